@@ -1,0 +1,37 @@
+// The editor's number and text conventions: number readings, rounding and number texts, locale-free.
+#pragma once
+
+#include <QString>
+
+namespace Conventions {
+
+// The leading decimal number (spaces and tabs before it skipped; sign, digits, fraction, exponent);
+// 0 when the text does not begin with one. Never an error.
+double Val(const QString& text);
+// The whole text (spaces around it allowed) must be a number, decimal or "&H"/"&O"; false otherwise.
+bool TryStrict(const QString& text, double& out);
+
+double RoundHalfEven(double x);
+// Rounded half to even; RuntimeError 6 (overflow) outside the type's range.
+qint16 CInt(double x);
+qint32 CLng(double x);
+double IntFloor(double x);  // largest whole number not above x
+double Fix(double x);       // fraction dropped
+
+// Shortest text that reads back as the same value ("." decimal, no leading blank), with at most seven
+// (float) or fifteen (double) significant digits; exponent form "1.5E+10" only for very large or small
+// values.
+QString FloatText(float value);
+QString DoubleText(double value);
+
+// Numeric format patterns: "0" a required digit, "#" an optional one, "." the decimal point, other
+// characters literal; ";" separates the sections for positive, negative and zero values.
+// "0.00", "0.0###", "0.00#", "+.0##;-.0##", "0.000000", "00" ... Rounded half away from zero.
+QString Format(double value, const QString& pattern);
+
+// Spaces only, like the old runtime's Trim.
+QString Trim(const QString& text);
+QString LTrim(const QString& text);
+QString RTrim(const QString& text);
+
+}  // namespace Conventions

@@ -1,0 +1,57 @@
+// Trapping run-time errors for command handlers, with a replaceable message sink.
+#include "ErrorTrap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "GlobalSettings.h"
+#include "RuntimeError.h"
+
+namespace {
+
+void StderrSink(const QString& text, const QString& title) {
+    std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+}
+
+ErrorTrap::MessageSink& Sink() {
+    static ErrorTrap::MessageSink sink = StderrSink;
+    return sink;
+}
+
+}  // namespace
+
+namespace ErrorTrap {
+
+void SetMessageSink(MessageSink sink) { Sink() = sink ? std::move(sink) : MessageSink(StderrSink); }
+
+void ShowError(const QString& text, const QString& title) { Sink()(text, title); }
+
+QString CurrentDescription() {
+    try {
+        throw;
+    } catch (const RuntimeError& e) {
+        return e.Description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return RuntimeError::StandardText(0);
+    }
+}
+
+}  // namespace ErrorTrap
+
+bool TrapErrors(const std::function<void()>& body, const QString& title) {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        const QString text = ErrorTrap::CurrentDescription();
+        if (GlobalSettings::App().DebugMode) {
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            std::exit(EXIT_FAILURE);
+        }
+        ErrorTrap::ShowError(text, title);
+        return false;
+    }
+}

@@ -1,0 +1,44 @@
+// The editor's only way to the file system: Windows-style paths mapped onto Linux.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace Fs {
+
+// "\" becomes "/"; a component that does not exist as written is looked up ignoring letter case
+// (the first match in sorted order). Components that exist in no case stay as written.
+QString Native(const QString& path);
+
+bool Exists(const QString& path);
+bool IsFile(const QString& path);
+bool IsDir(const QString& path);
+
+// Names only (no folder), matching pattern ("*" and "?", any letter case; "*.*" is everything),
+// files or, with dirs, folders without "." and "..". Sorted ignoring case.
+QStringList List(const QString& folder, const QString& pattern, bool dirs = false);
+
+bool Remove(const QString& path);                     // a file
+bool RemoveDir(const QString& path);                  // an empty folder
+bool MakeDir(const QString& path);                    // with missing parents; true when it exists afterwards
+bool Copy(const QString& from, const QString& to);    // overwrites to
+bool Rename(const QString& from, const QString& to);  // fails when to exists (a case-only rename is fine)
+
+QByteArray ReadAll(const QString& path);  // RuntimeError 53 when missing, 75 when unreadable
+// RuntimeError 76 when the folder is missing, 75 when the file cannot be written.
+void WriteAll(const QString& path, const QByteArray& bytes);
+// Writes a new file beside path and renames it over path, so a failed write leaves the old file whole.
+void WriteAllAtomic(const QString& path, const QByteArray& bytes);
+// Creates folder/prefixXXXXXX exclusively (mode 0600) and returns its path; RuntimeError 75 on failure.
+QString MakeTempFile(const QString& folder, const QString& prefix);
+
+qint64 Size(const QString& path);         // -1 when missing
+QDateTime Modified(const QString& path);  // invalid when missing
+
+// Split on "\" or "/", keeping the path's own separators: FolderOf("a\b\c.wav") is "a\b".
+QString FileName(const QString& path);
+QString FolderOf(const QString& path);
+
+}  // namespace Fs

@@ -1,0 +1,44 @@
+// ANSI and UTF-16LE text files on top of Fs and Codepage.
+#include "TextFile.h"
+
+#include "Codepage.h"
+#include "Fs.h"
+
+namespace TextFile {
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines << text.mid(start);
+    return lines;
+}
+
+QStringList ReadAnsiLines(const QString& path) { return SplitLines(ReadAnsiText(path)); }
+
+QString ReadAnsiText(const QString& path) { return Codepage::FromAnsi(Fs::ReadAll(path)); }
+
+void WriteAnsiLines(const QString& path, const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+    WriteAnsiText(path, text);
+}
+
+void WriteAnsiText(const QString& path, const QString& text) { Fs::WriteAll(path, Codepage::ToAnsi(text)); }
+
+void WriteAnsiTextAtomic(const QString& path, const QString& text) {
+    Fs::WriteAllAtomic(path, Codepage::ToAnsi(text));
+}
+
+QStringList ReadUtf16Lines(const QString& path) {
+    return SplitLines(Codepage::FromUtf16Le(Fs::ReadAll(path)));
+}
+
+}  // namespace TextFile

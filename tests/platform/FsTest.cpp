@@ -1,0 +1,158 @@
+// Windows-style path mapping, listings and file operations.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Fs.h"
+#include "RuntimeError.h"
+
+namespace {
+
+class FsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(root()).mkpath("Voice/Ka Sub"));
+        Touch("A.WAV");
+        Touch("b.wav");
+        Touch("readme.txt");
+        Touch("Voice/Ka Sub/Ka.wav");
+        Touch("Voice/oto.ini");
+    }
+    QString root() const { return dir.path(); }
+    QString At(const QString& rel) const { return root() + u'/' + rel; }
+    void Touch(const QString& rel, const QByteArray& bytes = "x") { Fs::WriteAll(At(rel), bytes); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FsTest, NativeMapsBackslashesAndFindsNamesInAnyCase) {
+    const struct {
+        QString asked, found;
+    } cases[] = {
+        {"A.WAV", "A.WAV"},
+        {"a.wav", "A.WAV"},
+        {"voice\\ka sub\\KA.WAV", "Voice/Ka Sub/Ka.wav"},
+        {"VOICE/Oto.Ini", "Voice/oto.ini"},
+        {"voice\\new.txt", "Voice/new.txt"},  // a new name keeps its case, its folder is found
+        {"missing\\x.WAV", "missing/x.WAV"},  // nothing found: as written
+        {"voice\\\\ka sub\\", "Voice/Ka Sub/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Fs::Native(root() + u'\\' + c.asked), At(c.found)) << c.asked.toStdString();
+}
+
+TEST_F(FsTest, RelativePathsAreLookedUpFromTheCurrentFolder) {
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(root());
+    EXPECT_EQ(Fs::Native("voice\\KA SUB\\ka.wav"), "Voice/Ka Sub/Ka.wav");
+    EXPECT_TRUE(Fs::IsFile("a.wav"));
+    QDir::setCurrent(old);
+}
+
+TEST_F(FsTest, ExistsIsFileIsDir) {
+    EXPECT_TRUE(Fs::Exists(At("a.wav")));
+    EXPECT_TRUE(Fs::IsFile(root() + "\\voice\\oto.INI"));
+    EXPECT_FALSE(Fs::IsDir(At("a.wav")));
+    EXPECT_TRUE(Fs::IsDir(At("voice")));
+    EXPECT_FALSE(Fs::IsFile(At("voice")));
+    EXPECT_FALSE(Fs::Exists(At("c.wav")));
+    EXPECT_FALSE(Fs::Exists(""));
+}
+
+TEST_F(FsTest, ListMatchesWildcardsInAnyCaseSorted) {
+    Fs::MakeDir(At("zDir"));
+    const struct {
+        QString pattern;
+        bool dirs;
+        QStringList names;
+    } cases[] = {
+        {"*.wav", false, {"A.WAV", "b.wav"}},
+        {"?.WAV", false, {"A.WAV", "b.wav"}},
+        {"*.*", false, {"A.WAV", "b.wav", "readme.txt"}},
+        {"*", false, {"A.WAV", "b.wav", "readme.txt"}},
+        {"read*", false, {"readme.txt"}},
+        {"*.frq", false, {}},
+        {"*", true, {"Voice", "zDir"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Fs::List(root(), c.pattern, c.dirs), c.names) << c.pattern.toStdString();
+    }
+    EXPECT_EQ(Fs::List(root() + "\\VOICE\\ka sub", "*.wav"), QStringList{"Ka.wav"});
+}
+
+TEST_F(FsTest, CopyOverwritesRenameRefusesToOverwrite) {
+    Touch("c.wav", "new");
+    EXPECT_TRUE(Fs::Copy(At("c.wav"), At("a.wav")));
+    EXPECT_EQ(Fs::ReadAll(At("A.WAV")), QByteArray("new"));
+    EXPECT_FALSE(Fs::Rename(At("c.wav"), At("b.wav")));
+    EXPECT_EQ(Fs::ReadAll(At("b.wav")), QByteArray("x"));
+    EXPECT_TRUE(Fs::Rename(At("b.wav"), At("B.wav")));  // case only
+    EXPECT_EQ(Fs::List(root(), "b*"), QStringList{"B.wav"});
+    EXPECT_TRUE(Fs::Rename(At("c.wav"), At("d.wav")));
+    EXPECT_FALSE(Fs::Exists(At("c.wav")));
+}
+
+TEST_F(FsTest, RemoveFilesAndEmptyFolders) {
+    EXPECT_TRUE(Fs::Remove(At("a.wav")));
+    EXPECT_FALSE(Fs::Exists(At("A.WAV")));
+    EXPECT_FALSE(Fs::Remove(At("a.wav")));
+    EXPECT_FALSE(Fs::Remove(At("Voice")));     // a folder is not a file
+    EXPECT_FALSE(Fs::RemoveDir(At("voice")));  // not empty
+    EXPECT_TRUE(Fs::MakeDir(At("x/y")));
+    EXPECT_TRUE(Fs::RemoveDir(At("X/Y")));
+}
+
+TEST_F(FsTest, ReadAndWriteErrorsCarryTheirNumbers) {
+    auto number = [](auto f) {
+        try {
+            f();
+        } catch (const RuntimeError& e) {
+            return e.Number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(number([&] { Fs::ReadAll(At("none.wav")); }), ErrFileNotFound);
+    EXPECT_EQ(number([&] { Fs::ReadAll(At("voice")); }), ErrPathAccess);
+    EXPECT_EQ(number([&] { Fs::WriteAll(At("no/x.txt"), "x"); }), ErrPathNotFound);
+    EXPECT_EQ(number([&] { Fs::MakeTempFile(At("no"), "t"); }), ErrPathNotFound);
+}
+
+TEST_F(FsTest, TempFilesAreNewPrivateFiles) {
+    const QString a = Fs::MakeTempFile(root() + "\\voice", "tmp");
+    const QString b = Fs::MakeTempFile(root() + "\\voice", "tmp");
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.startsWith(At("Voice/tmp")));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(a).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Fs::Size(a), 0);
+}
+
+TEST_F(FsTest, SizeAndModified) {
+    Touch("s.bin", QByteArray(1234, 'x'));
+    EXPECT_EQ(Fs::Size(At("S.BIN")), 1234);
+    EXPECT_EQ(Fs::Size(At("none")), -1);
+    EXPECT_TRUE(Fs::Modified(At("s.bin")).isValid());
+    EXPECT_FALSE(Fs::Modified(At("none")).isValid());
+}
+
+TEST(FsNames, FileNameAndFolderSplitOnEitherSeparator) {
+    const struct {
+        QString path, folder, name;
+    } cases[] = {
+        {"C:\\voice\\a.wav", "C:\\voice", "a.wav"},
+        {"/home/u/b.vos", "/home/u", "b.vos"},
+        {"sub/ka\\a.wav", "sub/ka", "a.wav"},
+        {"a.wav", "", "a.wav"},
+        {"dir\\", "dir", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Fs::FolderOf(c.path), c.folder) << c.path.toStdString();
+        EXPECT_EQ(Fs::FileName(c.path), c.name) << c.path.toStdString();
+    }
+}
+
+}  // namespace
