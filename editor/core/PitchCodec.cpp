@@ -1,0 +1,126 @@
+// Encoding and decoding of pitch lists for resampler command lines and render batches.
+#include "PitchCodec.h"
+
+#include <QStringList>
+#include <cmath>
+
+#include "Conventions.h"
+#include "GlobalSettings.h"
+
+namespace {
+
+const QString kAlphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+
+// A run count beyond this is not a pitch list; it would only exhaust memory.
+constexpr double kMaxRun = 1 << 20;
+
+// A character outside the alphabet (or a missing one) counts as index 0.
+int IndexOf(const QString& code, qsizetype i) {
+    return i < code.size() ? int(std::max<qsizetype>(kAlphabet.indexOf(code[i]), 0)) : 0;
+}
+
+}  // namespace
+
+namespace PitchCodec {
+
+QString EncodePitch12(qint16 v) {
+    const int clamped = std::clamp<int>(v, -2048, 2047);
+    const int u = clamped < 0 ? clamped + 4096 : clamped;
+    return QString(kAlphabet[u / 64]) + kAlphabet[u % 64];
+}
+
+qint16 DecodePitch12(const QString& code) {
+    const int u = IndexOf(code, 0) * 64 + IndexOf(code, 1);
+    return qint16(u >= 2048 ? u - 4096 : u);
+}
+
+QString EncodePitchValues(const QString& list) {
+    if (list.isEmpty()) return {};
+    QString codes;
+    for (const QString& item : list.split(u' ')) {
+        double x = Conventions::Val(item);
+        if (!(x >= -2048)) x = -2048;
+        if (x > 2047) x = 2047;
+        codes += EncodePitch12(qint16(std::floor(x + 0.5)));
+    }
+    return codes;
+}
+
+QString DecodePitchValues(const QString& codes) {
+    QStringList values;
+    for (qsizetype i = 0; i < codes.size(); i += 2) values << QString::number(DecodePitch12(codes.mid(i, 2)));
+    return values.join(u' ');
+}
+
+QString PackRuns(const QString& codes) {
+    QString out, previous;
+    int n = 0;
+    auto closeRun = [&] {
+        if (n == 1) {
+            out += previous;
+        } else if (n >= 2) {
+            out += u'#' + QString::number(n) + u'#';
+        }
+    };
+    for (qsizetype i = 0; i < codes.size(); i += 2) {
+        const QString code = codes.mid(i, 2);
+        if (code == previous) {
+            ++n;
+        } else {
+            closeRun();
+            n = 0;
+            out += code;
+        }
+        previous = code;
+    }
+    if (n >= 1) out += u'#' + QString::number(n) + u'#';
+    return out;
+}
+
+QString UnpackRuns(const QString& packed) {
+    QString out, last;
+    qsizetype i = 0;
+    while (i + 1 < packed.size()) {  // a lone last character is not read
+        if (packed[i] != u'#') {
+            last = packed.mid(i, 2);
+            out += last;
+            i += 2;
+            continue;
+        }
+        const double n =
+            std::clamp(Conventions::RoundHalfEven(Conventions::Val(packed.mid(i + 1))), 0.0, kMaxRun);
+        out += last.repeated(qsizetype(n));
+        const qsizetype close = packed.indexOf(u'#', i + 1);
+        if (close < 0) break;
+        i = close + 1;
+    }
+    return out;
+}
+
+QString EncodePitchList(const QString& list) {
+    return EncodePitchList(list, GlobalSettings::App().EncPitchDatas);
+}
+
+QString EncodePitchList(const QString& list, bool enabled) {
+    if (!enabled) return list;
+    const qsizetype space = list.indexOf(u' ');
+    if (space < 2) return list;
+    const QString head = list.left(space);
+    const qsizetype q = head.indexOf(u'Q');
+    if (q < 0) return list;
+    const QString tempo = head.mid(q + 1);
+    const QString first = Conventions::DoubleText(Conventions::Val(head));
+    return u'!' + tempo + u' ' + PackRuns(EncodePitchValues(first + u' ' + list.mid(space + 1)));
+}
+
+QString DecodePitchList(const QString& text) {
+    const qsizetype space = text.indexOf(u' ');
+    if (space < 2 || text[0] != u'!') return text;
+    const QString tempo = text.mid(1, space - 1);
+    const QString values = DecodePitchValues(UnpackRuns(text.mid(space + 1)));
+    const qsizetype firstSpace = values.indexOf(u' ');
+    if (firstSpace < 0) return values + u'Q' + tempo;
+    return values.left(firstSpace) + u'Q' + tempo + values.mid(firstSpace);
+}
+
+}  // namespace PitchCodec
