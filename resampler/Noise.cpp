@@ -12,7 +12,8 @@ std::vector<std::int16_t> FinishNote(ResampleJob& job) {
     const double gain = 16384.0 / peak * 0.86 + 0.14;
     std::vector<std::int16_t> note(static_cast<std::size_t>(job.t));
     for (std::int32_t i = 0; i < job.t; ++i) {
-        const double x = std::clamp((job.voice[i] + job.noise[i]) * gain * job.volumeFactor, -32767.0, 32767.0);
+        const double x =
+            std::clamp((job.voice[i] + job.noise[i]) * gain * job.volumeFactor, -32767.0, 32767.0);
         note[i] = static_cast<std::int16_t>(x);
     }
     return note;

@@ -36,7 +36,7 @@ TargetPitch ReadTargetPitch(std::string_view argument, double avg, int tenths) {
 
 double PitchBend::Point(std::int64_t i) const {
     return i >= 0 && i < static_cast<std::int64_t>(targets.size()) ? targets[static_cast<std::size_t>(i)]
-                                                                    : frequency;
+                                                                   : frequency;
 }
 
 double PitchBend::TargetAt(std::int64_t outputSample, std::int64_t frame, double weight) const {

@@ -182,8 +182,9 @@ int RunResampler(const ResamplerBuild& build, const std::vector<std::string>& ar
 
     std::vector<std::int16_t> note;
     if (job.t > 0) {
-        const std::span<const std::string> bends =
-            args.size() > 11 ? std::span<const std::string>(args).subspan(11) : std::span<const std::string>();
+        const std::span<const std::string> bends = args.size() > 11
+                                                       ? std::span<const std::string>(args).subspan(11)
+                                                       : std::span<const std::string>();
         job.bend = SetupPitchBend(bends, job.targetFrequency, job.t, job.n, job.o, out);
         out << "処理開始\n";
         Resynthesize(job);

@@ -33,7 +33,7 @@ struct ResampleJob {
 
     double q = 1.0;               // rate / 44100
     std::int32_t n = 0;           // used input length
-    std::int32_t o = 0;           // offset
+    std::int32_t o = 0;           // offset; may be negative: positions before the file read as silence
     double fixedIn = 0.0;         // unstretched start, input samples
     double fixedOut = 0.0;        // the same in output samples
     double timePercent = 100.0;   // after the length rules

@@ -43,6 +43,8 @@ bool ScanDouble(std::string_view text, double& out, std::size_t* used) {
     }
     const std::string number(text.substr(start, p - start));
     out = std::strtod(number.c_str(), nullptr);
+    // Overflowing texts such as "1e999" stay finite, so a product with zero stays a number.
+    if (std::isinf(out)) out = std::copysign(std::numeric_limits<double>::max(), out);
     if (used) *used = p;
     return true;
 }

@@ -9,8 +9,8 @@
 // Reads a decimal number at the start of text the way "%lf" does: leading blanks are skipped and reading
 // stops at the first character that does not belong to the number. Only plain decimal forms are taken
 // (sign, digits, fraction, exponent); "inf", "nan" and hex forms read as no number, so no argument can
-// bring a non-finite value into the length arithmetic. Returns false when there is no number; *used gets
-// the count of characters consumed.
+// bring a non-finite value into the length arithmetic (overflow gives the largest double). Returns false when
+// there is no number; *used gets the count of characters consumed.
 bool ScanDouble(std::string_view text, double& out, std::size_t* used = nullptr);
 
 // Reads a decimal integer like "%d" (leading blanks, optional sign, digits), clamped to the 32-bit range.

@@ -53,7 +53,8 @@ void Skip(std::istream& in, std::uint64_t n) { in.seekg(static_cast<std::streamo
 // align that is exactly one frame of whole bytes per sample.
 bool Processable(const WavFormat& f) {
     if (f.channels < 1 || f.channels > 2) return false;
-    if (f.sampleRate < 1 || f.sampleRate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+    if (f.sampleRate < 1 ||
+        f.sampleRate > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
         return false;
     if (f.bitsPerSample < 1 || f.bitsPerSample > 64) return false;
     return f.blockAlign == f.channels * ((f.bitsPerSample + 7) / 8);
@@ -121,8 +122,8 @@ LoadedSample read_wav(std::istream& in, int pad, std::ostream& out) {
         } else if (Is(id, "data")) {
             if (!haveFormat || !Processable(format)) return NoData();
             result.dataSize = size;
-            result.samples = MakeBuffer(size, std::uint64_t{static_cast<std::uint32_t>(std::max(pad, 0))} *
-                                                  format.blockAlign);
+            result.samples = MakeBuffer(
+                size, std::uint64_t{static_cast<std::uint32_t>(std::max(pad, 0))} * format.blockAlign);
             const std::size_t got = ReadBytes(in, result.samples.data(), size);
             out << CFormat("read=%d\n", static_cast<int>(got));
             // The data is little-endian on disk; keep the buffer in native order.
@@ -216,8 +217,8 @@ LoadedSample read_aiff(std::istream& in, int pad, std::ostream& out) {
     // The data never exceeds what the common chunk announces nor what the sound chunk holds.
     const std::uint64_t values = std::min<std::uint64_t>(std::uint64_t{frames} * channels, soundBytes / 2);
     result.dataSize = static_cast<std::uint32_t>(values / channels * format.blockAlign);
-    result.samples = MakeBuffer(result.dataSize, std::uint64_t{static_cast<std::uint32_t>(std::max(pad, 0))} *
-                                                     format.blockAlign);
+    result.samples = MakeBuffer(
+        result.dataSize, std::uint64_t{static_cast<std::uint32_t>(std::max(pad, 0))} * format.blockAlign);
     in.clear();
     in.seekg(soundAt);
     std::vector<unsigned char> raw(values * 2);

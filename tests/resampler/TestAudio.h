@@ -44,7 +44,6 @@ struct RunResult {
     std::string output;
 };
 
-
 inline std::string Le32(std::uint32_t v) {
     std::string s;
     for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
@@ -83,10 +82,11 @@ inline std::string Chunk(const std::string& id, const std::string& body) {
 }
 
 inline std::string FmtBody(const WavSpec& spec) {
-    const std::uint16_t align = spec.blockAlign >= 0 ? static_cast<std::uint16_t>(spec.blockAlign)
-                                                     : static_cast<std::uint16_t>(spec.channels * ((spec.bits + 7) / 8));
-    std::string body = Le16(spec.formatTag) + Le16(spec.channels) + Le32(spec.rate) + Le32(spec.rate * align) +
-                       Le16(align) + Le16(spec.bits);
+    const std::uint16_t align = spec.blockAlign >= 0
+                                    ? static_cast<std::uint16_t>(spec.blockAlign)
+                                    : static_cast<std::uint16_t>(spec.channels * ((spec.bits + 7) / 8));
+    std::string body = Le16(spec.formatTag) + Le16(spec.channels) + Le32(spec.rate) +
+                       Le32(spec.rate * align) + Le16(align) + Le16(spec.bits);
     body.resize(spec.fmtSize, '\0');
     return body;
 }
@@ -108,8 +108,9 @@ inline std::string Wav(const std::vector<std::int16_t>& samples, const WavSpec& 
 }
 
 inline std::string Aiff(const std::vector<std::int16_t>& samples, std::uint16_t channels, std::uint32_t rate,
-                 std::uint32_t frames, std::uint16_t bits = 16) {
-    const std::string comm = detail::Be16(channels) + detail::Be32(frames) + detail::Be16(bits) + detail::Ext80(rate);
+                        std::uint32_t frames, std::uint16_t bits = 16) {
+    const std::string comm =
+        detail::Be16(channels) + detail::Be32(frames) + detail::Be16(bits) + detail::Ext80(rate);
     std::string data = detail::Be32(0) + detail::Be32(0);
     for (const auto v : samples) data += detail::Be16(static_cast<std::uint16_t>(v));
     std::string body = "AIFF";
@@ -152,7 +153,8 @@ inline RunResult RunCommand(const std::string& commandLine) {
     if (!pipe) return {-1000, {}};
     std::array<char, 4096> buffer;
     std::size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), got);
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), got);
     const int status = ::pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     return result;

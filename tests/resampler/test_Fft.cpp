@@ -1,12 +1,12 @@
 // The radix-2 FFT against a direct transform, and its inverse.
-#include "Fft.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <random>
+
+#include "Fft.h"
 
 TEST(Fft, TwiddlesHaveExactQuarterPoints) {
     std::vector<double> c, s;
@@ -32,8 +32,8 @@ TEST(Fft, ForwardIsTheUnscaledPositiveExponentTransformInNaturalOrder) {
         std::vector<std::complex<double>> expected(n);
         for (int k = 0; k < n; ++k)
             for (int m = 0; m < n; ++m)
-                expected[k] += std::complex<double>(re[m], im[m]) *
-                               std::polar(1.0, 2 * std::numbers::pi * k * m / n);
+                expected[k] +=
+                    std::complex<double>(re[m], im[m]) * std::polar(1.0, 2 * std::numbers::pi * k * m / n);
         std::vector<double> c, s;
         make_twiddles(n, c, s);
         fft_forward(re.data(), im.data(), n, c.data(), s.data());

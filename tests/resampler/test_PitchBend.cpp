@@ -1,18 +1,18 @@
 // The target pitch and the decoding of pitch-bend arguments.
-#include "PitchBend.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 
+#include "PitchBend.h"
 #include "PitchScale.h"
 
 TEST(PitchBend, Base64Digits) {
     const struct {
         char c;
         int v;
-    } cases[] = {{'A', 0}, {'Z', 25}, {'a', 26}, {'z', 51}, {'0', 52}, {'9', 61}, {'+', 62}, {'/', 63}, {'-', 0}, {'#', 0}};
+    } cases[] = {{'A', 0},  {'Z', 25}, {'a', 26}, {'z', 51}, {'0', 52},
+                 {'9', 61}, {'+', 62}, {'/', 63}, {'-', 0},  {'#', 0}};
     for (const auto& c : cases) EXPECT_EQ(base64_digit(c.c), c.v) << c.c;
 }
 
@@ -28,10 +28,10 @@ TEST(PitchBend, DecodesCodesAndRuns) {
         {"AB#3#", 4, {1, 1, 1, 1}},
         {"#2#", 3, {0, 0, 0}},
         {"ABAC#2#AD", 5, {1, 2, 2, 2, 3}},
-        {"AB#9999999#", 3, {1, 1, 1}},        // beyond the capacity: dropped
-        {"AB#2", 4, {1, 1, 1, 0}},            // a run without its closing "#" ends the text
-        {"A", 2, {0, 0}},                     // odd length: 0 for the missing character
-        {"AB#x#AC", 3, {1, 2, 0}},            // a count that is not a number repeats nothing
+        {"AB#9999999#", 3, {1, 1, 1}},  // beyond the capacity: dropped
+        {"AB#2", 4, {1, 1, 1, 0}},      // a run without its closing "#" ends the text
+        {"A", 2, {0, 0}},               // odd length: 0 for the missing character
+        {"AB#x#AC", 3, {1, 2, 0}},      // a count that is not a number repeats nothing
         {"AB#-4#AC", 3, {1, 2, 0}},
     };
     for (const auto& c : cases) {
@@ -72,7 +72,8 @@ TEST(PitchBend, TargetPitchForms) {
 
 namespace {
 
-PitchBend SetupBend(std::vector<std::string> args, std::int32_t t, std::int32_t n, std::int32_t o, std::string* text) {
+PitchBend SetupBend(std::vector<std::string> args, std::int32_t t, std::int32_t n, std::int32_t o,
+                    std::string* text) {
     std::ostringstream out;
     PitchBend bend = SetupPitchBend(args, 100.0, t, n, o, out);
     *text = out.str();

@@ -1,11 +1,11 @@
 // The pitch scale, note names and the scale-band spectral measurements.
-#include "PitchScale.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "PitchScale.h"
 
 TEST(PitchScale, FrequenciesAndWindows) {
     const PitchScale scale = build_pitch_scale(44100, 3072);
@@ -27,8 +27,8 @@ TEST(PitchScale, NearestIndex) {
     const struct {
         double hz;
         int k;
-    } cases[] = {{55.0, 0}, {30.0, 0}, {-5.0, 0}, {440.0, 360}, {441.0, 360}, {10000.0, 0}, {NAN, 0},
-                 {261.6256, 270}};
+    } cases[] = {{55.0, 0},    {30.0, 0},    {-5.0, 0}, {440.0, 360},
+                 {441.0, 360}, {10000.0, 0}, {NAN, 0},  {261.6256, 270}};
     for (const auto& c : cases) EXPECT_EQ(nearest_scale_index(c.hz), c.k) << c.hz;
     EXPECT_EQ(nearest_scale_index(ScaleFrequency(101) - 0.01), 101);
 }
@@ -38,9 +38,18 @@ TEST(PitchScale, NoteNameToFrequency) {
         const char* text;
         int offset;
         double hz;
-    } cases[] = {{"A4", 0, 440.0},   {"C4", 0, 261.6255653}, {"A4", 10, 466.1637615}, {"C#4", 0, ScaleFrequency(280)},
-                 {"Db4", 0, ScaleFrequency(280)}, {"C-1", 0, 8.1757989}, {"H4", 0, 0}, {"C", 0, 0},
-                 {"C#", 0, 0},    {"A9", 0, 0},          {"a4", 0, 0},           {"Cx", 0, 0}};
+    } cases[] = {{"A4", 0, 440.0},
+                 {"C4", 0, 261.6255653},
+                 {"A4", 10, 466.1637615},
+                 {"C#4", 0, ScaleFrequency(280)},
+                 {"Db4", 0, ScaleFrequency(280)},
+                 {"C-1", 0, 8.1757989},
+                 {"H4", 0, 0},
+                 {"C", 0, 0},
+                 {"C#", 0, 0},
+                 {"A9", 0, 0},
+                 {"a4", 0, 0},
+                 {"Cx", 0, 0}};
     for (const auto& c : cases) EXPECT_NEAR(note_name_to_freq(c.text, c.offset), c.hz, 1e-6) << c.text;
     const double low = note_name_to_freq("Ab-2", 0);
     EXPECT_GT(low, 0.0);
@@ -51,9 +60,15 @@ TEST(PitchScale, FrequencyToNoteName) {
     const struct {
         double hz;
         const char* name;
-    } cases[] = {{440.0, "A4"},           {450.0, "A4 +0.4"},          {261.63, "C4"},
-                 {255.65, "C4 -0.4"},      {55.0, "A1"},               {20.0, "A1"},
-                 {ScaleFrequency(266), "C4 -0.4"}, {ScaleFrequency(269), "C4 -0.1"}, {ScaleFrequency(275), "C4 +0.5"},
+    } cases[] = {{440.0, "A4"},
+                 {450.0, "A4 +0.4"},
+                 {261.63, "C4"},
+                 {255.65, "C4 -0.4"},
+                 {55.0, "A1"},
+                 {20.0, "A1"},
+                 {ScaleFrequency(266), "C4 -0.4"},
+                 {ScaleFrequency(269), "C4 -0.1"},
+                 {ScaleFrequency(275), "C4 +0.5"},
                  {ScaleFrequency(281), "C#4 +0.1"}};
     for (const auto& c : cases) EXPECT_EQ(freq_to_note_name(c.hz), c.name) << c.hz;
 }
@@ -96,7 +111,8 @@ TEST(PitchScale, PeakSearchFindsTheTopOfTheFirstRisingRun) {
     };
     for (const auto& c : cases) {
         double value = -1;
-        EXPECT_EQ(find_peak_in_band(c.m.data(), c.lo, static_cast<int>(c.m.size()), c.threshold, value), c.peak)
+        EXPECT_EQ(find_peak_in_band(c.m.data(), c.lo, static_cast<int>(c.m.size()), c.threshold, value),
+                  c.peak)
             << c.name;
     }
 }

@@ -49,7 +49,8 @@ TEST(ResampleFlow, InputsThatCannotBeUsedExit255WithTheirMessage) {
     TempDir dir;
     WavSpec eight;
     eight.bits = 8;
-    WriteFile(dir.Path("eight.wav"), Riff({Chunk("fmt ", FmtBody(eight)), Chunk("data", std::string(100, '\x80'))}));
+    WriteFile(dir.Path("eight.wav"),
+              Riff({Chunk("fmt ", FmtBody(eight)), Chunk("data", std::string(100, '\x80'))}));
     WavSpec noAlign;
     noAlign.blockAlign = 0;
     WriteFile(dir.Path("align0.wav"), Wav(Sine(100, 440, 44100), noAlign));
@@ -101,7 +102,7 @@ TEST(ResampleFlow, LengthRulesGiveTheOutputSampleCount) {
         {"fixed part longer than the used input", {"100", "100", "", "0", "500", "200"}, 22094},
         {"four arguments, half rate", {"100", "100"}, 44100},
     };
-    const char* inputs[] = {"s44.wav", "s44.wav", "s44.wav", "s44.wav", "s44.wav",   "s44.wav",   "s44.wav",
+    const char* inputs[] = {"s44.wav", "s44.wav", "s44.wav", "s44.wav",   "s44.wav",  "s44.wav",  "s44.wav",
                             "s44.wav", "s22.wav", "s44.wav", "short.wav", "tiny.wav", "tiny.wav", "s22.wav"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -111,7 +112,8 @@ TEST(ResampleFlow, LengthRulesGiveTheOutputSampleCount) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const RunResult r = Resample(i % 2 ? "warbler" : "resampler", args);
         EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_NE(r.output.find("完了しました。\n生成ファイル：" + out + "\n"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("完了しました。\n生成ファイル：" + out + "\n"), std::string::npos)
+            << r.output;
         EXPECT_EQ(RunCommand("soxi -s " + Quote(out)).output, std::to_string(c.samples) + "\n");
     }
 }
@@ -120,8 +122,8 @@ TEST(ResampleFlow, MessagesOfTheLengthSteps) {
     TempDir dir;
     WriteFile(dir.Path("in.wav"), Wav(Sine(44100, 220, 44100)));
     const std::string out = dir.Path("out.wav");
-    const RunResult cut =
-        Resample("resampler", {dir.Path("in.wav"), out, "100", "100", "", "100", "0", "50", "-200", "80", "30"});
+    const RunResult cut = Resample(
+        "resampler", {dir.Path("in.wav"), out, "100", "100", "", "100", "0", "50", "-200", "80", "30"});
     EXPECT_EQ(cut.exitCode, 0);
     EXPECT_NE(cut.output.find("read=88200\nfixed:2205.000\n終りのブランク 0.000\nボリューム 80.000%\n"
                               "モジュレーション 30.000%\n伸縮なし\n長さ 8820 → 8820\n処理開始\n"),
@@ -131,8 +133,8 @@ TEST(ResampleFlow, MessagesOfTheLengthSteps) {
     EXPECT_NE(stretched.output.find("fixed:0.000\nピッチ 100.000%\nタイム 150.000%\n長さ 44100 → 66150\n"),
               std::string::npos)
         << stretched.output;
-    const RunResult bent = Resample("warbler", {dir.Path("in.wav"), out, "100", "100", "", "0", "1000", "0", "0",
-                                                "100", "100", "!120", "AA#20#"});
+    const RunResult bent = Resample("warbler", {dir.Path("in.wav"), out, "100", "100", "", "0", "1000", "0",
+                                                "0", "100", "100", "!120", "AA#20#"});
     EXPECT_NE(bent.output.find("長さ 44099 → 44144\n! split=192 step=230\n処理開始\n"), std::string::npos)
         << bent.output;
 }
@@ -158,7 +160,9 @@ TEST(ResampleFlow, FailuresAreReportedWithExitCode255) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {"output folder missing", {dir.Path("in.wav"), dir.Path("no/out.wav"), "100", "100"}, "file write error."},
+        {"output folder missing",
+         {dir.Path("in.wav"), dir.Path("no/out.wav"), "100", "100"},
+         "file write error."},
         {"negative time", {dir.Path("in.wav"), dir.Path("out.wav"), "100", "-50"}, "time_percent error.\n"},
         {"zero time", {dir.Path("in.wav"), dir.Path("out.wav"), "100", "0"}, "time_percent error.\n"},
         {"endless note", {dir.Path("in.wav"), dir.Path("out.wav"), "100", "1e12"}, "length error.\n"},

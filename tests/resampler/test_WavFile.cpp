@@ -1,31 +1,31 @@
 // Reading WAV and AIFF samples, fetching windows, and the written note's header.
-#include "WavFile.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "TestAudio.h"
+#include "WavFile.h"
 
 using namespace testaudio;
 
 namespace {
 
-LoadedSample ReadWav(const std::string& bytes, std::string* messages = nullptr) {
+template <typename Reader>
+LoadedSample ReadWith(Reader reader, const std::string& bytes, std::string* messages) {
     std::istringstream in(bytes);
     std::ostringstream out;
-    LoadedSample s = read_wav(in, kSamplePad, out);
+    LoadedSample s = reader(in, kSamplePad, out);
     if (messages) *messages = out.str();
     return s;
 }
 
+LoadedSample ReadWav(const std::string& bytes, std::string* messages = nullptr) {
+    return ReadWith(read_wav, bytes, messages);
+}
+
 LoadedSample ReadAiff(const std::string& bytes, std::string* messages = nullptr) {
-    std::istringstream in(bytes);
-    std::ostringstream out;
-    LoadedSample s = read_aiff(in, kSamplePad, out);
-    if (messages) *messages = out.str();
-    return s;
+    return ReadWith(read_aiff, bytes, messages);
 }
 
 const std::vector<std::int16_t> kRamp = {100, -200, 300, -400, 500, -600};
@@ -122,12 +122,13 @@ TEST(WavFile, UnprocessableFormatsAreLoadErrors) {
         {"three channels", with([](WavSpec& s) { s.channels = 3; })},
         {"rate 0", with([](WavSpec& s) { s.rate = 0; })},
         {"rate beyond 31 bits", with([](WavSpec& s) { s.rate = 0x80000000u; })},
-        {"fmt shorter than 16", Riff({Chunk("fmt ", FmtBody({}).substr(0, 14)), Chunk("data", PcmBytes(kRamp))})},
+        {"fmt shorter than 16",
+         Riff({Chunk("fmt ", FmtBody({}).substr(0, 14)), Chunk("data", PcmBytes(kRamp))})},
         {"data before fmt", Riff({Chunk("data", PcmBytes(kRamp)), Chunk("fmt ", FmtBody({}))})},
         {"no data chunk", Riff({Chunk("fmt ", FmtBody({}))})},
         {"data size past the end", truncatedData},
-        {"chunk size past the end",
-         Riff({Chunk("fmt ", FmtBody({}))}) + "LIST" + Le32(0xFFFFFFF0u) + "xx" + Chunk("data", PcmBytes(kRamp))},
+        {"chunk size past the end", Riff({Chunk("fmt ", FmtBody({}))}) + "LIST" + Le32(0xFFFFFFF0u) + "xx" +
+                                        Chunk("data", PcmBytes(kRamp))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +179,8 @@ TEST(WavFile, AiffErrorsEndTheProgramWithTheirMessages) {
          "最初のchunkはFROMでなければなりません 46464952 \n"},
         {"not AIFF", std::string("FORM\0\0\0\0WAVE", 12), LoadedSample::Status::Fatal,
          "AIFFファイルではありません 45564157 \n"},
-        {"8 bits", Aiff(kRamp, 1, 44100, 6, 8), LoadedSample::Status::Fatal, "16ビットフォーマットではありません\n"},
+        {"8 bits", Aiff(kRamp, 1, 44100, 6, 8), LoadedSample::Status::Fatal,
+         "16ビットフォーマットではありません\n"},
         {"no SSND", Aiff(kRamp, 1, 44100, 6).substr(0, 12 + 26), LoadedSample::Status::NoData, ""},
         {"rate 0", Aiff(kRamp, 1, 0, 6), LoadedSample::Status::NoData, ""},
         {"three channels", Aiff(kRamp, 3, 44100, 2), LoadedSample::Status::NoData, ""},
@@ -216,8 +218,9 @@ TEST(WavFile, WrittenNoteHasTheCanonicalHeader) {
     const std::vector<std::int16_t> note = {1, -1, 32767, -32767, 5};
     ASSERT_EQ(write_wav(path, note, 16, 1, 44100), 0);
     const std::string bytes = ReadFile(path);
-    const std::string expected = "RIFF" + Le32(36 + 10) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) + Le32(44100) +
-                                 Le32(88200) + Le16(2) + Le16(16) + "data" + Le32(10) + PcmBytes(note);
+    const std::string expected = "RIFF" + Le32(36 + 10) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) +
+                                 Le32(44100) + Le32(88200) + Le16(2) + Le16(16) + "data" + Le32(10) +
+                                 PcmBytes(note);
     EXPECT_EQ(bytes, expected);
     const RunResult soxi = RunCommand("soxi -s " + Quote(path));
     EXPECT_EQ(soxi.output, "5\n");

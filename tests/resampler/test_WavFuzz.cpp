@@ -36,7 +36,8 @@ std::string Mutate(std::string bytes, std::mt19937& random) {
             for (int i = 0; i < 3; ++i) bytes[random() % head] ^= static_cast<char>(1 << (random() % 8));
             break;
         case 1:  // an extreme 32-bit value at a random place
-            bytes.replace(random() % (head - 4), 4, Le32(random() % 2 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(random())));
+            bytes.replace(random() % (head - 4), 4,
+                          Le32(random() % 2 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(random())));
             break;
         case 2:  // an extreme 16-bit value
             bytes.replace(random() % (head - 2), 2, Le16(random() % 2 ? 0 : 0xFFFF));
@@ -59,10 +60,10 @@ TEST(WavFuzz, DamagedHeadersNeverCrashTheReaders) {
     WavSpec extensible;
     extensible.fmtSize = 40;
     const auto samples = Sine(300, 440, 44100);
-    const std::string seeds[] = {
-        Wav(samples), Wav(samples, stereo),
-        Riff({Chunk("LIST", "INFOabc"), Chunk("fmt ", FmtBody(extensible)), Chunk("data", PcmBytes(samples))}),
-        Aiff(samples, 1, 44100, 300), Aiff(samples, 2, 22050, 150)};
+    const std::string seeds[] = {Wav(samples), Wav(samples, stereo),
+                                 Riff({Chunk("LIST", "INFOabc"), Chunk("fmt ", FmtBody(extensible)),
+                                       Chunk("data", PcmBytes(samples))}),
+                                 Aiff(samples, 1, 44100, 300), Aiff(samples, 2, 22050, 150)};
     std::mt19937 random(20240601);
     int loaded = 0;
     for (int round = 0; round < 4000; ++round) {
