@@ -1,0 +1,220 @@
+// Note record, option and flag operations on plain texts, the rest test, and one-slot array shifts.
+#include "NoteMan.h"
+
+#include "Conventions.h"
+#include "RuntimeError.h"
+
+namespace NoteMan {
+namespace {
+
+constexpr int kOptionField = 5;
+
+QStringList SplitItems(const QString& options) {
+    if (options.isEmpty()) return {};
+    return options.split(kItemSeparator);
+}
+
+QString ItemKey(const QString& item) {
+    const qsizetype eq = item.indexOf(u'=');
+    return eq < 0 ? item : item.left(eq);
+}
+
+qsizetype FindItem(const QStringList& items, const QString& key) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (ItemKey(items[i]) == key) return i;
+    }
+    return -1;
+}
+
+// The whole text after the first "=" of the first item whose key is exactly key (a key inside a
+// longer key or inside a value never matches).
+bool FindItemText(const QString& options, const QString& key, QString& text) {
+    const QStringList items = SplitItems(options);
+    const qsizetype i = FindItem(items, key);
+    if (i < 0) return false;
+    const qsizetype eq = items[i].indexOf(u'=');
+    if (eq < 0) return false;
+    text = items[i].mid(eq + 1);
+    return true;
+}
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Position of the letter in the flags and the length of the number after it; false when absent.
+bool FindFlag(const QString& flags, const QString& letter, qsizetype& pos, qsizetype& valueLength) {
+    if (letter.isEmpty()) return false;
+    pos = flags.indexOf(letter);
+    if (pos < 0) return false;
+    const qsizetype p = pos + letter.size();
+    valueLength = 0;
+    if (p < flags.size() && (flags[p] == u'+' || flags[p] == u'-' || IsAsciiDigit(flags[p]))) {
+        valueLength = 1;
+        while (p + valueLength < flags.size() && IsAsciiDigit(flags[p + valueLength])) ++valueLength;
+    }
+    return true;
+}
+
+void RequireIndex(int index, qsizetype lowest, qsizetype highest) {
+    if (index < lowest || index > highest) throw RuntimeError(ErrSubscript);
+}
+
+}  // namespace
+
+QString CleanField(const QString& text) {
+    QString out = text;
+    out.remove(u'\r');
+    out.remove(u'\n');
+    out.remove(u'\t');
+    return out;
+}
+
+QStringList SplitRecord(const QString& record) {
+    QStringList fields = record.split(u'\t');
+    fields.resize(kRecordFields);
+    return fields;
+}
+
+QString JoinRecord(const QStringList& fields) { return fields.join(u'\t'); }
+
+QString GetOptionItem(const QString& options, const QString& key) {
+    const QStringList items = SplitItems(options);
+    const qsizetype i = FindItem(items, key);
+    if (i < 0) return {};
+    const QStringList parts = items[i].split(u'=');
+    return parts.size() > 1 ? parts[1] : QString();
+}
+
+QString GetNoteOption(const QString& record, const QString& key) {
+    return GetOptionItem(SplitRecord(record)[kOptionField], key);
+}
+
+void SetOptionItem(QString& options, const QString& key, const QString& value) {
+    QStringList items = SplitItems(options);
+    const QString cleanKey = CleanField(key);
+    const qsizetype i = FindItem(items, cleanKey);
+    if (value.isEmpty()) {
+        if (i < 0) return;
+        items.removeAt(i);
+    } else {
+        QString v = CleanField(value);
+        v.replace(u',', u' ');
+        const QString item = cleanKey + u'=' + v;
+        if (i < 0) {
+            items.append(item);
+        } else {
+            items[i] = item;
+        }
+    }
+    options = items.join(kItemSeparator);
+}
+
+void SetNoteOption(QString& record, const QString& key, const QString& value) {
+    QStringList fields = SplitRecord(record);
+    SetOptionItem(fields[kOptionField], key, value);
+    record = JoinRecord(fields);
+}
+
+void SetPreOverlap(QString& record, float pre, float overlap) {
+    QStringList fields = SplitRecord(record);
+    fields[0] = Conventions::FloatText(pre) + u':' + Conventions::FloatText(overlap);
+    record = JoinRecord(fields);
+}
+
+void SetNoteParams(QString& record, qint16 intensity, qint16 modulation, const QString& flags) {
+    QStringList fields = SplitRecord(record);
+    fields[1] = QString::number(intensity);
+    fields[2] = QString::number(modulation);
+    fields[4] = CleanField(flags);
+    record = JoinRecord(fields);
+}
+
+QString GetFlagValue(const QString& flags, const QString& letter) {
+    qsizetype pos = 0, length = 0;
+    if (!FindFlag(flags, letter, pos, length)) return {};
+    return flags.mid(pos + letter.size(), length);
+}
+
+QString CutFlag(QString& flags, const QString& letter) {
+    qsizetype pos = 0, length = 0;
+    if (!FindFlag(flags, letter, pos, length)) return {};
+    const qsizetype cut = letter.size() + length;
+    const QString removed = flags.mid(pos, cut);
+    flags.remove(pos, cut);
+    return removed;
+}
+
+bool IsRest(const QString& lyric) {
+    const QString t = Conventions::Trim(lyric).toUpper();
+    return t.isEmpty() || t == u"R";
+}
+
+void GetOptions(const QString& data, float& Tempo, float& stp, QString& env) {
+    const QStringList fields = data.split(u'\t');
+    if (fields.size() < kRecordFields) return;
+    const QString& o = fields[kOptionField];
+    QString text;
+    if (FindItemText(o, QStringLiteral("tempo"), text)) Tempo = float(Conventions::Val(text));
+    stp = 0;
+    if (FindItemText(o, QStringLiteral("stp"), text)) stp = float(Conventions::Val(text));
+    if (FindItemText(o, QStringLiteral("env"), text)) env = text;
+}
+
+bool GetNoteTempo(const QString& data, float& tempo) {
+    const QStringList fields = data.split(u'\t');
+    if (fields.size() < kRecordFields) return false;
+    QString text;
+    if (!FindItemText(fields[kOptionField], QStringLiteral("tempo"), text)) return false;
+    tempo = float(Conventions::Val(text));
+    return true;
+}
+
+void SetOptions(QString& data, float Tempo, float stp, const QString& env) {
+    QStringList items;
+    if (Tempo != 0)
+        items.append(QStringLiteral("tempo=") + Conventions::Format(Tempo, QStringLiteral("0.00")));
+    if (stp != 0) items.append(QStringLiteral("stp=") + Conventions::FloatText(stp));
+    if (!env.isEmpty()) items.append(QStringLiteral("env=") + CleanField(env));
+    QStringList fields = SplitRecord(data);
+    fields[kOptionField] = items.join(kItemSeparator);
+    data = JoinRecord(fields);
+}
+
+void InsertNoteAt(int index, QList<qint32>& Lengs, QStringList& Words, QList<qint32>& Notes,
+                  QStringList& Datas) {
+    const qsizetype m = Words.size();
+    RequireIndex(index, 0, m);
+    Lengs.resize(m + 1);
+    Words.resize(m + 1);
+    Notes.resize(m + 1);
+    Datas.resize(m + 1);
+    for (qsizetype i = m; i > index; --i) {
+        Lengs[i] = Lengs[i - 1];
+        Words[i] = Words[i - 1];
+        Notes[i] = Notes[i - 1];
+        Datas[i] = Datas[i - 1];
+    }
+}
+
+void DeleteNoteAt(int index, QList<qint32>& Lengs, QStringList& Words, QList<qint32>& Notes,
+                  QStringList& Datas) {
+    const qsizetype last = Words.size() - 1;
+    RequireIndex(index, 0, last);
+    // Arrays shorter than the lyrics would be read past their end.
+    for (QList<qint32>* a : {&Lengs, &Notes}) {
+        if (a->size() <= last) a->resize(last + 1);
+    }
+    if (Datas.size() <= last) Datas.resize(last + 1);
+    for (qsizetype i = index; i < last; ++i) {
+        Lengs[i] = Lengs[i + 1];
+        Words[i] = Words[i + 1];
+        Notes[i] = Notes[i + 1];
+        Datas[i] = Datas[i + 1];
+    }
+    if (last <= 0) return;
+    Lengs.resize(last);
+    Words.resize(last);
+    Notes.resize(last);
+    Datas.resize(last);
+}
+
+}  // namespace NoteMan
