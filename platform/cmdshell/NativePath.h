@@ -1,0 +1,28 @@
+// Maps batch-style paths ("\" separators, any letter case) onto the Linux file system.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace NativePath {
+
+// "\" becomes "/"; a relative path is taken from base (the current folder when base is empty);
+// each component that does not exist as written is looked up ignoring ASCII letter case, as the
+// batch files' home file system would find it. Components past the first missing one stay as written.
+std::string Map(std::string_view path, const std::string& base = {});
+
+// True when the last component holds "*" or "?".
+bool HasWildcard(std::string_view path);
+
+// "*" (any run) and "?" (one character), ASCII letters in any case.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Full paths of the entries of the pattern's folder whose names match its last component, sorted;
+// only regular files when filesOnly. A pattern without wildcards names at most its mapped self.
+std::vector<std::string> Glob(std::string_view pattern, const std::string& base, bool filesOnly);
+
+// The folder of the running program (empty when it cannot be told).
+std::string ProgramFolder();
+
+}  // namespace NativePath

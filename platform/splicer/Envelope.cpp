@@ -1,0 +1,55 @@
+// Envelope items and the level they give at each moment of a note.
+#include "Envelope.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "LeadingNumber.h"
+
+Envelope Envelope::FromItems(const std::vector<std::string>& given) {
+    std::vector<std::string> items = given;
+    if (items.empty()) items = {"0", "5", "35", "0", "100", "100", "0"};
+    if (items.size() < 7) {
+        items.resize(7);
+        items[2] = items[1];
+        items[1] = items[0];
+        if (items[1].empty()) items[1] = "5";
+        if (items[2].empty()) items[2] = "35";
+        items[0] = "0";
+        items[3] = "0";
+        items[4] = "100";
+        items[5] = "100";
+        items[6] = "0";
+    }
+    auto number = [&](size_t i) {
+        double value = LeadingNumber::Read(items[i]);
+        return std::isfinite(value) ? value : 0.0;
+    };
+    auto time = [&](size_t i) { return std::max(0.0, number(i)); };
+    auto level = [&](size_t i) { return std::max(0.0, number(i)) / 100.0; };
+    Envelope e;
+    e.p1_ = time(0);
+    e.p2_ = time(1);
+    e.p3_ = time(2);
+    e.v1_ = level(3);
+    e.v2_ = level(4);
+    e.v3_ = level(5);
+    e.v4_ = level(6);
+    e.overlap_ = items.size() > 7 ? number(7) : 0;
+    e.p4_ = items.size() > 8 ? time(8) : 0;
+    e.p5_ = items.size() > 9 ? time(9) : 0;
+    e.v5_ = items.size() > 10 ? level(10) : e.v2_;
+    return e;
+}
+
+double Envelope::Gain(double t, double endMs) const {
+    if (t < 0 || t >= endMs) return 0;
+    std::array<double, 7> x{0, p1_, p1_ + p2_, p1_ + p2_ + p5_, endMs - p4_ - p3_, endMs - p4_, endMs};
+    const std::array<double, 7> y{0, v1_, v2_, v5_, v3_, v4_, 0};
+    for (size_t i = 1; i < x.size(); ++i) x[i] = std::clamp(x[i], x[i - 1], endMs);
+    for (size_t i = 0; i + 1 < x.size(); ++i) {
+        if (t < x[i + 1]) return y[i] + (y[i + 1] - y[i]) * (t - x[i]) / (x[i + 1] - x[i]);
+    }
+    return 0;
+}

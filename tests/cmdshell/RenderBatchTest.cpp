@@ -1,0 +1,306 @@
+// Render batches and helper batches, written line for line as the editor writes them, run against
+// fake tools that log their arguments.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "BatchRunner.h"
+#include "TestFolder.h"
+
+namespace {
+
+// Logs its name and arguments ([...] each) beside itself; as a real tool would, the fake resampler
+// reads "\" as a separator and writes its output file.
+const char* kFakeTool = R"(#!/bin/sh
+{ printf '%s' "${0##*/}"; for a in "$@"; do printf ' [%s]' "$a"; done; printf '\n'; } >> "${0%/*}/calls.log"
+case "${0##*/}" in
+resampler) out=$(printf '%s' "$2" | tr '\\' '/'); : > "$out" ;;
+splicer) printf 'H' >> "$1.whd"; printf '%s\n' "$2" >> "$1.dat" ;;
+esac
+)";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Batch files are ANSI (CP932) text with CR LF after each line.
+std::string BatchBytes(const std::string& utf8Lines) {
+    std::string text = Replace(utf8Lines, "\n", "\r\n");
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out(text.size() * 2 + 4, '\0');
+    char* in = text.data();
+    size_t inLeft = text.size();
+    char* o = out.data();
+    size_t outLeft = out.size();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+enum class Mode { CacheOn, CacheOff, OnlyConcat };
+
+// A render of notes 2 to 4: note 2 sung from ka.wav, note 3 from あ.wav, note 4 a rest.
+std::string RenderBatch(Mode mode) {
+    bool cache = mode != Mode::CacheOff;
+    std::string text = R"(@rem project=my song
+@set tempo=120
+@set samples=44100
+@set oto=ROOT/my bank
+@set tool=ROOT/fake tools/splicer
+@set resamp=ROOT/fake tools/resampler
+@set output=out put.wav
+@set helper=my song_helper.bat
+@set cachedir=my song.cache
+@set flag=""
+@set env=
+@set stp=0
+
+@del "%output%"
+)";
+    if (cache) text += "@mkdir \"%cachedir%\"\n";
+    text += R"(
+@set params=80 20 
+@set flag="B50g-5"
+@set env=0 5 35 0 100 100 0 20
+@set stp=30
+)";
+    if (cache) text += "@set temp=\"%cachedir%\\2_ka_D4_600.wav\"\n";
+    text += R"(call %helper% "%oto%\ka.wav" D4 960@120.00-15.5 60 0.0 600 100.0 0.0 2
+@set params=100 0 !120 AB#3#
+@set flag=""
+@set env=0 5 35 0 100 100 0
+@set stp=0
+)";
+    if (cache) text += "@set temp=\"%cachedir%\\3_あ_C4_550.wav\"\n";
+    text += R"(call %helper% "%oto%\あ.wav" C4 480@120.00+10.0 50 12.5 550 80.0 20.0 3
+"%tool%" "%output%" "%oto%\R.wav" 0 480@120.00+0.0 0 0
+
+)";
+    if (!cache) text += "@del temp$$$.wav\n\n";
+    text += R"(@if not exist "%output%.whd" goto E
+@if not exist "%output%.dat" goto E
+copy /Y "%output%.whd" /B + "%output%.dat" /B "%output%"
+del "%output%.whd"
+del "%output%.dat"
+:E
+)";
+    return text;
+}
+
+std::string HelperBatch(Mode mode) {
+    switch (mode) {
+        case Mode::OnlyConcat:
+            return "@\"%tool%\" \"%output%\" %1 %5 %3 %env%\n";
+        case Mode::CacheOn:
+            return R"(@if exist %temp% goto A
+@if exist "%cachedir%\%9_*.wav" del "%cachedir%\%9_*.wav"
+@"%resamp%" %1 %temp% %2 100 %flag% %5 %6 %7 %8 %params%
+:A
+@"%tool%" "%output%" %temp% %stp% %3 %env%
+)";
+        case Mode::CacheOff:
+            break;
+    }
+    return R"(@set temp="temp$$$.wav"
+@"%resamp%" %1 %temp% %2 100 %flag% %5 %6 %7 %8 %params%
+@"%tool%" "%output%" %temp% %stp% %3 %env%
+)";
+}
+
+class RenderBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = folder_ / "render root";
+        for (const char* tool : {"splicer", "resampler"})
+            folder_.Write(std::string("render root/fake tools/") + tool, kFakeTool, true);
+        project_ = root_ + "/proj dir";
+        std::filesystem::create_directories(project_);
+    }
+
+    BatchRunner::Status Render(Mode mode) {
+        folder_.Write("render root/proj dir/my song.bat",
+                      BatchBytes(Replace(RenderBatch(mode), "ROOT", root_)));
+        folder_.Write("render root/proj dir/my song_helper.bat", BatchBytes(HelperBatch(mode)));
+        return Run("my song.bat");
+    }
+
+    BatchRunner::Status Run(const std::string& batch) {
+        std::ostringstream out;
+        BatchRunner runner(project_, out, errors_);
+        return runner.RunFile(batch);
+    }
+
+    std::string WriteBatch(const std::string& name, const std::string& lines) {
+        folder_.Write("render root/proj dir/" + name, BatchBytes(Replace(lines, "ROOT", root_)));
+        return name;
+    }
+
+    std::string Log() const {
+        return Replace(TestFolder::Read(root_ + "/fake tools/calls.log"), root_, "ROOT");
+    }
+    std::string InProject(const std::string& name) const { return project_ + "/" + name; }
+
+    TestFolder folder_;
+    std::string root_;
+    std::string project_;
+    std::ostringstream errors_;
+};
+
+TEST_F(RenderBatchTest, CacheOnRendersMissingNotesIntoTheCacheAndJoins) {
+    // Note 2 was rendered before; note 3 has an older render of another length; note 13 is not ours.
+    folder_.Write("render root/proj dir/my song.cache/2_ka_D4_600.wav", "");
+    folder_.Write("render root/proj dir/my song.cache/3_あ_C4_500.wav", "");
+    folder_.Write("render root/proj dir/my song.cache/13_あ_C4_550.wav", "");
+    EXPECT_EQ(Render(Mode::CacheOn), BatchRunner::Completed) << errors_.str();
+    EXPECT_EQ(Log(),
+              "splicer [out put.wav] [my song.cache\\2_ka_D4_600.wav] [30] [960@120.00-15.5] "
+              "[0] [5] [35] [0] [100] [100] [0] [20]\n"
+              "resampler [ROOT/my bank\\あ.wav] [my song.cache\\3_あ_C4_550.wav] [C4] [100] [] [12.5] [550] "
+              "[80.0] [20.0] [100] [0] [!120] [AB#3#]\n"
+              "splicer [out put.wav] [my song.cache\\3_あ_C4_550.wav] [0] [480@120.00+10.0] "
+              "[0] [5] [35] [0] [100] [100] [0]\n"
+              "splicer [out put.wav] [ROOT/my bank\\R.wav] [0] [480@120.00+0.0] [0] [0]\n");
+    EXPECT_FALSE(TestFolder::Exists(InProject("my song.cache/3_あ_C4_500.wav")));
+    EXPECT_TRUE(TestFolder::Exists(InProject("my song.cache/3_あ_C4_550.wav")));
+    EXPECT_TRUE(TestFolder::Exists(InProject("my song.cache/13_あ_C4_550.wav")));
+    EXPECT_TRUE(TestFolder::Exists(InProject("my song.cache/2_ka_D4_600.wav")));
+    EXPECT_EQ(
+        TestFolder::Read(InProject("out put.wav")),
+        "HHHmy song.cache\\2_ka_D4_600.wav\nmy song.cache\\3_あ_C4_550.wav\n" + root_ + "/my bank\\R.wav\n");
+    EXPECT_FALSE(TestFolder::Exists(InProject("out put.wav.whd")));
+    EXPECT_FALSE(TestFolder::Exists(InProject("out put.wav.dat")));
+
+    // Everything is cached now: a second render starts no resampler.
+    std::filesystem::remove(root_ + "/fake tools/calls.log");
+    EXPECT_EQ(Render(Mode::CacheOn), BatchRunner::Completed) << errors_.str();
+    std::string log = Log();
+    EXPECT_EQ(log.find("resampler"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+}
+
+TEST_F(RenderBatchTest, CacheOffRendersEveryNoteIntoOneTemporaryFile) {
+    EXPECT_EQ(Render(Mode::CacheOff), BatchRunner::Completed) << errors_.str();
+    EXPECT_EQ(
+        Log(),
+        "resampler [ROOT/my bank\\ka.wav] [temp$$$.wav] [D4] [100] [B50g-5] [0.0] [600] [100.0] [0.0] "
+        "[80] [20]\n"
+        "splicer [out put.wav] [temp$$$.wav] [30] [960@120.00-15.5] [0] [5] [35] [0] [100] [100] [0] [20]\n"
+        "resampler [ROOT/my bank\\あ.wav] [temp$$$.wav] [C4] [100] [] [12.5] [550] [80.0] [20.0] "
+        "[100] [0] [!120] [AB#3#]\n"
+        "splicer [out put.wav] [temp$$$.wav] [0] [480@120.00+10.0] [0] [5] [35] [0] [100] [100] [0]\n"
+        "splicer [out put.wav] [ROOT/my bank\\R.wav] [0] [480@120.00+0.0] [0] [0]\n");
+    EXPECT_FALSE(TestFolder::Exists(InProject("temp$$$.wav")));
+    EXPECT_FALSE(TestFolder::Exists(InProject("my song.cache")));
+    EXPECT_TRUE(TestFolder::Exists(InProject("out put.wav")));
+}
+
+TEST_F(RenderBatchTest, OnlyConcatJoinsTheRawSamplesFromTheirOffsets) {
+    EXPECT_EQ(Render(Mode::OnlyConcat), BatchRunner::Completed) << errors_.str();
+    EXPECT_EQ(Log(),
+              "splicer [out put.wav] [ROOT/my bank\\ka.wav] [0.0] [960@120.00-15.5] "
+              "[0] [5] [35] [0] [100] [100] [0] [20]\n"
+              "splicer [out put.wav] [ROOT/my bank\\あ.wav] [12.5] [480@120.00+10.0] [0] [5] [35] [0] [100] "
+              "[100] [0]\n"
+              "splicer [out put.wav] [ROOT/my bank\\R.wav] [0] [480@120.00+0.0] [0] [0]\n");
+}
+
+TEST_F(RenderBatchTest, AMissingPartSkipsTheJoinAndKeepsTheParts) {
+    struct Case {
+        bool header, data;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(InProject("o.wav"));
+        if (c.header) folder_.Write("render root/proj dir/o.wav.whd", "H");
+        if (c.data) folder_.Write("render root/proj dir/o.wav.dat", "D");
+        WriteBatch("footer.bat", R"(@set output=o.wav
+
+@if not exist "%output%.whd" goto E
+@if not exist "%output%.dat" goto E
+copy /Y "%output%.whd" /B + "%output%.dat" /B "%output%"
+del "%output%.whd"
+del "%output%.dat"
+:E
+)");
+        EXPECT_EQ(Run("footer.bat"), BatchRunner::Completed);
+        bool joined = c.header && c.data;
+        EXPECT_EQ(TestFolder::Exists(InProject("o.wav")), joined);
+        if (joined) {
+            EXPECT_EQ(TestFolder::Read(InProject("o.wav")), "HD");
+        }
+        EXPECT_EQ(TestFolder::Exists(InProject("o.wav.whd")), c.header && !joined);
+        EXPECT_EQ(TestFolder::Exists(InProject("o.wav.dat")), c.data && !joined);
+        std::filesystem::remove(InProject("o.wav.whd"));
+        std::filesystem::remove(InProject("o.wav.dat"));
+    }
+}
+
+TEST_F(RenderBatchTest, ValuesReachTheToolsAsLiteralTextAndRunNothingElse) {
+    folder_.Write("render root/proj dir/my song_helper.bat", BatchBytes(HelperBatch(Mode::CacheOff)));
+    WriteBatch("evil.bat", R"batch(@set oto=ROOT/my bank
+@set tool=ROOT/fake tools/splicer
+@set resamp=ROOT/fake tools/resampler
+@set output=out put.wav
+@set helper=my song_helper.bat
+@set params=100 0 a&b|c;d $(touch pwned1) `touch pwned2` 50% >pwned3
+@set flag="x&y|z;$(touch pwned4)"
+@set env=0 5 35 0 100 100 0 ; touch pwned5
+@set stp=0
+call %helper% "%oto%\a&b;$(touch pwned6) `x` 5%.wav" C4 480@120.00+10.0 50 12.5 550 80.0 20.0 0
+)batch");
+    EXPECT_EQ(Run("evil.bat"), BatchRunner::Completed) << errors_.str();
+    EXPECT_EQ(
+        Log(),
+        "resampler [ROOT/my bank\\a&b;$(touch pwned6) `x` 5%.wav] [temp$$$.wav] [C4] [100] "
+        "[x&y|z;$(touch pwned4)] [12.5] [550] [80.0] [20.0] [100] [0] [a&b|c;d] [$(touch] [pwned1)] "
+        "[`touch] [pwned2`] [50%] [>pwned3]\n"
+        "splicer [out put.wav] [temp$$$.wav] [0] [480@120.00+10.0] [0] [5] [35] [0] [100] [100] [0] [;] "
+        "[touch] [pwned5]\n");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find("pwned"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(RenderBatchTest, ALineOutsideTheAcceptedSetStopsTheRun) {
+    const char* lines[] = {"echo hello",     "\"%tool%\" x > log.txt", "%tool% unquoted",
+                           "start calc",     "goto nowhere",           "call %prog%",
+                           "call %helper% x"};
+    folder_.Write("render root/proj dir/bad_helper.bat", BatchBytes("@\"%tool%\" inside\nrem ok\ndir\n"));
+    for (const char* line : lines) {
+        std::filesystem::remove(root_ + "/fake tools/calls.log");
+        WriteBatch("bad.bat",
+                   std::string("@set tool=ROOT/fake tools/splicer\n@set prog=ROOT/fake tools/splicer\n"
+                               "@set helper=bad_helper.bat\n\"%tool%\" before\n") +
+                       line + "\n\"%tool%\" after\n");
+        errors_.str("");
+        EXPECT_EQ(Run("bad.bat"), BatchRunner::Stopped) << line;
+        EXPECT_EQ(TestFolder::Read(root_ + "/fake tools/calls.log").find("after"), std::string::npos) << line;
+        EXPECT_NE(errors_.str().find(":"), std::string::npos) << line;
+    }
+}
+
+TEST_F(RenderBatchTest, BatchVariablesNeverReachTheEnvironmentOfTools) {
+    folder_.Write("render root/fake tools/probe",
+                  "#!/bin/sh\necho \"${tool-unset} ${VOKO_PROBE-unset}\" > probe.txt\n", true);
+    WriteBatch("probe.bat", "@set tool=ROOT/fake tools/probe\n@set VOKO_PROBE=leak\n\"%tool%\"\n");
+    EXPECT_EQ(Run("probe.bat"), BatchRunner::Completed) << errors_.str();
+    EXPECT_EQ(TestFolder::Read(InProject("probe.txt")), "unset unset\n");
+}
+
+TEST_F(RenderBatchTest, AToolThatCannotStartIsReportedAndTheRunGoesOn) {
+    WriteBatch("missing.bat", R"(@set tool=ROOT/fake tools/nothing here
+@set resamp=ROOT/fake tools/splicer
+"%tool%" first
+"%resamp%" second
+)");
+    EXPECT_EQ(Run("missing.bat"), BatchRunner::SomethingFailed);
+    EXPECT_NE(errors_.str().find("nothing here"), std::string::npos);
+    EXPECT_EQ(Log(), "splicer [second]\n");
+}
+
+}  // namespace

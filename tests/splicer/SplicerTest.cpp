@@ -1,0 +1,254 @@
+// Joining notes into the .whd/.dat parts: lengths, overlaps, envelopes, inputs and the finished WAV.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "../cmdshell/TestFolder.h"
+#include "ChildProcess.h"
+#include "Splicer.h"
+
+namespace {
+
+using Samples = std::vector<int16_t>;
+using Args = std::vector<std::string>;
+
+void PutLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+}
+
+// A plain PCM WAV, written here independently of the reader under test.
+std::string Wav(const Samples& interleaved, int rate = 44100, int channels = 1) {
+    std::string wav = "RIFF";
+    PutLe(wav, 36 + interleaved.size() * 2, 4);
+    wav += "WAVEfmt ";
+    PutLe(wav, 16, 4);
+    PutLe(wav, 1, 2);
+    PutLe(wav, channels, 2);
+    PutLe(wav, rate, 4);
+    PutLe(wav, rate * channels * 2, 4);
+    PutLe(wav, channels * 2, 2);
+    PutLe(wav, 16, 2);
+    wav += "data";
+    PutLe(wav, interleaved.size() * 2, 4);
+    for (int16_t s : interleaved) PutLe(wav, static_cast<uint16_t>(s), 2);
+    return wav;
+}
+
+Samples Constant(int16_t value, size_t count = 44100) { return Samples(count, value); }
+
+Samples ReadSamples(const std::string& file) {
+    std::string bytes = TestFolder::Read(file);
+    Samples samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+uint32_t HeaderField(const std::string& header, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(header[at + i]);
+    return v;
+}
+
+// Flat at full level from the first sample to the last.
+const Args kFlat = {"0", "0", "0", "100", "100", "100", "100"};
+
+class SplicerTest : public ::testing::Test {
+protected:
+    Splicer::Result Splice(const std::string& in, const std::string& stp, const std::string& length,
+                           const Args& envelope = {}) {
+        Args args{out_, in, stp, length};
+        args.insert(args.end(), envelope.begin(), envelope.end());
+        std::ostringstream err;
+        return Splicer::Run(args, err);
+    }
+    Args With(Args envelope, const std::string& overlap) {
+        envelope.push_back(overlap);
+        return envelope;
+    }
+    Samples Data() const { return ReadSamples(out_ + ".dat"); }
+
+    TestFolder folder_;
+    std::string out_ = folder_ / "out put.wav";
+};
+
+TEST_F(SplicerTest, TwoNotesOf100MsGive8820SamplesUnderACurrentHeader) {
+    std::string in = folder_.Write("a.wav", Wav(Constant(1000)));
+    EXPECT_EQ(Splice(in, "0", "100"), Splicer::Joined);
+    EXPECT_EQ(Splice(in, "0", "100"), Splicer::Joined);
+    EXPECT_EQ(Data().size(), 8820u);
+    std::string header = TestFolder::Read(out_ + ".whd");
+    ASSERT_EQ(header.size(), 44u);
+    EXPECT_EQ(header.substr(0, 4), "RIFF");
+    EXPECT_EQ(HeaderField(header, 4), 36u + 17640u);
+    EXPECT_EQ(header.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(HeaderField(header, 24), 44100u);
+    EXPECT_EQ(HeaderField(header, 40), 17640u);
+}
+
+TEST_F(SplicerTest, TheOverlapIsSummedIntoTheTail) {
+    EXPECT_EQ(Splice(folder_.Write("a.wav", Wav(Constant(1000))), "0", "100", kFlat), Splicer::Joined);
+    EXPECT_EQ(Splice(folder_.Write("b.wav", Wav(Constant(2000))), "0", "100", With(kFlat, "20")),
+              Splicer::Joined);
+    Samples data = Data();
+    ASSERT_EQ(data.size(), 7938u);  // 180 ms
+    EXPECT_EQ(data[0], 1000);
+    EXPECT_EQ(data[3527], 1000);
+    EXPECT_EQ(data[3528], 3000);
+    EXPECT_EQ(data[4409], 3000);
+    EXPECT_EQ(data[4410], 2000);
+    EXPECT_EQ(data[7937], 2000);
+
+    // A sum past 16 bits is clipped, not wrapped.
+    EXPECT_EQ(Splice(folder_.Write("c.wav", Wav(Constant(32000))), "0", "50", With(kFlat, "10")),
+              Splicer::Joined);
+    EXPECT_EQ(Data()[7937], 32767);
+}
+
+TEST_F(SplicerTest, ANegativeOverlapLeavesAGap) {
+    std::string in = folder_.Write("a.wav", Wav(Constant(1000)));
+    Splice(in, "0", "10", kFlat);
+    Splice(in, "0", "10", With(kFlat, "-10"));
+    Samples data = Data();
+    ASSERT_EQ(data.size(), 441u * 3);
+    EXPECT_EQ(data[440], 1000);
+    EXPECT_EQ(data[441], 0);
+    EXPECT_EQ(data[881], 0);
+    EXPECT_EQ(data[882], 1000);
+}
+
+TEST_F(SplicerTest, TheDefaultEnvelopesPointsSitWhereTheyBelong) {
+    EXPECT_EQ(Splice(folder_.Write("a.wav", Wav(Constant(10000))), "0", "100"), Splicer::Joined);
+    Samples data = Data();
+    ASSERT_EQ(data.size(), 4410u);
+    struct Point {
+        double ms;
+        int level;
+    } points[] = {{0, 0}, {2.5, 5000}, {5, 10000}, {30, 10000}, {65, 10000}, {82.5, 5000}, {100, 0}};
+    for (const Point& p : points) {
+        size_t k = std::min<size_t>(static_cast<size_t>(std::lround(p.ms * 44.1)), data.size() - 1);
+        EXPECT_NEAR(data[k], p.level, 50) << p.ms << " ms";
+    }
+}
+
+TEST_F(SplicerTest, TicksAtTempoEqualPlainMilliseconds) {
+    std::string in = folder_.Write("a.wav", Wav(Constant(5000)));
+    Splice(in, "0", "480@120.00+10.0");
+    Samples ticks = Data();
+    std::filesystem::remove(out_ + ".dat");
+    Splice(in, "0", "510");
+    EXPECT_EQ(ticks.size(), 22491u);
+    EXPECT_EQ(Data(), ticks);
+}
+
+TEST_F(SplicerTest, StartPointAndRateReadTheRightSamples) {
+    Samples ramp(4410);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i);
+    Splice(folder_.Write("ramp.wav", Wav(ramp)), "10", "1", kFlat);
+    EXPECT_EQ(Data().front(), 441);
+
+    // 22050 Hz stereo: channels averaged, every second output sample between two inputs.
+    std::filesystem::remove(out_ + ".dat");
+    Samples stereo;
+    for (int i = 0; i < 100; ++i) {
+        stereo.push_back(static_cast<int16_t>(100 * i));
+        stereo.push_back(static_cast<int16_t>(100 * i + 200));
+    }
+    Splice(folder_.Write("stereo.wav", Wav(stereo, 22050, 2)), "0", "1", kFlat);
+    Samples data = Data();
+    ASSERT_EQ(data.size(), 44u);
+    EXPECT_EQ(data[0], 100);
+    EXPECT_EQ(data[1], 150);
+    EXPECT_EQ(data[3], 250);
+}
+
+TEST_F(SplicerTest, EveryFormatABankMayHoldReadsAtItsLevel) {
+    std::string wav = folder_.Write("a.wav", Wav(Constant(8192, 4410)));
+    struct Case {
+        const char* name;
+        const char* soxOptions;
+    } cases[] = {{"a.aiff", "-b 16"},
+                 {"b.aiff", "-b 24"},
+                 {"c.wav", "-b 24"},
+                 {"d.wav", "-b 32"},
+                 {"e.wav", "-e floating-point -b 32"},
+                 {"f.wav", "-b 8"},
+                 {"g.aifc", "-e floating-point -b 32"}};
+    for (const Case& c : cases) {
+        std::string converted = folder_ / c.name;
+        std::string command = "sox -D '" + wav + "' " + c.soxOptions + " '" + converted + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0) GTEST_SKIP() << "sox cannot write " << c.name;
+        std::filesystem::remove(out_ + ".dat");
+        EXPECT_EQ(Splice(converted, "0", "10", kFlat), Splicer::Joined) << c.name;
+        EXPECT_EQ(Data(), Constant(8192, 441)) << c.name;
+    }
+}
+
+TEST_F(SplicerTest, AMissingOrUnreadableInputJoinsSilenceOfTheNotesLength) {
+    std::string garbage = folder_.Write("garbage.wav", "RIFF\x10\0\0\0WAVEfmt \xff\xff\xff\x7f");
+    for (const std::string& in : {folder_ / "missing.wav", garbage, folder_.Write("text.wav", "hello")}) {
+        std::filesystem::remove(out_ + ".dat");
+        Splice(folder_.Write("a.wav", Wav(Constant(1000))), "0", "100", kFlat);
+        EXPECT_EQ(Splice(in, "0", "50", With(kFlat, "10")), Splicer::JoinedSilence) << in;
+        Samples data = Data();
+        ASSERT_EQ(data.size(), 4410u + 2205u - 441u) << in;
+        EXPECT_EQ(data[4409], 1000);
+        EXPECT_EQ(data[4410], 0);
+    }
+}
+
+TEST_F(SplicerTest, PathsWithBackslashesFindFilesInAnyCase) {
+    folder_.Write("Bank/a.wav", Wav(Constant(1000)));
+    std::filesystem::create_directories(folder_ / "Out Dir");
+    Args args{folder_.Path() + "\\out dir\\Song", folder_.Path() + "\\BANK\\A.WAV", "0", "10"};
+    std::ostringstream err;
+    EXPECT_EQ(Splicer::Run(args, err), Splicer::Joined) << err.str();
+    EXPECT_EQ(ReadSamples(folder_ / "Out Dir/Song.dat").size(), 441u);
+    EXPECT_TRUE(TestFolder::Exists(folder_ / "Out Dir/Song.whd"));
+}
+
+TEST_F(SplicerTest, BadArgumentsAddNothing) {
+    std::string in = folder_.Write("a.wav", Wav(Constant(1000)));
+    std::ostringstream err;
+    EXPECT_EQ(Splicer::Run({out_, in, "0"}, err), Splicer::NotJoined);
+    EXPECT_EQ(Splice(in, "0", "480@0.00+10.0"), Splicer::NotJoined);
+    EXPECT_EQ(Splice(in, "0", "1e12"), Splicer::NotJoined);
+    EXPECT_EQ(Splice(in, "0", "10", With(kFlat, "-1e12")), Splicer::NotJoined);
+    EXPECT_FALSE(TestFolder::Exists(out_ + ".dat"));
+    EXPECT_FALSE(TestFolder::Exists(out_ + ".whd"));
+
+    // Numbers past any sense are read, not trusted: the note is still 10 ms.
+    EXPECT_EQ(Splice(in, "1e999", "10", {"1e999", "-1e999", "1e999", "1e999", "1e999", "1e999", "1e999"}),
+              Splicer::Joined);
+    EXPECT_EQ(Data().size(), 441u);
+}
+
+TEST(SplicerProgramTest, TheJoinedPartsReadInSox) {
+    TestFolder folder;
+    std::string in = folder.Write("a.wav", Wav(Constant(3000)));
+    std::string out = folder / "song.wav";
+    for (const Args& args : {Args{out, in, "0", "480@120.00+10.0"},
+                             Args{out, in, "5", "100", "0", "5", "35", "0", "100", "100", "0", "20"}}) {
+        ChildProcess::Outcome run = ChildProcess::RunAndWait(std::string(VOKO_BIN) + "/splicer", args, "");
+        ASSERT_TRUE(run.started) << run.error;
+        EXPECT_EQ(run.status, 0);
+    }
+    folder.Write("song.wav", TestFolder::Read(out + ".whd") + TestFolder::Read(out + ".dat"));
+    auto soxi = [&](const char* flag) {
+        FILE* pipe = popen(("soxi " + std::string(flag) + " '" + out + "' 2>/dev/null").c_str(), "r");
+        std::string answer;
+        char buffer[256];
+        while (pipe && fgets(buffer, sizeof buffer, pipe)) answer += buffer;
+        return pipe && pclose(pipe) == 0 ? answer : std::string();
+    };
+    if (soxi("-r").empty()) GTEST_SKIP() << "soxi is not available";
+    EXPECT_EQ(soxi("-r"), "44100\n");
+    EXPECT_EQ(soxi("-c"), "1\n");
+    EXPECT_EQ(soxi("-b"), "16\n");
+    EXPECT_EQ(soxi("-s"), std::to_string(22491 + 4410 - 882) + "\n");
+}
+
+}  // namespace
