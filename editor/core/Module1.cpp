@@ -1,0 +1,125 @@
+// Child processes and their waits, the temporary-file hand-over, short paths and media commands.
+#include "Module1.h"
+
+#include "Fs.h"
+#include "Media.h"
+#include "Process.h"
+#include "ProcessHandle.h"
+#include "TextFile.h"
+#include "modFileMap.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace Module1 {
+
+namespace {
+
+void DispatchEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Deletes the hand-over file on every way out of RunOnTempFile.
+class TempFile {
+public:
+    explicit TempFile(QString path) : path_(std::move(path)) {}
+    ~TempFile() { Fs::Remove(path_); }
+    const QString& Path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+QString Quoted(const QString& text) { return '"' + text + '"'; }
+
+int Send(const QString& command, QString* answer = nullptr) {
+    return Media::Instance().SendString(command, answer);
+}
+
+// True when the alias of path is open on a different file.
+bool HeldByOther(const QString& alias, const QString& path) {
+    const QString held = Media::Instance().FileOf(alias);
+    return !held.isEmpty() && held != QFileInfo(Fs::Native(path)).absoluteFilePath();
+}
+
+}  // namespace
+
+bool WaitProcess(qint32 processId, qint32 slice) {
+    auto process = ProcessHandle::Open(processId);
+    if (!process) return false;
+    ProcessWaitCancel = 0;
+    for (;;) {
+        const auto result = process->Wait(slice);
+        DispatchEvents();
+        if (result != ProcessHandle::WaitResult::TimedOut || ProcessWaitCancel == 1) break;
+    }
+    return true;
+}
+
+void ShellAndWait(const QString& commandLine, qint32 /*windowStyle*/) {
+    const qint64 pid = Process::StartCommandLine(commandLine);
+    if (auto process = ProcessHandle::Open(pid)) process->Wait(-1);
+}
+
+QString RunOnTempFile(QString& program, const QString& text, const QString& folder) {
+    const TempFile file(Fs::MakeTempFile(modFileMap::TempFolder(), "tmp"));
+    TextFile::WriteAnsiText(file.Path(), text);
+    if (!program.startsWith('"')) program = Quoted(program);
+    const QString commandLine = program + ' ' + Quoted(file.Path());
+    const qint64 pid = Process::StartCommandLine(commandLine, {.folder = folder, .quiet = true});
+    // Started means ready for input here: there is no input-idle state to wait for.
+    if (auto process = ProcessHandle::Open(pid)) {
+        for (;;) {
+            const auto result = process->Wait(100);
+            DispatchEvents();
+            if (PluginWaitCancel != 0 || result != ProcessHandle::WaitResult::TimedOut) break;
+        }
+    }
+    QString answer;
+    for (const QString& line : TextFile::ReadAnsiLines(file.Path())) answer += line + "\r\n";
+    return answer == text ? QString() : answer;
+}
+
+void PlaySoundAsync(const QString& file) { Media::Instance().PlaySound(file); }
+
+QString MciAlias(const QString& path) {
+    const QString name = Fs::FileName(path);
+    const int dot = name.lastIndexOf('.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+void MciOpen(const QString& path) {
+    const QString alias = MciAlias(path);
+    if (HeldByOther(alias, path)) Send("Close " + Quoted(alias));
+    // The alias is quoted so that a base name with blanks stays one alias.
+    Send("Open " + Quoted(path) + " alias " + Quoted(alias));
+}
+
+void MciClose(const QString& path) {
+    const QString alias = MciAlias(path);
+    if (!HeldByOther(alias, path)) Send("Close " + Quoted(alias));
+}
+
+void MciPlay(const QString& path) {
+    const QString alias = MciAlias(path);
+    if (!HeldByOther(alias, path)) Send("Play " + Quoted(alias));
+}
+
+void MciPause(const QString& path) {
+    const QString alias = MciAlias(path);
+    if (!HeldByOther(alias, path)) Send("Pause " + Quoted(alias));
+}
+
+QString MciStatusMode(const QString& path) {
+    const QString alias = MciAlias(path);
+    QString answer;
+    const int error = HeldByOther(alias, path) ? Media::ErrNotOpen
+                                               : Send("Status " + Quoted(alias) + " mode", &answer);
+    if (error == Media::Done) return answer;
+    const QString text = Media::ErrorString(error);
+    return "NG:" + (text.isEmpty() ? QString("Error (文字列が取れません)") : text);
+}
+
+QString GetShortPath(const QString& path) { return Fs::Exists(path) ? path : QString(); }
+
+}  // namespace Module1

@@ -1,0 +1,47 @@
+// Child processes and their waits, the temporary-file hand-over, short paths and media commands.
+#pragma once
+
+#include <QString>
+
+namespace Module1 {
+
+// 1: the user stopped waiting for the render batch. Cleared by WaitProcess, set by the running window.
+inline qint16 ProcessWaitCancel = 0;
+// Non-zero ends RunOnTempFile's wait. The plug-in running window clears and sets it.
+inline qint16 PluginWaitCancel = 0;
+
+// Waits for the process in slices of slice ms, dispatching events after each, until it ends or
+// ProcessWaitCancel becomes 1 (the process then runs on). False at once when no such process exists.
+bool WaitProcess(qint32 processId, qint32 slice);
+
+// Starts the command line (a ".bat" runs in the command interpreter) and waits for its end without
+// dispatching events. A program that cannot be started raises its RuntimeError. The window style
+// (1 normal, 2 minimised) means nothing to the console programs it starts here.
+void ShellAndWait(const QString& commandLine, qint32 windowStyle);
+
+// Writes text to a new temporary file in the work folder, runs program on it in folder (program gets
+// quoted in the caller's variable unless it starts with a double quote), waits while dispatching
+// events until it ends or PluginWaitCancel is set, then reads the file back (every line followed by
+// CR LF) and deletes it. Returns what was read, or "" when it equals text. A program that cannot be
+// started raises its RuntimeError (the temporary file is deleted first), as do file errors.
+QString RunOnTempFile(QString& program, const QString& text, const QString& folder);
+
+// Plays a WAV file once in the background, replacing a sound still playing.
+void PlaySoundAsync(const QString& file);
+
+// The media alias of a path: its file name without the part from the last ".".
+QString MciAlias(const QString& path);
+// Media commands on the alias of path; their failures are ignored. An alias holds one file: opening
+// a file whose alias another file holds closes that one first, and play, pause, close and status of
+// a path whose alias holds another file leave that file alone.
+void MciOpen(const QString& path);
+void MciClose(const QString& path);
+void MciPlay(const QString& path);
+void MciPause(const QString& path);
+// "playing", "paused", "stopped", ..., or "NG:" and the media layer's error text.
+QString MciStatusMode(const QString& path);
+
+// The path itself when it exists (Linux has no short names), else "".
+QString GetShortPath(const QString& path);
+
+}  // namespace Module1

@@ -1,0 +1,45 @@
+// The editor's instance number and its work folder.
+#include "modFileMap.h"
+
+#include "AppPaths.h"
+#include "InstanceCounter.h"
+#include "WorkFolder.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace modFileMap {
+
+namespace {
+
+std::unique_ptr<InstanceCounter> counter;
+QString counterFolder;
+
+}  // namespace
+
+qint32 IncrementInstanceCount() {
+    if (!counter) counter = std::make_unique<InstanceCounter>(counterFolder);
+    return counter->Increment();
+}
+
+void CloseInstanceCounter() { counter.reset(); }
+
+void SetCounterFolderForTests(const QString& folder) {
+    counter.reset();
+    counterFolder = folder;
+}
+
+QString& TempFolder() {
+    static QString folder;
+    return folder;
+}
+
+QString TempFolderPath(qint32 n) { return QDir::cleanPath(AppPaths::TempRoot() + "/voko" + QString::number(n)); }
+
+QString MakeTempFolder(qint32 n) {
+    TempFolder() = WorkFolder::MakePrivate(TempFolderPath(n));
+    return TempFolder();
+}
+
+}  // namespace modFileMap

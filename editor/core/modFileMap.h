@@ -1,0 +1,23 @@
+// The editor's instance number and its work folder `TempFolder`.
+#pragma once
+
+#include <QString>
+
+namespace modFileMap {
+
+// Opens the instance counter, holds it until CloseInstanceCounter and returns this instance's number:
+// 1 when no other editor runs, otherwise one more than the latest number handed out.
+qint32 IncrementInstanceCount();
+void CloseInstanceCounter();
+// Tests keep their counters apart from a running editor's.
+void SetCounterFolderForTests(const QString& folder);
+
+// The work folder of this instance, without a trailing separator; empty until MakeTempFolder.
+QString& TempFolder();
+// AppPaths::TempRoot() followed by "/voko" and n.
+QString TempFolderPath(qint32 n);
+// Makes the work folder of instance n private to the user (a folder left behind by an earlier run
+// with the same number is used again), sets TempFolder and returns it.
+QString MakeTempFolder(qint32 n);
+
+}  // namespace modFileMap

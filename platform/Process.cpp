@@ -1,0 +1,197 @@
+// Starting child processes from Windows-style command lines, with argument lists and no shell.
+#include "Process.h"
+
+#include "AppPaths.h"
+#include "Fs.h"
+#include "RuntimeError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Process {
+
+namespace {
+
+std::mutex childrenMutex;
+std::set<pid_t> children;  // started here and not yet reaped
+
+bool IsBlank(QChar c) { return c == ' ' || c == '\t'; }
+
+bool EndsWithNoCase(const QString& text, const char* end) { return text.endsWith(end, Qt::CaseInsensitive); }
+
+QString Executable(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() ? info.absoluteFilePath() : QString();
+}
+
+// The file a program name starts, or empty when there is none.
+QString FindProgram(const QString& name) {
+    QStringList candidates{name};
+    if (EndsWithNoCase(name, ".exe")) candidates << name.chopped(4);
+    for (const QString& candidate : candidates) {
+        if (candidate.contains('/') || candidate.contains('\\')) {
+            const QString found = Executable(Fs::Native(candidate));
+            if (!found.isEmpty()) return found;
+            continue;
+        }
+        QStringList folders{AppPaths::ProgramFolder()};
+        folders += qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts);
+        for (const QString& folder : folders) {
+            const QString found = Executable(QDir(folder).filePath(candidate));
+            if (!found.isEmpty()) return found;
+        }
+    }
+    return {};
+}
+
+[[noreturn]] void Fail(int number, const QString& what) {
+    throw RuntimeError(number, RuntimeError::StandardText(number) + ": " + what);
+}
+
+void ReapEnded() {
+    std::lock_guard lock(childrenMutex);
+    for (auto it = children.begin(); it != children.end();) {
+        it = waitpid(*it, nullptr, WNOHANG) != 0 ? children.erase(it) : std::next(it);
+    }
+}
+
+// posix_spawn's file actions, released on every path out.
+class SpawnActions {
+public:
+    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+QStringList SplitCommandLine(const QString& commandLine) {
+    QStringList argv;
+    const QString& s = commandLine;
+    if (s.trimmed().isEmpty()) return argv;
+    const int n = s.size();
+    int i = 0;
+    // The program name: quotes only group, they hold no escapes.
+    QString program;
+    bool inQuotes = false;
+    for (; i < n && (inQuotes || !IsBlank(s[i])); ++i) {
+        if (s[i] == '"') {
+            inQuotes = !inQuotes;
+        } else {
+            program += s[i];
+        }
+    }
+    argv << program;
+    inQuotes = false;
+    for (;;) {
+        while (i < n && IsBlank(s[i])) ++i;
+        if (i >= n) break;
+        QString arg;
+        for (;;) {
+            bool copy = true;
+            int backslashes = 0;
+            while (i < n && s[i] == '\\') {
+                ++i;
+                ++backslashes;
+            }
+            if (i < n && s[i] == '"') {
+                if (backslashes % 2 == 0) {
+                    if (inQuotes && i + 1 < n && s[i + 1] == '"') {
+                        ++i;
+                    } else {
+                        copy = false;
+                        inQuotes = !inQuotes;
+                    }
+                }
+                backslashes /= 2;
+            }
+            arg += QString(backslashes, '\\');
+            if (i >= n || (!inQuotes && IsBlank(s[i]))) break;
+            if (copy) arg += s[i];
+            ++i;
+        }
+        argv << arg;
+    }
+    return argv;
+}
+
+qint64 Start(const QStringList& argv, const StartOptions& options) {
+    if (argv.isEmpty() || argv.front().isEmpty()) Fail(ErrInvalidCall, "(no program)");
+    const QString program = FindProgram(argv.front());
+    if (program.isEmpty()) Fail(ErrFileNotFound, argv.front());
+    QStringList args = argv;
+    args.front() = program;
+    if (EndsWithNoCase(program, ".bat")) {
+        const QString shell = QDir(AppPaths::ProgramFolder()).filePath("cmdshell");
+        if (!QFileInfo(shell).isFile()) Fail(ErrFileNotFound, shell);
+        args.prepend(shell);
+    }
+    QString folder;
+    if (!options.folder.isEmpty()) {
+        folder = Fs::Native(options.folder);
+        if (!QFileInfo(folder).isDir()) Fail(ErrPathNotFound, options.folder);
+    }
+
+    SpawnActions actions;
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    if (!folder.isEmpty()) posix_spawn_file_actions_addchdir_np(actions.get(), folderBytes.constData());
+    if (options.quiet) {
+        posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(actions.get(), 2, "/dev/null", O_WRONLY, 0);
+    }
+    std::vector<QByteArray> bytes;
+    for (const QString& arg : args) bytes.push_back(QFile::encodeName(arg));
+    std::vector<char*> cargv;
+    for (QByteArray& b : bytes) cargv.push_back(b.data());
+    cargv.push_back(nullptr);
+
+    ReapEnded();
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, cargv[0], actions.get(), nullptr, cargv.data(), environ);
+    if (error != 0) {
+        if (error == ENOENT) Fail(ErrFileNotFound, argv.front());
+        if (error == EACCES || error == EPERM) Fail(ErrPathAccess, argv.front());
+        Fail(ErrInvalidCall, argv.front() + " (" + QString::fromLocal8Bit(strerror(error)) + ")");
+    }
+    std::lock_guard lock(childrenMutex);
+    children.insert(pid);
+    return pid;
+}
+
+qint64 StartCommandLine(const QString& commandLine, const StartOptions& options) {
+    return Start(SplitCommandLine(commandLine), options);
+}
+
+bool OpenWithDefault(const QString& path) {
+    try {
+        Start({"xdg-open", Fs::Native(path)}, {.folder = {}, .quiet = true});
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+bool ReapIfOwnChild(qint64 pid) {
+    std::lock_guard lock(childrenMutex);
+    const auto it = children.find(static_cast<pid_t>(pid));
+    if (it == children.end() || waitpid(*it, nullptr, WNOHANG) == 0) return false;
+    children.erase(it);
+    return true;
+}
+
+}  // namespace Process

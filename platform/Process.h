@@ -1,0 +1,38 @@
+// Starting child processes from Windows-style command lines, with argument lists and no shell.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace Process {
+
+struct StartOptions {
+    QString folder;      // current folder of the child; empty keeps ours
+    bool quiet = false;  // standard input, output and error go to /dev/null instead of ours
+};
+
+// Splits a command line into arguments as the Windows C runtime does: the program name runs to the
+// next blank, or between quotes when it starts with one; in the arguments, blanks outside quotes
+// separate, 2n backslashes before a quote give n backslashes and the quote toggles quoting, 2n+1 give
+// n backslashes and a literal quote, "" inside quotes gives a literal quote, other backslashes stay.
+QStringList SplitCommandLine(const QString& commandLine);
+
+// Starts argv[0] with the other arguments and returns its process id. The program is found as the
+// Windows loader would: a path goes through Fs (either separator, any letter case), a bare name is
+// looked for in the program folder and then on PATH, and a name ending in ".exe" that does not exist
+// is also tried without it. A ".bat" file runs in the command interpreter `cmdshell` of the program
+// folder. Raises RuntimeError 53 (program missing), 75 (not allowed to run), 76 (folder missing)
+// or 5 (anything else that keeps it from starting).
+qint64 Start(const QStringList& argv, const StartOptions& options = {});
+
+// Start(SplitCommandLine(commandLine), options); an empty command line raises RuntimeError 5.
+qint64 StartCommandLine(const QString& commandLine, const StartOptions& options = {});
+
+// Opens a file or folder with the desktop's default program; false when that could not be started.
+bool OpenWithDefault(const QString& path);
+
+// Collects the exit of a child this module started, once it has ended; other processes' children
+// are never touched. True when pid was such a child and is now gone.
+bool ReapIfOwnChild(qint64 pid);
+
+}  // namespace Process

@@ -1,0 +1,99 @@
+// A WAV file decoded for playback.
+#include "WaveClip.h"
+
+#include "Fs.h"
+#include "RuntimeError.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+quint32 U32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<quint32>(b[3]) << 24);
+}
+
+quint16 U16(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<quint16>(b[0] | (b[1] << 8));
+}
+
+float Sample(const char* p, int bits, bool isFloat) {
+    if (isFloat) {
+        if (bits == 32) {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
+        }
+        double d;
+        std::memcpy(&d, p, 8);
+        return static_cast<float>(d);
+    }
+    switch (bits) {
+        case 8:
+            return (static_cast<unsigned char>(p[0]) - 128) / 128.0f;
+        case 16:
+            return static_cast<qint16>(U16(p)) / 32768.0f;
+        case 24: {
+            const qint32 v = static_cast<qint32>(U32(p) << 8) >> 8;
+            return static_cast<float>(v) / 8388608.0f;
+        }
+        default:
+            return static_cast<float>(static_cast<qint32>(U32(p)) / 2147483648.0);
+    }
+}
+
+}  // namespace
+
+std::optional<WaveClip> WaveClip::Load(const QString& path) {
+    try {
+        return Parse(Fs::ReadAll(path));
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<WaveClip> WaveClip::Parse(const QByteArray& bytes) {
+    const qint64 size = bytes.size();
+    const char* data = bytes.constData();
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+        return std::nullopt;
+    }
+    int format = 0, channels = 0, rate = 0, align = 0, bits = 0;
+    qint64 pos = 12;
+    while (pos + 8 <= size) {
+        const char* id = data + pos;
+        qint64 length = U32(data + pos + 4);
+        pos += 8;
+        if (std::memcmp(id, "fmt ", 4) == 0 && length >= 16 && pos + 16 <= size) {
+            format = U16(data + pos);
+            channels = U16(data + pos + 2);
+            rate = static_cast<int>(U32(data + pos + 4));
+            align = U16(data + pos + 12);
+            bits = U16(data + pos + 14);
+            if (format == 0xFFFE && length >= 26 && pos + 26 <= size) format = U16(data + pos + 24);
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            const bool isFloat = format == 3;
+            const bool known = (format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
+                               (isFloat && (bits == 32 || bits == 64));
+            if (!known || channels <= 0 || rate <= 0 || align < channels * bits / 8) return std::nullopt;
+            if (length == 0 || length > size - pos) length = size - pos;
+            WaveClip clip;
+            clip.rate = rate;
+            clip.channels = std::min(channels, 2);
+            const qint64 frames = length / align;
+            clip.samples.reserve(frames * clip.channels);
+            for (qint64 f = 0; f < frames; ++f) {
+                for (int c = 0; c < clip.channels; ++c) {
+                    clip.samples.push_back(Sample(data + pos + f * align + c * bits / 8, bits, isFloat));
+                }
+            }
+            return clip;
+        }
+        pos += length + (length & 1);
+    }
+    return std::nullopt;
+}

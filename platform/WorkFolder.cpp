@@ -1,0 +1,38 @@
+// The per-instance work folder, made private to the user.
+#include "WorkFolder.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace WorkFolder {
+
+namespace {
+
+bool OwnFolder(const QByteArray& path, struct stat& st) {
+    return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+
+}  // namespace
+
+bool IsPrivate(const QString& path) {
+    struct stat st {};
+    return OwnFolder(QFile::encodeName(path), st) && (st.st_mode & 077) == 0;
+}
+
+QString MakePrivate(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return path;
+    struct stat st {};
+    if (OwnFolder(native, st)) {
+        if ((st.st_mode & 077) == 0 || chmod(native.constData(), 0700) == 0) return path;
+    }
+    QByteArray name = native + "-XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) return path;
+    return QFile::decodeName(name);
+}
+
+}  // namespace WorkFolder
