@@ -177,15 +177,6 @@ qint64 StartCommandLine(const QString& commandLine, const StartOptions& options)
     return Start(SplitCommandLine(commandLine), options);
 }
 
-bool OpenWithDefault(const QString& path) {
-    try {
-        Start({"xdg-open", Fs::Native(path)}, {.folder = {}, .quiet = true});
-        return true;
-    } catch (const RuntimeError&) {
-        return false;
-    }
-}
-
 bool ReapIfOwnChild(qint64 pid) {
     std::lock_guard lock(childrenMutex);
     const auto it = children.find(static_cast<pid_t>(pid));

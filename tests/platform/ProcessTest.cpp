@@ -1,0 +1,160 @@
+// Starting programs from Windows-style command lines and waiting for them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+
+#include "../support/TestFiles.h"
+#include "AppPaths.h"
+#include "Process.h"
+#include "ProcessHandle.h"
+#include "RuntimeError.h"
+
+namespace {
+
+struct SplitCase {
+    const char* line;
+    QStringList argv;
+};
+
+TEST(ProcessSplit, FollowsTheWindowsRuntimeRules) {
+    const SplitCase cases[] = {
+        {R"("C:\a b\x.exe" "arg one" two)", {R"(C:\a b\x.exe)", "arg one", "two"}},
+        {R"(prog a\\\"b)", {"prog", R"(a\"b)"}},
+        {R"(prog "a\\" b)", {"prog", R"(a\)", "b"}},
+        {R"(prog a\b\c c:\x\)", {"prog", R"(a\b\c)", R"(c:\x\)"}},
+        {R"(prog "" x)", {"prog", "", "x"}},
+        {R"(prog "a""b" c)", {"prog", R"(a"b)", "c"}},
+        {"prog \t a   b  ", {"prog", "a", "b"}},
+        {R"("C:\dir\"x y)", {R"(C:\dir\x)", "y"}},
+        {R"(prog "open end)", {"prog", "open end"}},
+        {R"(prog a"b c"d)", {"prog", "ab cd"}},
+        {"prog $(rm) `x` ;&|", {"prog", "$(rm)", "`x`", ";&|"}},
+        {"  ", {}},
+    };
+    for (const SplitCase& c : cases) {
+        EXPECT_EQ(Process::SplitCommandLine(c.line), c.argv) << c.line;
+    }
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void TearDown() override { AppPaths::SetProgramFolderForTests({}); }
+
+    // Runs the command line and waits for it.
+    void Run(const QString& commandLine, const Process::StartOptions& options = {}) {
+        const qint64 pid = Process::StartCommandLine(commandLine, options);
+        auto handle = ProcessHandle::Open(pid);
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(handle->Wait(-1), ProcessHandle::WaitResult::Ended);
+    }
+    QString Read(const QString& name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString("(missing)");
+    }
+    // A script that writes its arguments, one per line, to args.txt beside it.
+    QString ArgsScript(const QString& name) {
+        return TestFiles::Script(dir.filePath(name), "for a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"");
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ProcessTest, ArgumentsReachTheProgramLiterallyWithoutAShell) {
+    const QString script = ArgsScript("tool");
+    Run('"' + script + R"(" "a b" $(touch x) ;echo; "" `id` c:\dir\)");
+    EXPECT_EQ(Read("args.txt"), "a b\n$(touch\nx)\n;echo;\n\n`id`\nc:\\dir\\\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x")));
+}
+
+TEST_F(ProcessTest, FindsProgramsAsWindowsWould) {
+    ArgsScript("Tool");
+    AppPaths::SetProgramFolderForTests(dir.path());
+    const QString cases[] = {
+        dir.filePath("tool"),                         // letter case differs
+        dir.filePath("Tool.exe"),                     // ".exe" on a program without it
+        QString(dir.path()).replace('/', '\\') + "\\Tool",  // backslashes
+        "Tool",                                       // bare name: the program folder first
+    };
+    for (const QString& program : cases) {
+        SCOPED_TRACE(program.toStdString());
+        QFile::remove(dir.filePath("args.txt"));
+        Run('"' + program + "\" 1");
+        EXPECT_EQ(Read("args.txt"), "1\n");
+    }
+}
+
+TEST_F(ProcessTest, BatchFilesRunInTheCommandInterpreter) {
+    ArgsScript("cmdshell");
+    TestFiles::Write(dir.filePath("song.bat"), "@echo off\r\n");
+    AppPaths::SetProgramFolderForTests(dir.path());
+    Run('"' + dir.filePath("song.bat") + "\" a");
+    EXPECT_EQ(Read("args.txt"), dir.filePath("song.bat") + "\na\n");
+}
+
+TEST_F(ProcessTest, RunsInTheGivenFolder) {
+    const QString script = TestFiles::Script(dir.filePath("where"), "pwd > \"$(dirname \"$0\")/args.txt\"");
+    QDir().mkdir(dir.filePath("work"));
+    Run('"' + script + '"', {.folder = dir.filePath("work"), .quiet = true});
+    EXPECT_EQ(Read("args.txt").trimmed(), QDir(dir.filePath("work")).canonicalPath());
+}
+
+struct StartFailure {
+    QString commandLine;
+    QString folder;
+    int error;
+};
+
+TEST_F(ProcessTest, AProgramThatCannotStartRaisesItsError) {
+    TestFiles::Write(dir.filePath("plain"), "not a program");
+    const StartFailure cases[] = {
+        {dir.filePath("missing"), {}, ErrFileNotFound},
+        {"no-such-program-anywhere", {}, ErrFileNotFound},
+        {dir.filePath("plain"), {}, ErrPathAccess},
+        {"/bin/sh -c true", dir.filePath("no-folder"), ErrPathNotFound},
+        {"", {}, ErrInvalidCall},
+    };
+    for (const StartFailure& c : cases) {
+        SCOPED_TRACE(c.commandLine.toStdString());
+        try {
+            Process::StartCommandLine(c.commandLine, {.folder = c.folder, .quiet = true});
+            ADD_FAILURE() << "started";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), c.error);
+        }
+    }
+}
+
+TEST(ProcessHandle, OpensOnlyExistingProcesses) {
+    for (qint64 pid : {qint64(0), qint64(-1), qint64(0x7fffffff)}) EXPECT_FALSE(ProcessHandle::Open(pid));
+    EXPECT_TRUE(ProcessHandle::Open(getpid()));
+}
+
+TEST(ProcessHandle, WaitEndsWhenTheChildEndsAndLeavesNoZombie) {
+    const qint64 pid = Process::Start({"/bin/sh", "-c", "exit 0"});
+    auto handle = ProcessHandle::Open(pid);
+    ASSERT_TRUE(handle);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(handle->Wait(60000), ProcessHandle::WaitResult::Ended);
+    EXPECT_LT(timer.elapsed(), 30000);  // the end is seen when it happens, not at the end of the slice
+    EXPECT_EQ(waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG), -1);  // already collected
+    EXPECT_FALSE(ProcessHandle::Open(pid));
+}
+
+TEST(ProcessHandle, WaitTimesOutWhileTheChildRuns) {
+    const qint64 pid = Process::Start({"/bin/sh", "-c", "exec sleep 30"});
+    auto handle = ProcessHandle::Open(pid);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->Wait(0), ProcessHandle::WaitResult::TimedOut);
+    EXPECT_EQ(handle->Wait(20), ProcessHandle::WaitResult::TimedOut);
+    kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_EQ(handle->Wait(-1), ProcessHandle::WaitResult::Ended);
+}
+
+}  // namespace

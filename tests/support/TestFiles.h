@@ -1,0 +1,65 @@
+// Small files the tests make: WAV files, executable shell scripts, and an application object.
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace TestFiles {
+
+inline void PutLe(QByteArray& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// A WAV file of a 440 Hz tone: frames frames at rate, channels channels, 16-bit PCM.
+inline QByteArray ToneWav(int frames, int rate = 44100, int channels = 1) {
+    QByteArray data;
+    for (int f = 0; f < frames; ++f) {
+        const auto v = static_cast<int16_t>(std::lround(8000 * std::sin(2 * M_PI * 440 * f / rate)));
+        for (int c = 0; c < channels; ++c) PutLe(data, static_cast<uint16_t>(v), 2);
+    }
+    QByteArray wav("RIFF");
+    PutLe(wav, 36 + data.size(), 4);
+    wav += "WAVEfmt ";
+    PutLe(wav, 16, 4);
+    PutLe(wav, 1, 2);
+    PutLe(wav, channels, 2);
+    PutLe(wav, rate, 4);
+    PutLe(wav, rate * channels * 2, 4);
+    PutLe(wav, channels * 2, 2);
+    PutLe(wav, 16, 2);
+    wav += "data";
+    PutLe(wav, data.size(), 4);
+    return wav + data;
+}
+
+inline void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+// An executable /bin/sh script with body as its commands.
+inline QString Script(const QString& path, const QByteArray& body) {
+    Write(path, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The one application object of a test program, for tests whose code dispatches events.
+inline void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance()) return;
+    static QCoreApplication app(argc, argv);
+}
+
+}  // namespace TestFiles
