@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +13,7 @@
 
 #include <csignal>
 
+#include "../support/WidgetApp.h"
 #include "AppPaths.h"
 #include "Module1.h"
 #include "Process.h"
@@ -27,14 +27,7 @@ namespace {
 
 class WindowServicesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) {
-            static QApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { WidgetApp::Ensure(); }
     void SetUp() override { WindowServices::Install(&owner); }
     void TearDown() override {
         RunningWindow::SetFactory({});

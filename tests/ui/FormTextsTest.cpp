@@ -2,27 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
+#include "../support/WidgetApp.h"
 #include "FormTexts.h"
 
 namespace {
 
 class FormTextsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) {
-            static QApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { WidgetApp::Ensure(); }
     // A control of the form with that object name.
     template <typename T, typename Parent = QWidget>
     T* Add(const char* name, Parent* parent = nullptr) {
