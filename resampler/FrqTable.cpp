@@ -53,8 +53,8 @@ FrqTable read_frq(const std::string& samplePath) {
     header.samplesPerFrame = GetInt32(&head[8]);
     header.average = GetDouble(&head[12]);
     header.frames = GetInt32(&head[36]);
-    if (std::memcmp(head.data(), FrqHeader::kMagic, 8) != 0 || header.samplesPerFrame != kFrqSamplesPerFrame ||
-        header.frames <= 0)
+    if (std::memcmp(head.data(), FrqHeader::kMagic, 8) != 0 ||
+        header.samplesPerFrame != kFrqSamplesPerFrame || header.frames <= 0)
         return table;
 
     // Tables come with voice banks: the count must fit in the file before anything is allocated for it.
@@ -63,7 +63,8 @@ FrqTable read_frq(const std::string& samplePath) {
     if (available < static_cast<std::int64_t>(header.frames) * FrqHeader::kFrameSize) return table;
     file.seekg(FrqHeader::kSize);
     std::vector<unsigned char> body(static_cast<std::size_t>(header.frames) * FrqHeader::kFrameSize);
-    if (!file.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(body.size()))) return table;
+    if (!file.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(body.size())))
+        return table;
 
     table.average = header.average;
     table.frequencies.resize(header.frames);

@@ -30,7 +30,8 @@ struct FrqHeader {
 };
 
 // The table file of a sample: the extension (".frq" or ".frt") appended, and the first ".wav" + extension
-// in the result turned into "_wav" + extension, so voice.wav gets voice_wav.frq and voice.aiff voice.aiff.frq.
+// in the result turned into "_wav" + extension, so voice.wav gets voice_wav.frq and voice.aiff
+// voice.aiff.frq.
 std::string FrqTableName(const std::string& samplePath, const std::string& extension);
 
 // Reads the sample's .frq; a table without frames when the file is missing, not a table, or announces

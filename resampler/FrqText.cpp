@@ -18,9 +18,13 @@ constexpr long kShortestFrameLine = 4;
 
 using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
-File Open(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode), &std::fclose); }
+File Open(const std::string& path, const char* mode) {
+    return File(std::fopen(path.c_str(), mode), &std::fclose);
+}
 
-bool StartsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
+bool StartsWith(const char* line, const char* prefix) {
+    return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+}
 
 bool IsEmptyLine(const char* line) { return line[std::strspn(line, "\r\n")] == '\0'; }
 
@@ -51,7 +55,8 @@ FrqTable read_frt(const std::string& samplePath) {
     const long here = std::ftell(file.get());
     if (here < 0 || std::fseek(file.get(), 0, SEEK_END) != 0) return table;
     const long left = std::ftell(file.get()) - here;
-    if (left < 0 || left / kShortestFrameLine < frames || std::fseek(file.get(), here, SEEK_SET) != 0) return table;
+    if (left < 0 || left / kShortestFrameLine < frames || std::fseek(file.get(), here, SEEK_SET) != 0)
+        return table;
 
     std::vector<double> frequencies(frames), amplitudes(frames);
     for (int k = 0; k < frames; ++k) {

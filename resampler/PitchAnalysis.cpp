@@ -110,8 +110,12 @@ private:
 class Analysis {
 public:
     explicit Analysis(const ResampleJob& job)
-        : job_(job), out_(job.out ? *job.out : silent_), last_(job.sampleCount / kFrqSamplesPerFrame),
-          index_(last_ + 1, 0), frequency_(last_ + 2, kScaleBase), amplitude_(last_ + 2, 0.0) {}
+        : job_(job),
+          out_(job.out ? *job.out : silent_),
+          last_(job.sampleCount / kFrqSamplesPerFrame),
+          index_(last_ + 1, 0),
+          frequency_(last_ + 2, kScaleBase),
+          amplitude_(last_ + 2, 0.0) {}
 
     FrqTable Run() {
         const double average1 = FirstPass();
@@ -145,7 +149,8 @@ private:
     }
 
     void Progress(const char* pass, int r) {
-        out_ << (job_.build->IsWarbler() ? CFormat("%s%d/%d \r", pass, r, last_) : CFormat("%d/%d \r", r, last_));
+        out_ << (job_.build->IsWarbler() ? CFormat("%s%d/%d \r", pass, r, last_)
+                                         : CFormat("%d/%d \r", r, last_));
     }
 
     // Autocorrelation estimate, refined on the scale around it.
@@ -154,7 +159,8 @@ private:
         std::vector<double> scaleFrequency(last_ + 1, kScaleBase);
         for (int r = 0; r <= last_; ++r) {
             const int f0 = estimate_f0_autocorr(Fetch(r, kBandWindowLead), job_.rate, amplitude_[r]);
-            if (f0 > 0) index_[r] = SearchBand(r, Band::Around(nearest_scale_index(f0), kPass1HalfWidth), false);
+            if (f0 > 0)
+                index_[r] = SearchBand(r, Band::Around(nearest_scale_index(f0), kPass1HalfWidth), false);
             scaleFrequency[r] = job_.scale.frequency[index_[r]];
             average.Add(r, scaleFrequency[r], amplitude_[r], scaleFrequency);
             Progress("(1/3) ", r);

@@ -137,7 +137,8 @@ int RiseToPeriod(const std::vector<AutocorrPeak>& peaks, int chosen) {
         rose = false;
         for (int j = 1; j < static_cast<int>(peaks.size()) && !rose; ++j) {
             const double f = peaks[chosen].frequency;
-            const bool multiple = Closeness(peaks[j].frequency, 2 * f) <= 50 || Closeness(peaks[j].frequency, 3 * f) <= 50;
+            const bool multiple =
+                Closeness(peaks[j].frequency, 2 * f) <= 50 || Closeness(peaks[j].frequency, 3 * f) <= 50;
             if (multiple && peaks[j].value >= kNearlyAsStrong * peaks[chosen].value) chosen = j, rose = true;
         }
     }

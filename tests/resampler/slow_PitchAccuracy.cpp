@@ -69,16 +69,17 @@ Signal Vowel(double seconds, PitchCurve pitch) {
     double phase = 0;
     for (std::size_t i = 0; i < s.samples.size(); ++i) {
         // Rosenberg-like pulse: open phase rising and falling, then closed.
-        s.samples[i] = phase < 0.6 ? std::sin(std::numbers::pi * phase / 0.6) * std::sin(std::numbers::pi * phase / 0.6)
-                                   : 0.0;
+        s.samples[i] =
+            phase < 0.6 ? std::sin(std::numbers::pi * phase / 0.6) * std::sin(std::numbers::pi * phase / 0.6)
+                        : 0.0;
         phase += pitch(static_cast<double>(i) / kRate) / kRate;
         phase -= std::floor(phase);
     }
     for (std::size_t i = s.samples.size() - 1; i > 0; --i) s.samples[i] -= s.samples[i - 1];
     for (auto [centre, bandwidth] : {std::pair{700.0, 130.0}, {1220.0, 70.0}, {2600.0, 160.0}})
         Resonate(s.samples, centre, bandwidth);
-    const double peak = std::abs(*std::max_element(s.samples.begin(), s.samples.end(),
-                                                   [](double a, double b) { return std::abs(a) < std::abs(b); }));
+    const double peak = std::abs(*std::max_element(
+        s.samples.begin(), s.samples.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }));
     for (double& v : s.samples) v *= 12000 / peak;
     return s;
 }
@@ -125,7 +126,9 @@ Accuracy Measure(const Signal& signal, const FrqTable& table) {
 
 TEST(PitchAccuracy, VoicedFramesFollowTheTruePitch) {
     const auto steady = [](double f) { return [f](double) { return f; }; };
-    const auto glide = [](double from, double to) { return [=](double t) { return from * std::pow(to / from, t); }; };
+    const auto glide = [](double from, double to) {
+        return [=](double t) { return from * std::pow(to / from, t); };
+    };
     struct Case {
         const char* what;
         Signal signal;
@@ -143,7 +146,8 @@ TEST(PitchAccuracy, VoicedFramesFollowTheTruePitch) {
         EXPECT_EQ(a.octaveErrors, 0) << c.what;
         // The average weighs loud and steady frames more, so a glide's lies somewhere along it.
         if (a.lowest == a.highest) {
-            EXPECT_LE(std::abs(Cents(table.average, a.lowest)), 10) << c.what << ": average " << table.average;
+            EXPECT_LE(std::abs(Cents(table.average, a.lowest)), 10)
+                << c.what << ": average " << table.average;
         } else {
             EXPECT_GT(table.average, a.lowest) << c.what;
             EXPECT_LT(table.average, a.highest) << c.what;

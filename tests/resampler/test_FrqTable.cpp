@@ -3,39 +3,22 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "FrqTable.h"
 #include "FrqText.h"
+#include "TestAudio.h"
 
-namespace fs = std::filesystem;
+using testaudio::ReadFile;
+using testaudio::WriteFile;
 
 namespace {
 
 class FrqFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("voko_frq_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        sample_ = (folder_ / "a.wav").string();
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    static std::string ReadBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void WriteBytes(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    fs::path folder_;
-    std::string sample_;
+    testaudio::TempDir dir_;
+    const std::string sample_ = dir_.Path("a.wav");
 };
 
 FrqTable SmallTable() {
@@ -76,7 +59,7 @@ TEST(FrqTableName, AppendsTheExtensionAndTurnsTheFirstWavEndingIntoUnderscore) {
 TEST_F(FrqFileTest, BinaryTableHasItsLayoutAndReadsBackUnchanged) {
     const FrqTable table = SmallTable();
     ASSERT_TRUE(write_frq(sample_, table, table.Frames()));
-    const std::string bytes = ReadBytes((folder_ / "a_wav.frq").string());
+    const std::string bytes = ReadFile(dir_.Path("a_wav.frq"));
     ASSERT_EQ(bytes.size(), 40u + 16u * 4);
     EXPECT_EQ(bytes.substr(0, 8), "FREQ0003");
     EXPECT_EQ(Int32At(bytes, 8), 256);
@@ -100,7 +83,7 @@ TEST_F(FrqFileTest, WritersTakeOnlyTheFramesAskedFor) {
 TEST_F(FrqFileTest, TextTableHasItsLinesAndReadsBackToFiveDecimals) {
     const FrqTable table = SmallTable();
     ASSERT_TRUE(write_frt(sample_, table, table.Frames()));
-    EXPECT_EQ(ReadBytes((folder_ / "a_wav.frt").string()),
+    EXPECT_EQ(ReadFile(dir_.Path("a_wav.frt")),
               "frequencies list Ver0.03\r\n"
               "freq_avg: 301.12346Hz (D4 +0.4)\r\n"
               "step: 256\r\n"
@@ -123,8 +106,8 @@ TEST_F(FrqFileTest, TextTableHasItsLinesAndReadsBackToFiveDecimals) {
 TEST_F(FrqFileTest, BinaryTablesThatDoNotHoldUpReadAsNoTable) {
     const FrqTable table = SmallTable();
     ASSERT_TRUE(write_frq(sample_, table, table.Frames()));
-    const std::string path = (folder_ / "a_wav.frq").string();
-    const std::string good = ReadBytes(path);
+    const std::string path = dir_.Path("a_wav.frq");
+    const std::string good = ReadFile(path);
     struct Case {
         const char* what;
         std::string bytes;
@@ -145,18 +128,18 @@ TEST_F(FrqFileTest, BinaryTablesThatDoNotHoldUpReadAsNoTable) {
     with("header cut short", [](std::string& b) { b.resize(39); });
     with("empty file", [](std::string& b) { b.clear(); });
     for (const Case& c : cases) {
-        WriteBytes(path, c.bytes);
+        WriteFile(path, c.bytes);
         EXPECT_EQ(read_frq(sample_).Frames(), 0) << c.what;
     }
-    fs::remove(path);
+    std::filesystem::remove(path);
     EXPECT_EQ(read_frq(sample_).Frames(), 0) << "missing file";
 
-    WriteBytes(path, good + std::string(16, '\x01'));
+    WriteFile(path, good + std::string(16, '\x01'));
     EXPECT_EQ(read_frq(sample_).Frames(), 4) << "bytes after the announced frames are left alone";
 }
 
 TEST_F(FrqFileTest, TextTablesReadByTheirHeaderAndFrameLines) {
-    const std::string path = (folder_ / "a_wav.frt").string();
+    const std::string path = dir_.Path("a_wav.frt");
     const std::string first = "frequencies list Ver0.03\r\n";
     const std::string frames = "1.5\t220.00000Hz\t(A3)\r\n2.5 \t 230.5Hz\r\n";
     struct Case {
@@ -165,7 +148,8 @@ TEST_F(FrqFileTest, TextTablesReadByTheirHeaderAndFrameLines) {
         int frames;
         double average;
     } cases[] = {
-        {"full header", first + "freq_avg: 225.5Hz (A3)\r\nstep: 256\r\nlength: 2\r\n\r\n" + frames, 2, 225.5},
+        {"full header", first + "freq_avg: 225.5Hz (A3)\r\nstep: 256\r\nlength: 2\r\n\r\n" + frames, 2,
+         225.5},
         {"no step line", first + "freq_avg: 225.5Hz (A3)\r\nlength: 2\r\n\r\n" + frames, 2, 225.5},
         {"lone line feeds", "frequencies list Ver0.03 extra\nlength: 2\n\n1.5 220\n2.5 230.5\n", 2, 0.0},
         {"first line differs", "frequencies list Ver0.02\r\nlength: 2\r\n\r\n" + frames, 0, 0.0},
@@ -177,7 +161,7 @@ TEST_F(FrqFileTest, TextTablesReadByTheirHeaderAndFrameLines) {
         {"count beyond the file", first + "length: 2147483647\r\n\r\n" + frames, 0, 0.0},
     };
     for (const Case& c : cases) {
-        WriteBytes(path, c.text);
+        WriteFile(path, c.text);
         const FrqTable table = read_frt(sample_);
         ASSERT_EQ(table.Frames(), c.frames) << c.what;
         if (c.frames == 0) continue;
@@ -188,7 +172,7 @@ TEST_F(FrqFileTest, TextTablesReadByTheirHeaderAndFrameLines) {
 }
 
 TEST_F(FrqFileTest, WritersReportAFolderThatIsNotThere) {
-    const std::string sample = (folder_ / "missing" / "a.wav").string();
+    const std::string sample = dir_.Path("missing/a.wav");
     EXPECT_FALSE(write_frq(sample, SmallTable(), 4));
     EXPECT_FALSE(write_frt(sample, SmallTable(), 4));
 }

@@ -3,8 +3,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -13,6 +11,7 @@
 #include "FrqTable.h"
 #include "FrqText.h"
 #include "PitchAnalysis.h"
+#include "TestAudio.h"
 #include "WavFile.h"
 
 namespace fs = std::filesystem;
@@ -25,27 +24,18 @@ constexpr double kStored = 300.0;
 
 class LoadOrBuildTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("voko_pitch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        frq_ = (folder_ / "a_wav.frq").string();
-        frt_ = (folder_ / "a_wav.frt").string();
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     // A sine of `count` samples.
     ResampleJob Job(int count, const std::string& flags = "") {
         ResampleJob job;
-        job.inputPath = (folder_ / "a.wav").string();
+        job.inputPath = dir_.Path("a.wav");
         job.flags = ResamplerFlags(flags);
         job.rate = kRate;
         job.channels = 1;
         job.sampleCount = count;
         job.samples.assign(count + kSamplePad, 0);
         for (int i = 0; i < count; ++i)
-            job.samples[i] = static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * kBuilt * i / kRate));
+            job.samples[i] =
+                static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * kBuilt * i / kRate));
         job.scale = build_pitch_scale(kRate, 3072);
         job.out = &out_;
         return job;
@@ -61,25 +51,21 @@ protected:
         return table;
     }
 
-    static std::string Bytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     bool Built() const { return out_.str().find("周波数表作成中\n") != std::string::npos; }
 
-    fs::path folder_;
-    std::string frq_, frt_;
+    testaudio::TempDir dir_;
+    const std::string frq_ = dir_.Path("a_wav.frq");
+    const std::string frt_ = dir_.Path("a_wav.frt");
     std::ostringstream out_;
 };
 
 TEST_F(LoadOrBuildTest, AValidTableIsUsedAsItIs) {
     ASSERT_TRUE(write_frq(Job(0).inputPath, Stored(9), 9));
-    const std::string before = Bytes(frq_);
+    const std::string before = testaudio::ReadFile(frq_);
     ResampleJob job = Job(8 * 256 + 100);
     load_or_build_freq_table(job);
     EXPECT_FALSE(Built());
-    EXPECT_EQ(Bytes(frq_), before);
+    EXPECT_EQ(testaudio::ReadFile(frq_), before);
     EXPECT_FALSE(fs::exists(frt_));
     EXPECT_EQ(job.avg, kStored);
     ASSERT_EQ(job.frameFrequencies.size(), 10u);
@@ -190,9 +176,9 @@ TEST_F(LoadOrBuildTest, ATableShorterThanTheSampleIsPaddedOrRebuilt) {
 
 TEST_F(LoadOrBuildTest, ATableAnnouncingMoreFramesThanItHoldsIsRebuilt) {
     ASSERT_TRUE(write_frq(Job(0).inputPath, Stored(9), 9));
-    std::string bytes = Bytes(frq_);
+    std::string bytes = testaudio::ReadFile(frq_);
     bytes.resize(bytes.size() - 16);
-    std::ofstream(frq_, std::ios::binary | std::ios::trunc) << bytes;
+    testaudio::WriteFile(frq_, bytes);
     ResampleJob job = Job(8 * 256);
     load_or_build_freq_table(job);
     EXPECT_TRUE(Built());

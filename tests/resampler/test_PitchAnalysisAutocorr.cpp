@@ -8,7 +8,9 @@
 
 #include "PitchAnalysisAutocorr.h"
 
-void PrintTo(const AutocorrPeak& peak, std::ostream* os) { *os << "(" << peak.frequency << ", " << peak.value << ")"; }
+void PrintTo(const AutocorrPeak& peak, std::ostream* os) {
+    *os << "(" << peak.frequency << ", " << peak.value << ")";
+}
 
 namespace {
 
@@ -31,7 +33,10 @@ TEST(AutocorrPeaks, TakesTheTopOfEachRunStrongestFirst) {
     } cases[] = {
         {"one run", 44100, Lags({{100, 3}, {101, 5}, {102, 4}}), {{44100, 10}, {436, 5}}},
         {"nothing above a fifth of p0", 44100, Lags({{100, 2}}), {{44100, 10}}},
-        {"lags below rate / 1102 do not count", 44100, Lags({{39, 9}, {40, 3}, {41, 2.5}}), {{44100, 10}, {1102, 3}}},
+        {"lags below rate / 1102 do not count",
+         44100,
+         Lags({{39, 9}, {40, 3}, {41, 2.5}}),
+         {{44100, 10}, {1102, 3}}},
         {"first lag wins a tie", 44100, Lags({{200, 4}, {201, 4}}), {{44100, 10}, {220, 4}}},
         {"stronger run first", 44100, Lags({{200, 3}, {400, 5}}), {{44100, 10}, {110, 5}, {220, 3}}},
         {"equal runs keep their order", 44100, Lags({{200, 4}, {400, 4}}), {{44100, 10}, {220, 4}, {110, 4}}},
@@ -63,12 +68,20 @@ TEST(ChooseFundamental, PrefersThePeakWhosePeriodMultiplesAreStrong) {
         {"two unrelated equal peaks: the second", {{44100, 10}, {300, 5}, {200, 5}}, 200},
         {"octave pair among more peaks", {{44100, 10}, {220, 1000}, {110, 800}, {73, 600}}, 220},
         {"octave pair too weak to convince", {{44100, 10}, {220, 0.1}, {110, 0.1}, {73, 0.1}}, 0},
-        {"half and third of a peak present", {{44100, 10}, {300, 900}, {200, 850}, {150, 800}, {100, 700}}, 300},
+        {"half and third of a peak present",
+         {{44100, 10}, {300, 900}, {200, 850}, {150, 800}, {100, 700}},
+         300},
         {"no peak relates to another", {{44100, 10}, {500, 900}, {170, 850}, {130, 800}, {90, 700}}, 0},
         // A steady voice makes every multiple of its period about as strong as the period itself.
-        {"twice the chosen frequency nearly as strong", {{44100, 10}, {110, 6665}, {55, 6664}, {220, 6613}}, 220},
-        {"three times the chosen frequency nearly as strong", {{44100, 10}, {73, 6665}, {37, 6664}, {220, 6400}}, 220},
-        {"twice the chosen frequency clearly weaker", {{44100, 10}, {110, 6665}, {55, 6664}, {220, 5000}}, 110},
+        {"twice the chosen frequency nearly as strong",
+         {{44100, 10}, {110, 6665}, {55, 6664}, {220, 6613}},
+         220},
+        {"three times the chosen frequency nearly as strong",
+         {{44100, 10}, {73, 6665}, {37, 6664}, {220, 6400}},
+         220},
+        {"twice the chosen frequency clearly weaker",
+         {{44100, 10}, {110, 6665}, {55, 6664}, {220, 5000}},
+         110},
     };
     for (const Case& c : cases) EXPECT_EQ(choose_fundamental(c.peaks), c.expected) << c.what;
 }

@@ -125,7 +125,9 @@ TEST(ResampleFlow, MessagesOfTheLengthSteps) {
     const RunResult cut = Resample(
         "resampler", {dir.Path("in.wav"), out, "100", "100", "", "100", "0", "50", "-200", "80", "30"});
     EXPECT_EQ(cut.exitCode, 0);
-    EXPECT_NE(cut.output.find("read=88200\nfixed:2205.000\n終りのブランク 0.000\nボリューム 80.000%\n"
+    // The sample's frequency table is built between reading it and the length steps.
+    EXPECT_EQ(cut.output.rfind("read=88200\n周波数表作成中\n", 0), 0u) << cut.output;
+    EXPECT_NE(cut.output.find("\rfixed:2205.000\n終りのブランク 0.000\nボリューム 80.000%\n"
                               "モジュレーション 30.000%\n伸縮なし\n長さ 8820 → 8820\n処理開始\n"),
               std::string::npos)
         << cut.output;
