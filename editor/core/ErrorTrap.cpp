@@ -41,17 +41,44 @@ QString CurrentDescription() {
 
 }  // namespace ErrorTrap
 
+namespace {
+
+// DebugMode leaves errors untrapped; here that means the program ends with the error text.
+void EndUnlessTrapping(const QString& text) {
+    if (!GlobalSettings::App().DebugMode) return;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
 bool TrapErrors(const std::function<void()>& body, const QString& title) {
     try {
         body();
         return true;
     } catch (...) {
         const QString text = ErrorTrap::CurrentDescription();
-        if (GlobalSettings::App().DebugMode) {
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-            std::exit(EXIT_FAILURE);
-        }
+        EndUnlessTrapping(text);
         ErrorTrap::ShowError(text, title);
+        return false;
+    }
+}
+
+bool IgnoreErrors(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        EndUnlessTrapping(ErrorTrap::CurrentDescription());
+        return false;
+    }
+}
+
+bool SkipErrors(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (...) {
         return false;
     }
 }

@@ -9,6 +9,14 @@
 // as an untrapped error would. Returns true when body completed.
 bool TrapErrors(const std::function<void()>& body, const QString& title = QStringLiteral("予期せぬエラー"));
 
+// For handlers that go on after a failing step: an error is passed over silently and false returned.
+// With DebugMode on it ends the program like TrapErrors.
+bool IgnoreErrors(const std::function<void()>& body);
+
+// Passes over any error whatever DebugMode says, for the steps that run before error handling is set
+// up and the clean-up that must never stop. Returns false when body failed.
+bool SkipErrors(const std::function<void()>& body);
+
 namespace ErrorTrap {
 
 // How a trapped error reaches the user; the window layer installs its message box here.

@@ -4,23 +4,7 @@
 #include <QString>
 #include <optional>
 
-// Message box button sets, icons and answers, numbered as the old toolkit did so a button set and an
-// icon can be added together.
-namespace MsgBoxStyle {
-enum : int {
-    OkOnly = 0,
-    OkCancel = 1,
-    YesNoCancel = 3,
-    YesNo = 4,
-    Critical = 16,
-    Question = 32,
-    Exclamation = 48,
-    Information = 64,
-};
-}
-namespace MsgBoxAnswer {
-enum : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
-}
+#include "MsgBoxStyle.h"
 
 // The two history items of the Edit menu.
 enum class EditMenuItem { Undo, Redo };

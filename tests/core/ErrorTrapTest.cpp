@@ -62,4 +62,24 @@ TEST_F(ErrorTrapTest, DebugModeEndsTheProgramWithTheErrorOnStderr) {
     EXPECT_TRUE(shown.isEmpty());
 }
 
+TEST_F(ErrorTrapTest, IgnoreAndSkipPassOverErrorsWithoutAMessage) {
+    int after = 0;
+    EXPECT_FALSE(IgnoreErrors([&] {
+        throw RuntimeError(ErrFileNotFound);
+        ++after;
+    }));
+    EXPECT_TRUE(IgnoreErrors([&] { ++after; }));
+    EXPECT_FALSE(SkipErrors([] { throw std::runtime_error("x"); }));
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(ErrorTrapTest, DebugModeEndsIgnoredErrorsButNotSkippedOnes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GlobalSettings::App().DebugMode = true;
+    EXPECT_FALSE(SkipErrors([] { throw RuntimeError(ErrPathAccess); }));
+    EXPECT_EXIT(IgnoreErrors([] { throw RuntimeError(ErrPathNotFound); }), ::testing::ExitedWithCode(1),
+                "Path not found");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The one widget application object of a test program that builds windows.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 
 namespace WidgetApp {
@@ -13,5 +15,13 @@ inline void Ensure() {
         static QApplication app(argc, argv);
     }
 }
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override { Ensure(); }
+};
+
+// Made before the first test starts, so fixtures may hold widgets as members.
+inline ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
 }  // namespace WidgetApp

@@ -1,0 +1,120 @@
+// The real message boxes, input boxes and file dialogs, run through the modal-dialog hook.
+#include "QtPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "ModalDialogs.h"
+
+namespace {
+
+QWidget* Owner() { return QApplication::activeWindow(); }
+
+QString TitleOrProgram(const QString& title) {
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
+QMessageBox::Icon IconOf(int style) {
+    switch (style & MsgBoxStyle::IconMask) {
+        case MsgBoxStyle::Critical:
+            return QMessageBox::Critical;
+        case MsgBoxStyle::Question:
+            return QMessageBox::Question;
+        case MsgBoxStyle::Exclamation:
+            return QMessageBox::Warning;
+        case MsgBoxStyle::Information:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    const char16_t* text;
+    int answer;
+};
+
+std::vector<ButtonSpec> ButtonsOf(int style) {
+    const ButtonSpec ok{QMessageBox::Ok, u"OK", MsgBoxAnswer::Ok};
+    const ButtonSpec cancel{QMessageBox::Cancel, u"キャンセル", MsgBoxAnswer::Cancel};
+    const ButtonSpec yes{QMessageBox::Yes, u"はい(&Y)", MsgBoxAnswer::Yes};
+    const ButtonSpec no{QMessageBox::No, u"いいえ(&N)", MsgBoxAnswer::No};
+    switch (style & MsgBoxStyle::ButtonMask) {
+        case MsgBoxStyle::OkCancel:
+            return {ok, cancel};
+        case MsgBoxStyle::YesNoCancel:
+            return {yes, no, cancel};
+        case MsgBoxStyle::YesNo:
+            return {yes, no};
+        default:
+            return {ok};
+    }
+}
+
+}  // namespace
+
+int QtPrompts::MsgBox(const QString& prompt, int style, const QString& title) {
+    QMessageBox box(Owner());
+    box.setWindowTitle(TitleOrProgram(title));
+    box.setText(prompt);
+    box.setIcon(IconOf(style));
+    const std::vector<ButtonSpec> buttons = ButtonsOf(style);
+    for (const ButtonSpec& b : buttons) {
+        box.addButton(b.button)->setText(QString::fromUtf16(b.text));
+    }
+    const size_t defaultIndex = size_t((style & MsgBoxStyle::DefaultMask) / MsgBoxStyle::DefaultButton2);
+    box.setDefaultButton(buttons.at(defaultIndex < buttons.size() ? defaultIndex : 0).button);
+    ModalDialogs::Exec(box);
+    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+    for (const ButtonSpec& b : buttons) {
+        if (b.button == clicked) return b.answer;
+    }
+    // Closed without a button: the answer a cancel would give.
+    return buttons.size() == 1 ? MsgBoxAnswer::Ok : buttons.back().answer;
+}
+
+std::optional<QString> QtPrompts::InputBox(const QString& prompt, const QString& title,
+                                           const QString& defaultText) {
+    QInputDialog dialog(Owner());
+    dialog.setWindowTitle(TitleOrProgram(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QString::fromUtf16(u"キャンセル"));
+    if (ModalDialogs::Exec(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+QStringList QtPrompts::NameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        out << parts[i] + QStringLiteral(" (") + parts[i + 1].split(u';').join(u' ') + u')';
+    }
+    return out;
+}
+
+std::optional<QString> QtPrompts::FileDialog(const FileDialogRequest& request) {
+    QFileDialog dialog(Owner(), request.DialogTitle, request.InitDir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QStringList filters = NameFilters(request.Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(request.FilterIndex - 1, filters.first()));
+    }
+    const bool save = request.kind == FileDialogRequest::Kind::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!save && (request.Flags & FileDialogFlags::FileMustExist) ? QFileDialog::ExistingFile
+                                                                                 : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.Flags & FileDialogFlags::OverwritePrompt));
+    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+    if (ModalDialogs::Exec(dialog) != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.first();
+}

@@ -1,0 +1,144 @@
+// Prompts: scripted answers for tests, and the real dialogs driven through the modal-dialog hook.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "ModalDialogs.h"
+#include "QtPrompts.h"
+#include "ScriptedPrompts.h"
+#include "../support/WidgetApp.h"
+
+namespace {
+
+using Kind = ScriptedPrompts::Kind;
+
+TEST(ScriptedPromptsTest, AnswersEachQuestionByKindInOrderAndRecordsIt) {
+    ScriptedPrompts script;
+    script.Answer(MsgBoxAnswer::Yes).AnswerFile(QStringLiteral("/a/b.vos")).Answer(MsgBoxAnswer::No);
+    ScopedPrompts scope(script);
+
+    FileDialogRequest save;
+    save.kind = FileDialogRequest::Kind::Save;
+    save.DialogTitle = QString::fromUtf16(u"名前を付けて保存");
+    save.Flags = 2050;
+    EXPECT_EQ(Prompts::Current().MsgBox("q1", MsgBoxStyle::YesNoCancel, {}), MsgBoxAnswer::Yes);
+    EXPECT_EQ(Prompts::Current().FileDialog(save), QStringLiteral("/a/b.vos"));
+    EXPECT_EQ(Prompts::Current().MsgBox("q2", MsgBoxStyle::YesNo, "T"), MsgBoxAnswer::No);
+    EXPECT_EQ(Prompts::Current().InputBox("p", "t", "120"), std::nullopt) << "nothing queued: cancelled";
+
+    ASSERT_EQ(script.Calls().size(), 4u);
+    EXPECT_EQ(script.Texts(), (QStringList{"q1", save.DialogTitle, "q2", "p"}));
+    EXPECT_EQ(script.Calls()[1].file.Flags, 2050);
+    EXPECT_EQ(script.Calls()[2].title, "T");
+    EXPECT_EQ(script.Calls()[3].defaultText, "120");
+    EXPECT_EQ(script.Unscripted(), 1);
+    EXPECT_EQ(script.Unused(), 0);
+}
+
+TEST(ScriptedPromptsTest, UnscriptedMessageBoxesGiveTheAnswerOfClosingThem) {
+    const struct {
+        int style;
+        int answer;
+    } cases[] = {
+        {MsgBoxStyle::OkOnly | MsgBoxStyle::Information, MsgBoxAnswer::Ok},
+        {MsgBoxStyle::OkCancel, MsgBoxAnswer::Cancel},
+        {MsgBoxStyle::YesNoCancel, MsgBoxAnswer::Cancel},
+        {MsgBoxStyle::YesNo | MsgBoxStyle::Question, MsgBoxAnswer::No},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompts script;
+        EXPECT_EQ(script.MsgBox("x", c.style, {}), c.answer) << c.style;
+    }
+}
+
+class QtPromptsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WidgetApp::Ensure();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("voko"));
+    }
+    QtPrompts real;
+};
+
+TEST_F(QtPromptsTest, MessageBoxesShowTheButtonsIconAndTitleAndAnswerTheClickedButton) {
+    const struct {
+        int style;
+        QString title;
+        QMessageBox::Icon icon;
+        int buttons;
+        QMessageBox::StandardButton defaultButton;
+        QMessageBox::StandardButton click;
+        int answer;
+    } cases[] = {
+        {MsgBoxStyle::YesNoCancel, "", QMessageBox::NoIcon, 3, QMessageBox::Yes, QMessageBox::Cancel,
+         MsgBoxAnswer::Cancel},
+        {MsgBoxStyle::YesNo | MsgBoxStyle::Information, "T", QMessageBox::Information, 2, QMessageBox::Yes,
+         QMessageBox::Yes, MsgBoxAnswer::Yes},
+        {MsgBoxStyle::OkCancel | MsgBoxStyle::Exclamation | MsgBoxStyle::DefaultButton2, "T",
+         QMessageBox::Warning, 2, QMessageBox::Cancel, QMessageBox::Ok, MsgBoxAnswer::Ok},
+        {MsgBoxStyle::YesNoCancel | MsgBoxStyle::Critical | MsgBoxStyle::DefaultButton3, "T",
+         QMessageBox::Critical, 3, QMessageBox::Cancel, QMessageBox::No, MsgBoxAnswer::No},
+    };
+    for (const auto& c : cases) {
+        ModalDialogs::ScopedHook hook([&](QDialog& d) {
+            auto& box = dynamic_cast<QMessageBox&>(d);
+            EXPECT_EQ(box.windowTitle(), c.title.isEmpty() ? QStringLiteral("voko") : c.title);
+            EXPECT_EQ(box.text(), QString::fromUtf16(u"変更を保存しますか？"));
+            EXPECT_EQ(box.icon(), c.icon);
+            EXPECT_EQ(box.buttons().size(), c.buttons);
+            EXPECT_EQ(box.standardButton(box.defaultButton()), c.defaultButton);
+            box.button(c.click)->click();
+        });
+        EXPECT_EQ(real.MsgBox(QString::fromUtf16(u"変更を保存しますか？"), c.style, c.title), c.answer);
+    }
+}
+
+TEST_F(QtPromptsTest, FileDialogsTakeTheRequestAndCancellingGivesNothing) {
+    QTemporaryDir dir;
+    FileDialogRequest open;
+    open.DialogTitle = QString::fromUtf16(u"ファイルを開く");
+    open.Filter = QString::fromUtf16(
+        u"プロジェクトバッチファイル(*.bat)|*.bat|VOKOスクリプト形式(*.vos)|*.vos|SMF(*.smf,*.mid)|*.smf;*.mid");
+    open.FilterIndex = 2;
+    open.Flags = FileDialogFlags::HideReadOnly | FileDialogFlags::PathMustExist;
+    open.InitDir = dir.path();
+    const QString chosen = dir.filePath(QStringLiteral("song.vos"));
+    {
+        ModalDialogs::ScopedHook hook([&](QDialog& d) {
+            auto& dialog = dynamic_cast<QFileDialog&>(d);
+            EXPECT_EQ(dialog.windowTitle(), open.DialogTitle);
+            EXPECT_EQ(dialog.nameFilters().size(), 3);
+            EXPECT_EQ(dialog.nameFilters().at(2), QStringLiteral("SMF(*.smf,*.mid) (*.smf *.mid)"));
+            EXPECT_EQ(dialog.selectedNameFilter(), QString::fromUtf16(u"VOKOスクリプト形式(*.vos) (*.vos)"));
+            EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+            dialog.selectFile(chosen);
+            d.accept();
+        });
+        EXPECT_EQ(real.FileDialog(open), chosen);
+    }
+    {
+        ModalDialogs::ScopedHook hook([](QDialog& d) { d.reject(); });
+        EXPECT_EQ(real.FileDialog(open), std::nullopt);
+    }
+}
+
+TEST_F(QtPromptsTest, InputBoxesGiveTheTypedTextOrNothing) {
+    {
+        ModalDialogs::ScopedHook hook([](QDialog& d) {
+            auto& input = dynamic_cast<QInputDialog&>(d);
+            EXPECT_EQ(input.textValue(), "120");
+            input.setTextValue("98.5");
+            input.accept();
+        });
+        EXPECT_EQ(real.InputBox(QString::fromUtf16(u"テンポ"), {}, "120"), QStringLiteral("98.5"));
+    }
+    ModalDialogs::ScopedHook leftOpen([](QDialog&) {});
+    EXPECT_EQ(real.InputBox("p", "t", "x"), std::nullopt) << "a dialog the hook leaves open is cancelled";
+}
+
+}  // namespace
