@@ -18,6 +18,19 @@ const std::array<double, kPitchScaleSize>& Frequencies() {
     return table;
 }
 
+// cos and sin of an angle that grows by a fixed step.
+struct Rotation {
+    Rotation(double start, double step)
+        : cos(std::cos(start)), sin(std::sin(start)), stepCos(std::cos(step)), stepSin(std::sin(step)) {}
+    void Advance() {
+        const double c = cos * stepCos - sin * stepSin;
+        sin = sin * stepCos + cos * stepSin;
+        cos = c;
+    }
+    double cos, sin;
+    double stepCos, stepSin;
+};
+
 }  // namespace
 
 double ScaleFrequency(int k) { return Frequencies()[static_cast<std::size_t>(k)]; }
@@ -84,11 +97,15 @@ double dft_magnitudes_scaled(double* magnitudes, const double* x, int count, con
         const int w = scale.window[k];
         double re = 0.0;
         double im = 0.0;
-        for (int i = std::max(-w, -middle); i < w && middle + i < count; ++i) {
-            const double h = 0.5 * std::cos(i * 3.14159265358979 / w) + 0.5;
-            const double s = h * x[middle + i];
-            re += std::cos(i * omega) * s;
-            im -= std::sin(i * omega) * s;
+        // The window's cosine and the phasor advance by rotation: the per-sample cosines and sines would
+        // cost most of a frequency table's analysis.
+        const int first = std::max(-w, -middle);
+        const double windowStep = w > 0 ? 3.14159265358979 / w : 0.0;
+        Rotation hann(first * windowStep, windowStep), phasor(first * omega, omega);
+        for (int i = first; i < w && middle + i < count; ++i, hann.Advance(), phasor.Advance()) {
+            const double s = (0.5 * hann.cos + 0.5) * x[middle + i];
+            re += phasor.cos * s;
+            im -= phasor.sin * s;
         }
         magnitudes[k] = w > 0 ? std::sqrt((re * re + im * im) / w) : 0.0;
         sum += magnitudes[k];
