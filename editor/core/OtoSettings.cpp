@@ -9,6 +9,7 @@
 #include "GlobalSettings.h"
 #include "NoteConv.h"
 #include "NoteMan.h"
+#include "modFileMap.h"
 #include "RuntimeError.h"
 #include "TextFile.h"
 
@@ -100,7 +101,7 @@ bool PrefixMapReady() {
 
 qint32 NoteOfKey(const QString& key) {
     try {
-        return NoteNameToNumber(key);
+        return NoteConv::NoteNameToNumber(key);
     } catch (const RuntimeError&) {
         return -1;  // an octave too large for a note is no note name
     }
@@ -237,7 +238,7 @@ QString ApplyPrefixMap(int noteNumber, const QString& lyric) {
 
 QString StripPrefixMap(int noteNumber, const QString& alias) {
     if (!PrefixMapReady()) return {};
-    const QString key = NoteNumberToName(noteNumber);
+    const QString key = NoteConv::NoteNumberToName(noteNumber);
     for (const PrefixMapEntry& row : Index().prefixMap) {
         if (row.key != key) continue;
         QString name = alias, result = alias;
@@ -310,10 +311,10 @@ QStringList ListSameMoraAliases(const QString& lyric) {
 }
 
 QString FindCacheFile(const QString& cacheFolder, int noteIndex, const QString& lyric, int noteNumber) {
-    const QString folder = cacheFolder.isEmpty() ? TempFolder() + "\\temp.cache" : cacheFolder;
+    const QString folder = cacheFolder.isEmpty() ? modFileMap::TempFolder() + "\\temp.cache" : cacheFolder;
     const QString word = lyric.startsWith('?') ? lyric.mid(1) : lyric;
     const QString number = QString::number(noteIndex);
-    const QString noteName = NoteNumberToName(noteNumber);
+    const QString noteName = NoteConv::NoteNumberToName(noteNumber);
     // Names from lyrics are compared with the listed file names as plain text, so wildcard
     // characters and path parts in a lyric cannot widen the search or leave the folder.
     const QStringList files = Fs::List(folder, number + "_*.wav");

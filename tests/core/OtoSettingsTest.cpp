@@ -97,7 +97,7 @@ TEST_F(BankTest, EntriesKeepLoadOrderAndFileText) {
 }
 
 TEST_F(BankTest, FoundFileNamesReachTheSamplesWhateverTheirCase) {
-    for (const QString& alias : {"a", "upper", "か"}) {
+    for (const QString& alias : QStringList{"a", "upper", "か"}) {
         QString key = alias;
         const QString file = FindOtoEntry(key)[0];
         EXPECT_TRUE(Fs::IsFile(bank_.Path() + "\\" + file)) << file.toStdString();

@@ -102,8 +102,8 @@ TEST(ReadWaveSamples, RefusesWhatIsNotSixteenBitPcmOrOverrunsTheFile) {
         {"8-bit", Wav(Fmt(1, 1, 8) + data)},
         {"24-bit", Wav(Fmt(1, 1, 24) + data)},
         {"float", Wav(Fmt(3, 1, 32) + data)},
-        {"extensible float", Wav(Fmt(0xFFFE, 1, 16, Le(22, 2) + Le(16, 2) + Le(4, 4) + Le(3, 2) + QByteArray(14, 0))) +
-                                 data)},
+        {"extensible float",
+         Wav(Fmt(0xFFFE, 1, 16, Le(22, 2) + Le(16, 2) + Le(4, 4) + Le(3, 2) + QByteArray(14, '\0')) + data)},
         {"bits below 4", Wav(Fmt(1, 1, 2) + data)},
         {"data past the end", Wav(Fmt(1, 1, 16) + RiffChunk("data", Pcm16({1, 2}), 1000))},
         {"fmt past the end", Wav(RiffChunk("fmt ", QByteArray(16, 0), 99))},
@@ -315,7 +315,9 @@ TEST(FrqTable, ReaderFindsTablesWhateverTheirLetterCase) {
         FrqHeader header;
         QList<double> data;
         EXPECT_EQ(ReadFrqTable(header, data, dir.Path() + sample), read) << sample.toStdString();
-        if (read) EXPECT_EQ(data.value(0), first) << sample.toStdString();
+        if (read) {
+            EXPECT_EQ(data.value(0), first) << sample.toStdString();
+        }
     }
 }
 
