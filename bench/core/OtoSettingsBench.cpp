@@ -40,7 +40,8 @@ BENCHMARK(BM_LoadOtoIni)->Unit(benchmark::kMillisecond);
 void BM_FindOtoEntry(benchmark::State& state) {
     OtoSettings::LoadOtoIni(LargeBank());
     QStringList keys;
-    for (int i = 0; i < kEntries; i += 7) keys << QString("- か%1").arg(i) << QString("D\\%1_%2").arg(i).arg(i % 1000);
+    for (int i = 0; i < kEntries; i += 7)
+        keys << QString("- か%1").arg(i) << QString("D\\%1_%2").arg(i).arg(i % 1000);
     keys << "missing";
     qsizetype k = 0;
     for (auto _ : state) {

@@ -9,9 +9,9 @@
 #include "GlobalSettings.h"
 #include "NoteConv.h"
 #include "NoteMan.h"
-#include "modFileMap.h"
 #include "RuntimeError.h"
 #include "TextFile.h"
+#include "modFileMap.h"
 
 namespace OtoSettings {
 
@@ -95,7 +95,8 @@ bool EndsInSample(const QString& name) {
 // The prefix map must have been loaded (or reset) before lyrics can be mapped.
 bool PrefixMapReady() {
     if (Index().prefixLoaded) return true;
-    ErrorTrap::ShowError(RuntimeError(ErrSubscript).Description(), QStringLiteral("プリフィックスが読み込まれていません"));
+    ErrorTrap::ShowError(RuntimeError(ErrSubscript).Description(),
+                         QStringLiteral("プリフィックスが読み込まれていません"));
     return false;
 }
 
@@ -230,7 +231,8 @@ QString ApplyPrefixMap(int noteNumber, const QString& lyric) {
     if (!PrefixMapReady()) return {};
     if (lyric.startsWith('?')) return lyric.size() == 1 ? QStringLiteral("。") : lyric.mid(1);
     const VoiceIndex& index = Index();
-    const int row = noteNumber >= 0 && noteNumber < index.prefixIndex.size() ? index.prefixIndex[noteNumber] : 0;
+    const int row =
+        noteNumber >= 0 && noteNumber < index.prefixIndex.size() ? index.prefixIndex[noteNumber] : 0;
     if (row == 0) return lyric;
     const PrefixMapEntry& entry = index.prefixMap[row - 1];
     return entry.prefix + lyric + entry.suffix;

@@ -115,8 +115,7 @@ qint32 ReadWav(const QByteArray& file, WaveHeader& header, QList<qint16>& sample
     const char* f = file.constData() + fmt->start;
     const quint16 tag = qFromLittleEndian<quint16>(f);
     const qint16 bits = qFromLittleEndian<qint16>(f + 14);
-    const bool extensiblePcm =
-        tag == 0xFFFE && fmt->size >= 40 && qFromLittleEndian<quint16>(f + 24) == 1;
+    const bool extensiblePcm = tag == 0xFFFE && fmt->size >= 40 && qFromLittleEndian<quint16>(f + 24) == 1;
     if ((tag != 1 && !extensiblePcm) || bits != 16) return Unreadable(header, samples);
 
     header = WaveHeaderFrom(file);

@@ -59,7 +59,8 @@ void ReadOldForm(QString line, Profile& p) {
     line.replace(':', kWideColon);
     if (!line.contains(kWideColon)) return;
     const auto after = [&](const QString& key) { return line.mid(key.size()); };
-    for (const QString& key : {QStringLiteral("名前："), QStringLiteral("画像："), QStringLiteral("イメージ：")}) {
+    for (const QString& key :
+         {QStringLiteral("名前："), QStringLiteral("画像："), QStringLiteral("イメージ：")}) {
         if (!line.startsWith(key)) continue;
         QString& field = key == QStringLiteral("名前：") ? p.name : p.image;
         if (field.isEmpty()) field = after(key);

@@ -1,6 +1,4 @@
 // Voice bank index lookups, prefix map, lyric helpers and cache file search.
-#include "OtoSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,7 +6,9 @@
 #include "ErrorTrap.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
+#include "OtoSettings.h"
 #include "TempBank.h"
+#include "modFileMap.h"
 
 using namespace OtoSettings;
 
@@ -34,8 +34,8 @@ class BankTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bank_.WriteBytes("oto.ini", kRootOto);
-        for (const char* f : {"\xe3\x81\x8b.wav", "a.WAV", "dup1.wav", "dup2.wav", "noalias.wav", "nocomma.wav",
-                              "empty.wav", "ka.wav"}) {
+        for (const char* f : {"\xe3\x81\x8b.wav", "a.WAV", "dup1.wav", "dup2.wav", "noalias.wav",
+                              "nocomma.wav", "empty.wav", "ka.wav"}) {
             bank_.WriteBytes(QString::fromUtf8(f), "x");
         }
         // Sub-folders are read in listing order; one names its index in upper case.
@@ -59,7 +59,7 @@ TEST_F(BankTest, FindOtoEntryAnswersByAliasThenFileName) {
     const Case cases[] = {
         {"か", "か.wav", "か", "40"},
         {"a", "A.wav", "A", "4"},
-        {"same", "dup1.wav", "dup1", "11"},         // root before sub-folders, first line first
+        {"same", "dup1.wav", "dup1", "11"},          // root before sub-folders, first line first
         {"subdup", "sub1\\b.wav", "sub1\\b", "44"},  // first listed sub-folder wins
         {"noalias", "noalias.wav", "noalias", "8"},  // by file name
         {"nocomma", "nocomma.wav", "nocomma", ""},
@@ -68,9 +68,9 @@ TEST_F(BankTest, FindOtoEntryAnswersByAliasThenFileName) {
         {"nc", "", "nc", ""},                // no comma after the alias: not an alias
         {"empty", "", "empty", ""},          // nothing after "=": not in the table
         {"two", "", "two", ""},
-        {"KA", "", "KA", ""},                // file names match in exact case
-        {"sub3\\x", "", "sub3\\x", ""},      // listed samples are not in the table
-        {"deep", "", "deep", ""},            // only direct sub-folders are read
+        {"KA", "", "KA", ""},            // file names match in exact case
+        {"sub3\\x", "", "sub3\\x", ""},  // listed samples are not in the table
+        {"deep", "", "deep", ""},        // only direct sub-folders are read
         {"", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -115,9 +115,10 @@ TEST_F(BankTest, GetFileAliasWalksEveryEntry) {
 TEST_F(BankTest, ListVoiceFilesTakesRootThenSubFolders) {
     bank_.WriteBytes("voice.AIFF", "x");
     bank_.WriteBytes("readme.txt", "x");
-    EXPECT_EQ(ListVoiceFiles(bank_.Path()),
-              (QStringList{"a.WAV", "dup1.wav", "dup2.wav", "empty.wav", "ka.wav", "noalias.wav", "nocomma.wav",
-                           "voice.AIFF", "か.wav", "sub3\\x.wav", "sub3\\Y.WAV", "sub3\\z.aiff"}));
+    EXPECT_EQ(
+        ListVoiceFiles(bank_.Path()),
+        (QStringList{"a.WAV", "dup1.wav", "dup2.wav", "empty.wav", "ka.wav", "noalias.wav", "nocomma.wav",
+                     "voice.AIFF", "か.wav", "sub3\\x.wav", "sub3\\Y.WAV", "sub3\\z.aiff"}));
     EXPECT_TRUE(ListVoiceFiles(QString()).isEmpty());
 }
 
@@ -182,7 +183,8 @@ protected:
                 lines << name + "\t\t";
             }
         }
-        lines << "" << "junk\tx\ty";
+        lines << ""
+              << "junk\tx\ty";
         bank_.WriteAnsi("prefix.map", lines);
         bank_.WriteAnsi("oto.ini", {"sub\\kap.wav=pかs,1,2,3,4,5"});
         LoadOtoIni(bank_.Path());
@@ -198,21 +200,22 @@ TEST_F(PrefixTest, ApplyPrefixMap) {
         QString lyric, alias;
     };
     const Case cases[] = {
-        {60, "か", "p60かs60"},  {0, "か", "p0かs0"}, {36, "か", "pかs"}, {37, "か", "か"},
-        {61, "か", "か"},        {-1, "か", "か"},    {36, "?", "。"},    {36, "?か", "か"},
-        {36, "??", "?"},
+        {60, "か", "p60かs60"}, {0, "か", "p0かs0"}, {36, "か", "pかs"}, {37, "か", "か"}, {61, "か", "か"},
+        {-1, "か", "か"},       {36, "?", "。"},     {36, "?か", "か"},  {36, "??", "?"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ApplyPrefixMap(c.note, c.lyric), c.alias) << c.note << c.lyric.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplyPrefixMap(c.note, c.lyric), c.alias) << c.note << c.lyric.toStdString();
     EXPECT_EQ(PrefixMapIndex().size(), 61);
     EXPECT_EQ(PrefixMap().last().key, "junk");  // kept as a row, not indexed
 }
 
 TEST_F(PrefixTest, StripPrefixMap) {
     const std::tuple<int, QString, QString> cases[] = {
-        {36, "pkas", "ka"}, {36, "kas", "ka"},  {36, "pka", "?ka"}, {36, "s", "?s"},
+        {36, "pkas", "ka"},   {36, "kas", "ka"},    {36, "pka", "?ka"}, {36, "s", "?s"},
         {37, "pkas", "pkas"}, {61, "pkas", "pkas"},  // no row for the note's name: unchanged
     };
-    for (const auto& [note, alias, lyric] : cases) EXPECT_EQ(StripPrefixMap(note, alias), lyric) << alias.toStdString();
+    for (const auto& [note, alias, lyric] : cases)
+        EXPECT_EQ(StripPrefixMap(note, alias), lyric) << alias.toStdString();
 }
 
 TEST_F(PrefixTest, MissingFileGivesEmptyMap) {
@@ -228,9 +231,9 @@ TEST_F(PrefixTest, GetNotePreOverlap) {
     };
     // The bank's entry for か on note 36 (alias pかs) has pre 4 and overlap 5.
     const Case cases[] = {
-        {":45\t100", "か", 4, 45}, {"80:", "か", 80, 5},   {"", "か", 4, 5},      {"80:45", "か", 80, 45},
-        {"10:20", "R", 0, 0},      {"10:20", " r ", 0, 0}, {"10:20", "", 0, 0},   {":", "zz", 0, 0},
-        {"12.5abc:x", "か", 12.5, 0},
+        {":45\t100", "か", 4, 45}, {"80:", "か", 80, 5}, {"", "か", 4, 5},
+        {"80:45", "か", 80, 45},   {"10:20", "R", 0, 0}, {"10:20", " r ", 0, 0},
+        {"10:20", "", 0, 0},       {":", "zz", 0, 0},    {"12.5abc:x", "か", 12.5, 0},
     };
     for (const Case& c : cases) {
         float pre = -1, overlap = -1;
@@ -276,8 +279,8 @@ TEST(LyricHelpers, FirstMora) {
 
 TEST(LyricHelpers, ListSameMoraAliases) {
     TempBank bank;
-    bank.WriteAnsi("oto.ini", {"1.wav=か,0", "2.wav=a かa,0", "3.wav=かゃ,0", "4.wav=きゃ,0", "5.wav=きゃう,0",
-                               "6.wav=き,0", "Kana.WAV.wav=,0", "かっこ.wav=,0"});
+    bank.WriteAnsi("oto.ini", {"1.wav=か,0", "2.wav=a かa,0", "3.wav=かゃ,0", "4.wav=きゃ,0",
+                               "5.wav=きゃう,0", "6.wav=き,0", "Kana.WAV.wav=,0", "かっこ.wav=,0"});
     bank.WriteAnsi("sub/oto.ini", {"かぜ.wav=,0"});
     LoadOtoIni(bank.Path());
     const std::pair<QString, QStringList> cases[] = {
@@ -287,7 +290,8 @@ TEST(LyricHelpers, ListSameMoraAliases) {
         {"ぬ", {}},
         {"", {}},
     };
-    for (const auto& [lyric, aliases] : cases) EXPECT_EQ(ListSameMoraAliases(lyric), aliases) << lyric.toStdString();
+    for (const auto& [lyric, aliases] : cases)
+        EXPECT_EQ(ListSameMoraAliases(lyric), aliases) << lyric.toStdString();
 }
 
 class CacheTest : public ::testing::Test {
@@ -297,8 +301,9 @@ protected:
         bank_.WriteAnsi("prefix.map", {"C4\tp\ts"});
         LoadOtoIni(bank_.Path());
         LoadPrefixMap(bank_.Path());
-        for (const char* name : {"3_か_C4_100.wav", "4_sub_ka1_C4_100.wav", "5_pきs_C4_100.wav", "6_[a]_C4_1.wav",
-                                 "7_ab_C4_1.wav", "8_ka_C4_1.wav", "9_x_C4_.wav", "9_x_C4_.txt"}) {
+        for (const char* name :
+             {"3_か_C4_100.wav", "4_sub_ka1_C4_100.wav", "5_pきs_C4_100.wav", "6_[a]_C4_1.wav",
+              "7_ab_C4_1.wav", "8_ka_C4_1.wav", "9_x_C4_.wav", "9_x_C4_.txt"}) {
             cache_.WriteBytes(QString("cache/") + QString::fromUtf8(name), "x");
         }
         cache_.WriteBytes("9_x_C4_1.wav", "x");  // beside the cache folder, not in it
@@ -334,13 +339,23 @@ TEST_F(CacheTest, FindCacheFileTriesLyricSampleAndMappedName) {
     EXPECT_EQ(FindCacheFile(folder, 3, "か", 37), "");  // another note name
 }
 
+TEST_F(CacheTest, EmptyFolderMeansTheWorkFolderCache) {
+    QString& work = modFileMap::TempFolder();
+    const QString saved = work;
+    work = cache_.Path("work");
+    cache_.WriteBytes("work/temp.cache/3_か_C4_9.wav", "x");
+    EXPECT_EQ(FindCacheFile("", 3, "か", 36), work + "\\temp.cache\\3_か_C4_9.wav");
+    work = saved;
+}
+
 // Run in a fresh process: any earlier test may have loaded a map already.
 TEST(PrefixMapDeathTest, UseBeforeLoadingShowsMessageAndGivesEmpty) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             QString seen;
-            ErrorTrap::SetMessageSink([&](const QString& text, const QString& title) { seen += title + ":" + text; });
+            ErrorTrap::SetMessageSink(
+                [&](const QString& text, const QString& title) { seen += title + ":" + text; });
             const bool empty = ApplyPrefixMap(36, "か").isEmpty() && StripPrefixMap(36, "か").isEmpty();
             const QString expected = "プリフィックスが読み込まれていません:Subscript out of range";
             std::exit(empty && seen == expected + expected ? 0 : 1);

@@ -1,12 +1,11 @@
 // Frequency table reading, writing with backup, and WAV/AIFF sample reading.
-#include "SampleFiles.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QtEndian>
 #include <cstring>
 
+#include "SampleFiles.h"
 #include "TempBank.h"
 
 using namespace SampleFiles;
@@ -43,8 +42,8 @@ QByteArray Pcm16(const QList<qint16>& values) {
 
 QByteArray Fmt(int tag, int channels, int bits, const QByteArray& extension = {}) {
     const int align = channels * bits / 8;
-    return RiffChunk("fmt ", Le(tag, 2) + Le(channels, 2) + Le(44100, 4) + Le(44100 * align, 4) + Le(align, 2) +
-                                 Le(bits, 2) + extension);
+    return RiffChunk("fmt ", Le(tag, 2) + Le(channels, 2) + Le(44100, 4) + Le(44100 * align, 4) +
+                                 Le(align, 2) + Le(bits, 2) + extension);
 }
 
 QByteArray Wav(const QByteArray& chunks) { return "RIFF" + Le(4 + chunks.size(), 4) + "WAVE" + chunks; }
@@ -64,117 +63,106 @@ QList<qint16> Ramp(int n, int step = 1) {
     return v;
 }
 
-TEST(ReadWaveSamples, ReadsSixteenBitPcmWhereverItsDataLies) {
-    const QList<qint16> stereo = Ramp(2000, 7);  // 1000 frames, L and R interleaved
-    QByteArray odd("abc");
-    const QByteArray extensible = Le(22, 2) + Le(16, 2) + Le(3, 4) + Le(1, 2) + QByteArray(14, '\x01');
-    struct Case {
-        const char* name;
-        QByteArray file;
-        QList<qint16> values;
-        int channels;
-    };
-    const Case cases[] = {
-        {"mono", Wav(Fmt(1, 1, 16) + RiffChunk("data", Pcm16({1, -2, 32767}))), {1, -2, 32767}, 1},
-        {"stereo", Wav(Fmt(1, 2, 16) + RiffChunk("data", Pcm16(stereo))), stereo, 2},
-        {"odd chunk before data",
-         Wav(Fmt(1, 1, 16) + RiffChunk("LIST", odd) + RiffChunk("data", Pcm16({5, 6}))), {5, 6}, 1},
-        {"trailing chunk", Wav(Fmt(1, 1, 16) + RiffChunk("data", Pcm16({5, 6})) + RiffChunk("id3 ", "xy")), {5, 6}, 1},
-        {"extensible pcm", Wav(Fmt(0xFFFE, 1, 16, extensible) + RiffChunk("data", Pcm16({9}))), {9}, 1},
-    };
-    for (const Case& c : cases) {
-        TempBank dir;
-        dir.WriteBytes("s.wav", c.file);
-        WaveHeader header;
-        QList<qint16> samples;
-        EXPECT_EQ(ReadWaveSamples(header, samples, dir.Path("s.wav")), c.values.size()) << c.name;
-        EXPECT_EQ(samples, c.values) << c.name;
-        EXPECT_EQ(header.sampleRate, 44100) << c.name;
-        EXPECT_EQ(header.channels, c.channels) << c.name;
-        EXPECT_EQ(header.dataSize, c.values.size() * 2) << c.name;
-        EXPECT_EQ(header.blockAlign, c.channels * 2) << c.name;
-    }
-}
-
-TEST(ReadWaveSamples, RefusesWhatIsNotSixteenBitPcmOrOverrunsTheFile) {
-    const QByteArray data = RiffChunk("data", QByteArray(12, '\x11'));
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"8-bit", Wav(Fmt(1, 1, 8) + data)},
-        {"24-bit", Wav(Fmt(1, 1, 24) + data)},
-        {"float", Wav(Fmt(3, 1, 32) + data)},
-        {"extensible float",
-         Wav(Fmt(0xFFFE, 1, 16, Le(22, 2) + Le(16, 2) + Le(4, 4) + Le(3, 2) + QByteArray(14, '\0')) + data)},
-        {"bits below 4", Wav(Fmt(1, 1, 2) + data)},
-        {"data past the end", Wav(Fmt(1, 1, 16) + RiffChunk("data", Pcm16({1, 2}), 1000))},
-        {"fmt past the end", Wav(RiffChunk("fmt ", QByteArray(16, 0), 99))},
-        {"no data chunk", Wav(Fmt(1, 1, 16))},
-        {"short fmt", Wav(RiffChunk("fmt ", Le(1, 2)) + data)},
-    };
-    for (const auto& [name, file] : cases) {
-        TempBank dir;
-        dir.WriteBytes("s.wav", file);
-        WaveHeader header;
-        header.sampleRate = 123;
-        QList<qint16> samples{4, 4, 4};
-        EXPECT_EQ(ReadWaveSamples(header, samples, dir.Path("s.wav")), 0) << name;
-        EXPECT_EQ(samples, QList<qint16>{0}) << name;
-        EXPECT_EQ(header.sampleRate, 0) << name;  // callers that check the rate stop here
-    }
-}
-
-TEST(ReadWaveSamples, EmptyDataKeepsTheHeader) {
-    TempBank dir;
-    dir.WriteBytes("s.wav", Wav(Fmt(1, 1, 16) + RiffChunk("data", {})));
+struct ReadBack {
+    qint32 count = 0;
     WaveHeader header;
-    QList<qint16> samples;
-    EXPECT_EQ(ReadWaveSamples(header, samples, dir.Path("s.wav")), 0);
-    EXPECT_EQ(samples, QList<qint16>{0});
-    EXPECT_EQ(header.sampleRate, 44100);
-    EXPECT_EQ(std::memcmp(header.riffId, "RIFF", 4), 0);
+    QList<qint16> samples{4, 4, 4};
+};
+
+// Stores file as a sample and reads it; the reader goes by the content, not the name.
+ReadBack Read(const QByteArray& file) {
+    TempBank dir;
+    dir.WriteBytes("sample", file);
+    ReadBack r;
+    r.header.sampleRate = 123;
+    r.count = ReadWaveSamples(r.header, r.samples, dir.Path("sample"));
+    return r;
 }
 
-TEST(ReadWaveSamples, AiffGivesTheFirstChannel) {
-    QByteArray stereo;
+TEST(ReadWaveSamples, ReadsWavDataWhereverItLiesAndAiffFirstChannels) {
+    const QList<qint16> stereo = Ramp(2000, 7);  // 1000 frames, L and R interleaved
+    const QByteArray extensible = Le(22, 2) + Le(16, 2) + Le(3, 4) + Le(1, 2) + QByteArray(14, '\x01');
+    QByteArray aiffStereo;
     QList<qint16> left;
     for (int k = 0; k < 1000; ++k) {
         left << qint16(k * 3 - 1500);
-        stereo += Be(quint16(left.last()), 2) + Be(quint16(-k), 2);
+        aiffStereo += Be(quint16(left.last()), 2) + Be(quint16(-k), 2);
     }
     const QByteArray wide = Be(0x7fff, 2) + QByteArray(1, '\x12') + Be(0x8000, 2) + QByteArray(1, '\x34');
     struct Case {
         const char* name;
         QByteArray file;
         QList<qint16> values;
-        int blockAlign;
+        int channels, blockAlign, frames;
     };
     const Case cases[] = {
-        {"stereo", Aiff(2, 16, stereo, 1000), left, 4},
-        // An odd-length chunk carries a pad byte; skipping it finds COMM and SSND.
-        {"odd chunk first", Aiff(1, 16, Be(7, 2) + Be(8, 2), 2, AiffChunk("NAME", "abc")), {7, 8}, 2},
-        {"24-bit", Aiff(1, 24, wide, 2), {32767, -32768}, 3},
-        {"8-bit", Aiff(1, 8, QByteArray("\x01\xff", 2), 2), {256, -256}, 1},
+        {"mono", Wav(Fmt(1, 1, 16) + RiffChunk("data", Pcm16({1, -2, 32767}))), {1, -2, 32767}, 1, 2, 3},
+        {"stereo", Wav(Fmt(1, 2, 16) + RiffChunk("data", Pcm16(stereo))), stereo, 2, 4, 1000},
+        // Odd-sized chunks carry a pad byte.
+        {"odd chunk before data",
+         Wav(Fmt(1, 1, 16) + RiffChunk("LIST", "abc") + RiffChunk("data", Pcm16({5, 6}))),
+         {5, 6},
+         1,
+         2,
+         2},
+        {"trailing chunk",
+         Wav(Fmt(1, 1, 16) + RiffChunk("data", Pcm16({5, 6})) + RiffChunk("id3 ", "xy")),
+         {5, 6},
+         1,
+         2,
+         2},
+        {"extensible pcm", Wav(Fmt(0xFFFE, 1, 16, extensible) + RiffChunk("data", Pcm16({9}))), {9}, 1, 2, 1},
+        {"aiff stereo", Aiff(2, 16, aiffStereo, 1000), left, 2, 4, 1000},
+        {"aiff odd chunk first",
+         Aiff(1, 16, Be(7, 2) + Be(8, 2), 2, AiffChunk("NAME", "abc")),
+         {7, 8},
+         1,
+         2,
+         2},
+        {"aiff 24-bit", Aiff(1, 24, wide, 2), {32767, -32768}, 1, 3, 2},
+        {"aiff 8-bit", Aiff(1, 8, QByteArray("\x01\xff", 2), 2), {256, -256}, 1, 1, 2},
     };
     for (const Case& c : cases) {
-        TempBank dir;
-        dir.WriteBytes("s.aiff", c.file);
-        WaveHeader header;
-        QList<qint16> samples;
-        EXPECT_EQ(ReadWaveSamples(header, samples, dir.Path("s.aiff")), c.values.size()) << c.name;
-        EXPECT_EQ(samples, c.values) << c.name;
-        EXPECT_EQ(header.sampleRate, 44100) << c.name;
-        EXPECT_EQ(header.blockAlign, c.blockAlign) << c.name;
-        EXPECT_EQ(header.byteRate, c.blockAlign * 44100) << c.name;
-        EXPECT_EQ(header.dataSize, c.blockAlign * c.values.size()) << c.name;
+        const ReadBack r = Read(c.file);
+        EXPECT_EQ(r.count, c.values.size()) << c.name;
+        EXPECT_EQ(r.samples, c.values) << c.name;
+        EXPECT_EQ(r.header.sampleRate, 44100) << c.name;
+        EXPECT_EQ(r.header.channels, c.channels) << c.name;
+        EXPECT_EQ(r.header.blockAlign, c.blockAlign) << c.name;
+        EXPECT_EQ(r.header.byteRate, c.blockAlign * 44100) << c.name;
+        EXPECT_EQ(r.header.dataSize, c.blockAlign * c.frames) << c.name;
     }
 }
 
-TEST(ReadWaveSamples, AiffSoundShorterThanItsFramesIsUnreadable) {
-    TempBank dir;
-    dir.WriteBytes("s.aiff", Aiff(1, 16, Be(7, 2), 5));
-    WaveHeader header;
-    QList<qint16> samples;
-    EXPECT_EQ(ReadWaveSamples(header, samples, dir.Path("s.aiff")), 0);
-    EXPECT_EQ(samples, QList<qint16>{0});
+TEST(ReadWaveSamples, RefusesWhatIsNotSixteenBitPcmOrOverrunsTheFile) {
+    const QByteArray data = RiffChunk("data", QByteArray(12, '\x11'));
+    const QByteArray extensibleFloat = Le(22, 2) + Le(16, 2) + Le(4, 4) + Le(3, 2) + QByteArray(14, '\0');
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"8-bit", Wav(Fmt(1, 1, 8) + data)},
+        {"24-bit", Wav(Fmt(1, 1, 24) + data)},
+        {"float", Wav(Fmt(3, 1, 32) + data)},
+        {"extensible float", Wav(Fmt(0xFFFE, 1, 16, extensibleFloat) + data)},
+        {"bits below 4", Wav(Fmt(1, 1, 2) + data)},
+        {"data past the end", Wav(Fmt(1, 1, 16) + RiffChunk("data", Pcm16({1, 2}), 1000))},
+        {"fmt past the end", Wav(RiffChunk("fmt ", QByteArray(16, 0), 99))},
+        {"no data chunk", Wav(Fmt(1, 1, 16))},
+        {"short fmt", Wav(RiffChunk("fmt ", Le(1, 2)) + data)},
+        {"aiff sound shorter than its frames", Aiff(1, 16, Be(7, 2), 5)},
+    };
+    for (const auto& [name, file] : cases) {
+        const ReadBack r = Read(file);
+        EXPECT_EQ(r.count, 0) << name;
+        EXPECT_EQ(r.samples, QList<qint16>{0}) << name;
+        EXPECT_EQ(r.header.sampleRate, 0) << name;  // callers that check the rate stop here
+    }
+}
+
+TEST(ReadWaveSamples, EmptyDataKeepsTheHeader) {
+    const ReadBack r = Read(Wav(Fmt(1, 1, 16) + RiffChunk("data", {})));
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.samples, QList<qint16>{0});
+    EXPECT_EQ(r.header.sampleRate, 44100);
+    EXPECT_EQ(std::memcmp(r.header.riffId, "RIFF", 4), 0);
 }
 
 TEST(ReadWaveSamples, MissingAndForeignFiles) {
@@ -235,7 +223,8 @@ TEST(FrqTable, WrittenTwiceLeavesTableAndOneBackup) {
     const QByteArray second = dir.ReadBytes("voice/a_wav.frq");
     ASSERT_TRUE(WriteFrqTable(HeaderOf(300, 1), Frames(1, 300), sample));
     EXPECT_EQ(dir.ReadBytes("voice/a_wav.bak"), second);  // the older backup is replaced
-    EXPECT_EQ(QDir(dir.Path("voice")).entryList(QDir::Files), (QStringList{"a.wav", "a_wav.bak", "a_wav.frq"}));
+    EXPECT_EQ(QDir(dir.Path("voice")).entryList(QDir::Files),
+              (QStringList{"a.wav", "a_wav.bak", "a_wav.frq"}));
     EXPECT_EQ(dir.ReadBytes("voice/a.wav"), "sample");
 
     FrqHeader header;
@@ -308,7 +297,7 @@ TEST(FrqTable, ReaderFindsTablesWhateverTheirLetterCase) {
     ASSERT_TRUE(WriteFrqTable(HeaderOf(2, 1), Frames(1, 9), dir.Path("Voice/B.aiff")));
     // "\" as the folder separator and another letter case, as banks made on Windows name them.
     const std::tuple<QString, bool, double> cases[] = {
-        {"\\voice\\a.wav", true, 8}, {"\\VOICE\\b.aiff", true, 9}, {"\\voice\\a.WAV", false, 0},
+        {"\\voice\\a.wav", true, 8},      {"\\VOICE\\b.aiff", true, 9},    {"\\voice\\a.WAV", false, 0},
         {"\\voice\\empty.wav", false, 0}, {"\\voice\\none.wav", false, 0},
     };
     for (const auto& [sample, read, first] : cases) {

@@ -13,13 +13,16 @@
 class TempBank {
 public:
     // The folder itself for an empty name; names use "/" and are created as written.
-    QString Path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.path() + "/" + name; }
+    QString Path(const QString& name = {}) const {
+        return name.isEmpty() ? dir_.path() : dir_.path() + "/" + name;
+    }
 
     void WriteBytes(const QString& name, const QByteArray& bytes) const {
         const QString path = Path(name);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
     }
 
     // Lines joined with CR LF, as a Windows editor leaves them.

@@ -1,10 +1,9 @@
 // The voice bank list and profile (character.txt) reading.
-#include "VoiceBanks.h"
-
 #include <gtest/gtest.h>
 
 #include "GlobalSettings.h"
 #include "TempBank.h"
+#include "VoiceBanks.h"
 
 using namespace VoiceBanks;
 
@@ -27,13 +26,25 @@ TEST(ReadCharacterTxt, KeyValueAndOldFormLines) {
         QString name, image, sample, other;
     };
     const Case cases[] = {
-        {"key=value", {"name=Aoi", "image=aoi.bmp", "sample=a.wav", "author=me", "web=http://x/?a=1&b=2", "x=y"},
-         "Aoi", "aoi.bmp", "a.wav", ""},
-        {"later name= wins", {"名前：旧", "name=新"}, "新", "", "", ""},
-        {"old form only while empty", {"name=新", "名前：旧", "画像:one.bmp", "イメージ：two.bmp"}, "新", "one.bmp", "",
+        {"key=value",
+         {"name=Aoi", "image=aoi.bmp", "sample=a.wav", "author=me", "web=http://x/?a=1&b=2", "x=y"},
+         "Aoi",
+         "aoi.bmp",
+         "a.wav",
          ""},
-        {"old form sample and other text", {"サンプル:s.wav", "声質：明るい", "no colon here", "", "サンプル：t.wav"},
-         "", "", "t.wav", "声質：明るい\r\n"},
+        {"later name= wins", {"名前：旧", "name=新"}, "新", "", "", ""},
+        {"old form only while empty",
+         {"name=新", "名前：旧", "画像:one.bmp", "イメージ：two.bmp"},
+         "新",
+         "one.bmp",
+         "",
+         ""},
+        {"old form sample and other text",
+         {"サンプル:s.wav", "声質：明るい", "no colon here", "", "サンプル：t.wav"},
+         "",
+         "",
+         "t.wav",
+         "声質：明るい\r\n"},
     };
     for (const Case& c : cases) {
         TempBank bank;
@@ -59,20 +70,23 @@ TEST(ReadCharacterTxt, OtherSpellingsAndMissingProfile) {
     bank.WriteAnsi("c/charactar.txt", {"name=wrong"});
     bank.WriteAnsi("c/character.txt", {"name=C"});
     bank.MakeFolder("d");
-    const std::pair<QString, QString> cases[] = {{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", ""}, {"missing", ""}};
-    for (const auto& [folder, name] : cases) EXPECT_EQ(Read(bank.Path(folder)).name, name) << folder.toStdString();
+    const std::pair<QString, QString> cases[] = {
+        {"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", ""}, {"missing", ""}};
+    for (const auto& [folder, name] : cases)
+        EXPECT_EQ(Read(bank.Path(folder)).name, name) << folder.toStdString();
 }
 
 TEST(ReadCharacterTxt, FollowsAliasesAndStopsWhereAChainComesBack) {
     TempBank bank;
     const QString root = bank.Path();
-    bank.WriteAnsi("from/character.txt", {"name=From", "image=f.bmp", "author=A", "説明：一", "alias=" + root + "\\to"});
+    bank.WriteAnsi("from/character.txt",
+                   {"name=From", "image=f.bmp", "author=A", "説明：一", "alias=" + root + "\\to"});
     bank.WriteAnsi("to/character.txt", {"name=To", "web=w", "説明：二"});
     const ProfileRead followed = Read(bank.Path("from"));
     EXPECT_EQ(followed.folder, root + "\\to");
     EXPECT_EQ(followed.name, "To");
-    EXPECT_EQ(followed.image, "");      // read anew in the aliased folder
-    EXPECT_EQ(followed.author, "A");    // kept where the alias does not set it
+    EXPECT_EQ(followed.image, "");    // read anew in the aliased folder
+    EXPECT_EQ(followed.author, "A");  // kept where the alias does not set it
     EXPECT_EQ(followed.web, "w");
     EXPECT_EQ(followed.other, "説明：一\r\n説明：二\r\n");
 
@@ -91,8 +105,8 @@ protected:
     void SetUp() override {
         saved_ = GlobalSettings::App();
         bank_.WriteBytes("root/plain/a.wav", "x");
-        bank_.WriteAnsi("root/named/character.txt", {"name=名前付き", "image=i.bmp", "sample=s.wav", "author=au",
-                                                     "web=we"});
+        bank_.WriteAnsi("root/named/character.txt",
+                        {"name=名前付き", "image=i.bmp", "sample=s.wav", "author=au", "web=we"});
         bank_.WriteAnsi("root/charactar only/charactar.txt", {"name=hidden"});
         bank_.WriteBytes("root/aiff only/a.aiff", "x");
         bank_.WriteBytes("root/file.wav", "x");
@@ -108,7 +122,8 @@ protected:
 
 TEST_F(ScanTest, ListsRootBanksThenRegisteredOnes) {
     const QString root = bank_.Path("root") + "\\", other = bank_.Path("elsewhere");
-    GlobalSettings::App().OtoList = {"", "登録\t" + other + "/reg", "\t" + other + "\\reg", "別名\t" + other + "/aliased"};
+    GlobalSettings::App().OtoList = {"", "登録\t" + other + "/reg", "\t" + other + "\\reg",
+                                     "別名\t" + other + "/aliased"};
     EXPECT_EQ(ScanVoiceBanks(), 5);
     EXPECT_EQ(VoiceList(), (QStringList{
                                "名前付き\t" + root + "named\ti.bmp\ts.wav\tau\twe",
