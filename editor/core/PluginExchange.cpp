@@ -40,9 +40,9 @@ QString PluginExchangeText(const QString& VoiceDir, const QString& CacheDir, qin
                            float tempo, const QList<qint32>& Lengs, const QStringList& Words,
                            const QList<qint32>& Notes, const QStringList& Datas) {
     const qint32 kLast = qint32(Words.size()) - 1;
-    QString text = QStringLiteral("[#SETTING]\r\nTempo=") + Conventions::Format(tempo, QStringLiteral("0.00")) +
-                   QStringLiteral("\r\nVoiceDir=") + VoiceDir + QStringLiteral("\r\nCacheDir=") + CacheDir +
-                   QStringLiteral("\r\n");
+    QString text = QStringLiteral("[#SETTING]\r\nTempo=") +
+                   Conventions::Format(tempo, QStringLiteral("0.00")) + QStringLiteral("\r\nVoiceDir=") +
+                   VoiceDir + QStringLiteral("\r\nCacheDir=") + CacheDir + QStringLiteral("\r\n");
     // A range beyond the song still shows the last note as the one before it.
     if (first > 0 && first - 1 <= kLast) {
         text += Section(QStringLiteral("PREV"), first - 1, Lengs, Words, Notes, Datas);
@@ -97,7 +97,8 @@ QString RunPluginExchange(const PluginRunner& go, const QString& pName, const QS
                           const QString& CacheDir, qint32 first, qint32& last, float tempo,
                           QList<qint32>& Lengs, QStringList& Words, QList<qint32>& Notes,
                           QStringList& Datas) {
-    const QString text = PluginExchangeText(VoiceDir, CacheDir, first, last, tempo, Lengs, Words, Notes, Datas);
+    const QString text =
+        PluginExchangeText(VoiceDir, CacheDir, first, last, tempo, Lengs, Words, Notes, Datas);
     const QString answer = go ? go(pName, text) : QString();
     if (answer.isEmpty() || answer == text) return {};
     ApplyPluginAnswer(answer, first, last, Lengs, Words, Notes, Datas);

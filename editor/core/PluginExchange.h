@@ -26,7 +26,6 @@ void ApplyPluginAnswer(const QString& answer, qint32 first, qint32& last, QList<
 // the song untouched.
 QString RunPluginExchange(const PluginRunner& go, const QString& pName, const QString& VoiceDir,
                           const QString& CacheDir, qint32 first, qint32& last, float tempo,
-                          QList<qint32>& Lengs, QStringList& Words, QList<qint32>& Notes,
-                          QStringList& Datas);
+                          QList<qint32>& Lengs, QStringList& Words, QList<qint32>& Notes, QStringList& Datas);
 
 }  // namespace NoteMan

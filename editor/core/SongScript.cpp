@@ -55,10 +55,10 @@ QString PitchLines(const QString& pitches) {
 
 // Option keys a note section carries through under their own names.
 bool IsCarriedOption(const QString& key) {
-    static const QStringList carried = {QStringLiteral("PBW"), QStringLiteral("PBS"),  QStringLiteral("PBY"),
-                                        QStringLiteral("PBM"), QStringLiteral("VBR"),  QStringLiteral("EQZ"),
-                                        QStringLiteral("EXPS"), QStringLiteral("EQLS"), QStringLiteral("PITS"),
-                                        QStringLiteral("GEFS"), QStringLiteral("EHS"),  QStringLiteral("EHV")};
+    static const QStringList carried = {
+        QStringLiteral("PBW"),  QStringLiteral("PBS"),  QStringLiteral("PBY"),  QStringLiteral("PBM"),
+        QStringLiteral("VBR"),  QStringLiteral("EQZ"),  QStringLiteral("EXPS"), QStringLiteral("EQLS"),
+        QStringLiteral("PITS"), QStringLiteral("GEFS"), QStringLiteral("EHS"),  QStringLiteral("EHV")};
     return key.startsWith(u'$') || carried.contains(key);
 }
 
@@ -81,8 +81,8 @@ QString ReadPitches(const QString& value, const QString& suffix) {
 bool IsEnvelope(const QString& value) {
     const QStringList items = value.split(u',');
     double x = 0;
-    return items.size() >= 7 &&
-           std::count_if(items.begin(), items.end(), [&](const QString& s) { return IsDecimalNumber(s, x); }) >= 7;
+    return items.size() >= 7 && std::count_if(items.begin(), items.end(),
+                                              [&](const QString& s) { return IsDecimalNumber(s, x); }) >= 7;
 }
 
 // A number that lies within [low, high] once rounded.
@@ -161,7 +161,7 @@ void ParseNoteSection(const QString& text, qint32& length, QString& lyric, qint3
     QString overlap = preOvl.value(1);
     for (const QString& rawLine : t.split(kItemSeparator)) {
         // A TAB would split the record into more fields than it has.
-        const QString line = CleanField(rawLine);
+        const QString line = rawLine.contains(u'\t') ? CleanField(rawLine) : rawLine;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) continue;
         const QString key = line.left(eq);
@@ -172,7 +172,8 @@ void ParseNoteSection(const QString& text, qint32& length, QString& lyric, qint3
         } else if (key == u"Lyric") {
             if (!value.isEmpty()) lyric = value.left(255);
         } else if (key == u"NoteNum") {
-            if (IsDecimalNumber(value, x) && x >= 12 && x <= 180) note = qint32(Conventions::RoundHalfEven(x - 24));
+            if (IsDecimalNumber(value, x) && x >= 12 && x <= 180)
+                note = qint32(Conventions::RoundHalfEven(x - 24));
         } else if (key == u"PreUtterance") {
             if (RoundedIn(value, -59999, 59999, x)) pre = WholeText(x);
         } else if (key == u"VoiceOverlap") {
@@ -180,8 +181,7 @@ void ParseNoteSection(const QString& text, qint32& length, QString& lyric, qint3
         } else if (key == u"Intensity") {
             if (IsDecimalNumber(value, x)) fields[1] = WholeText(std::clamp(x, 0.0, 200.0));
         } else if (key == u"Moduration") {
-            if (IsDecimalNumber(value, x))
-                fields[2] = WholeText(std::clamp(x, -100.0, 200.0));
+            if (IsDecimalNumber(value, x)) fields[2] = WholeText(std::clamp(x, -100.0, 200.0));
         } else if (key == u"PBType") {
             suffix = value == u"OldData" ? QString() : QStringLiteral("Q");
         } else if (key == u"Piches") {
@@ -190,9 +190,11 @@ void ParseNoteSection(const QString& text, qint32& length, QString& lyric, qint3
             fields[4] = value.left(1024);
         } else if (key == u"Tempo") {
             // Spaces around a number would come back as commas and stop it reading as one.
-            if (RoundedIn(value, 4, 600, x)) SetOptionItem(fields[5], QStringLiteral("tempo"), Conventions::Trim(value));
+            if (RoundedIn(value, 4, 600, x))
+                SetOptionItem(fields[5], QStringLiteral("tempo"), Conventions::Trim(value));
         } else if (key == u"StartPoint") {
-            if (RoundedIn(value, -60000, 60000, x)) SetOptionItem(fields[5], QStringLiteral("stp"), Conventions::Trim(value));
+            if (RoundedIn(value, -60000, 60000, x))
+                SetOptionItem(fields[5], QStringLiteral("stp"), Conventions::Trim(value));
         } else if (key == u"Envelope") {
             if (IsEnvelope(value)) SetOptionItem(fields[5], QStringLiteral("env"), value);
         } else if (!key.isEmpty() && !value.isEmpty() && IsCarriedOption(key)) {

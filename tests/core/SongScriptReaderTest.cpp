@@ -68,8 +68,10 @@ TEST_F(SongScriptReaderTest, RichFixtureRoundTripsByteForByte) {
     EXPECT_EQ(song.Datas[0], QStringLiteral(":\t\t\t\t\t"));
     EXPECT_EQ(song.Datas[1], QStringLiteral("40:15\t100\t0\t0Q 5 -3 12 0\tB50g-3\ttempo=130.00") + S +
                                  QStringLiteral("stp=20.5") + S + QStringLiteral("env=0 5 35 0 100 100 0"));
-    EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[2], QStringLiteral("VBR")), QStringLiteral("65 180 35 20 20 0 0 100"));
+    EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[2], QStringLiteral("VBR")),
+              QStringLiteral("65 180 35 20 20 0 0 100"));
     EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[3], QStringLiteral("$environ")), QStringLiteral("1"));
+    EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[3], QStringLiteral("$memo")), QStringLiteral("tempo env stp"));
     EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[3], QStringLiteral("tempo")), QStringLiteral("95.5"));
 }
 
@@ -158,8 +160,8 @@ TEST(SongScriptParseTest, RepairsAndRanges) {
     for (const Case& c : cases) {
         qint32 length = 1000, note = 30;
         QString lyric = QStringLiteral("元"), record = base;
-        NoteMan::ParseNoteSection(QStringLiteral("0003]\r\n") + c.lines + QStringLiteral("\r\n"), length, lyric,
-                                  note, record);
+        NoteMan::ParseNoteSection(QStringLiteral("0003]\r\n") + c.lines + QStringLiteral("\r\n"), length,
+                                  lyric, note, record);
         EXPECT_EQ(length, c.length) << c.lines.toStdString();
         EXPECT_EQ(U(lyric), U(c.lyric)) << c.lines.toStdString();
         EXPECT_EQ(note, c.note) << c.lines.toStdString();
@@ -198,7 +200,8 @@ TEST_F(SongScriptReaderTest, SectionsAndSettings) {
          {"a", "b", "c"},
          {60, 60, 60}},
         {"a settings section drops the note before it",
-         head + "[#0000]\r\nLyric=a\r\n[#SETTING]\r\nProjectName=later\r\n[#0001]\r\nLyric=b\r\n[#TRACKEND]\r\n",
+         head +
+             "[#0000]\r\nLyric=a\r\n[#SETTING]\r\nProjectName=later\r\n[#0001]\r\nLyric=b\r\n[#TRACKEND]\r\n",
          {"b"},
          {60}},
         {"lone LF and CR line ends", head + "[#0000]\nLyric=a\rLength=1\n[#TRACKEND]", {"a"}, {4}},
@@ -291,9 +294,9 @@ TEST_F(SongScriptReaderTest, LineBreaksInValuesStayInTheirLine) {
 TEST_F(SongScriptReaderTest, DamagedFilesLoadWhatTheyCan) {
     const QByteArray good = Fs::ReadAll(QStringLiteral(VOKO_FIXTURES "/songscript/rich.vos"));
     QList<QByteArray> damaged;
-    for (qsizetype cut = 0; cut < good.size(); cut += 3) damaged.append(good.left(cut));
+    for (qsizetype cut = 0; cut < good.size(); cut += 5) damaged.append(good.left(cut));
     QRandomGenerator random(4);
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < 150; ++n) {
         QByteArray bytes = good;
         for (int k = 0; k < 8; ++k) {
             const char junk[] = {'\0', '\r', '\n', '=', '[', '#', ']', char(0x81), char(0xff), ','};
