@@ -4,6 +4,7 @@
 #include "Fs.h"
 #include "WaveClip.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <rtaudio/RtAudio.h>
@@ -143,6 +144,8 @@ bool Media::OpenSoundDevice() {
     // JACK is left out: probing it without a server floods stderr, and its users run a Pulse bridge.
     for (RtAudio::Api api : {RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA}) {
         if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) continue;
+        // Without a sound card ALSA has nothing to offer but complaints on stderr.
+        if (api == RtAudio::LINUX_ALSA && QDir("/dev/snd").entryList({"pcmC*"}, QDir::System).isEmpty()) continue;
         try {
             auto audio = std::make_unique<RtAudio>(api);
             audio->showWarnings(false);
