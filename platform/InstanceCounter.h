@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <string>
 
 // The 1024-byte block lives in a file; a shared lock on a second file, held for the life of each

@@ -1,17 +1,16 @@
 // Media control string commands by alias over RtAudio, or over a silent clock-driven output.
 #include "Media.h"
 
-#include "Fs.h"
-#include "WaveClip.h"
+#include <rtaudio/RtAudio.h>
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <rtaudio/RtAudio.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+
+#include "Fs.h"
+#include "WaveClip.h"
 
 namespace {
 
@@ -145,7 +144,8 @@ bool Media::OpenSoundDevice() {
     for (RtAudio::Api api : {RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA}) {
         if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) continue;
         // Without a sound card ALSA has nothing to offer but complaints on stderr.
-        if (api == RtAudio::LINUX_ALSA && QDir("/dev/snd").entryList({"pcmC*"}, QDir::System).isEmpty()) continue;
+        if (api == RtAudio::LINUX_ALSA && QDir("/dev/snd").entryList({"pcmC*"}, QDir::System).isEmpty())
+            continue;
         try {
             auto audio = std::make_unique<RtAudio>(api);
             audio->showWarnings(false);
@@ -258,7 +258,9 @@ int Media::SendString(const QString& command, QString* answer) {
     if (words.size() != 3) return ErrBadArgument;
     QString result;
     if (Is(words[2], "mode")) {
-        result = device->mode == Mode::Playing ? "playing" : device->mode == Mode::Paused ? "paused" : "stopped";
+        result = device->mode == Mode::Playing  ? "playing"
+                 : device->mode == Mode::Paused ? "paused"
+                                                : "stopped";
     } else if (Is(words[2], "position")) {
         result = QString::number(device->ToMs(device->position));
     } else if (Is(words[2], "length")) {

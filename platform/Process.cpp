@@ -1,21 +1,21 @@
 // Starting child processes from Windows-style command lines, with argument lists and no shell.
 #include "Process.h"
 
-#include "AppPaths.h"
-#include "Fs.h"
-#include "RuntimeError.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "AppPaths.h"
+#include "Fs.h"
+#include "RuntimeError.h"
 
 extern char** environ;
 

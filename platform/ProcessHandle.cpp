@@ -1,15 +1,16 @@
 // A handle on a running process to wait for its end, over a Linux pidfd.
 #include "ProcessHandle.h"
 
-#include "Process.h"
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <poll.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
+
+#include "Process.h"
 
 namespace {
 

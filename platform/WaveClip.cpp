@@ -1,13 +1,12 @@
 // A WAV file decoded for playback.
 #include "WaveClip.h"
 
-#include "Fs.h"
-#include "RuntimeError.h"
-
 #include <QByteArray>
-
 #include <algorithm>
 #include <cstring>
+
+#include "Fs.h"
+#include "RuntimeError.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The per-instance work folder, made private to the user.
 #include "WorkFolder.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstdlib>
 
 namespace WorkFolder {
 

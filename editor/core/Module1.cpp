@@ -1,15 +1,15 @@
 // Child processes and their waits, the temporary-file hand-over, short paths and media commands.
 #include "Module1.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include "Fs.h"
 #include "Media.h"
 #include "Process.h"
 #include "ProcessHandle.h"
 #include "TextFile.h"
 #include "modFileMap.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
 
 namespace Module1 {
 
@@ -113,8 +113,8 @@ void MciPause(const QString& path) {
 QString MciStatusMode(const QString& path) {
     const QString alias = MciAlias(path);
     QString answer;
-    const int error = HeldByOther(alias, path) ? Media::ErrNotOpen
-                                               : Send("Status " + Quoted(alias) + " mode", &answer);
+    const int error =
+        HeldByOther(alias, path) ? Media::ErrNotOpen : Send("Status " + Quoted(alias) + " mode", &answer);
     if (error == Media::Done) return answer;
     const QString text = Media::ErrorString(error);
     return "NG:" + (text.isEmpty() ? QString("Error (文字列が取れません)") : text);

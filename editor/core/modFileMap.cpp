@@ -1,13 +1,12 @@
 // The editor's instance number and its work folder.
 #include "modFileMap.h"
 
+#include <QDir>
+#include <memory>
+
 #include "AppPaths.h"
 #include "InstanceCounter.h"
 #include "WorkFolder.h"
-
-#include <QDir>
-
-#include <memory>
 
 namespace modFileMap {
 
@@ -35,7 +34,9 @@ QString& TempFolder() {
     return folder;
 }
 
-QString TempFolderPath(qint32 n) { return QDir::cleanPath(AppPaths::TempRoot() + "/voko" + QString::number(n)); }
+QString TempFolderPath(qint32 n) {
+    return QDir::cleanPath(AppPaths::TempRoot() + "/voko" + QString::number(n));
+}
 
 QString MakeTempFolder(qint32 n) {
     TempFolder() = WorkFolder::MakePrivate(TempFolderPath(n));

@@ -1,14 +1,14 @@
 // Connects the widget-free core to its windows: the running window and form localisation.
 #include "WindowServices.h"
 
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
 #include "FormTexts.h"
 #include "RunningWindow.h"
 #include "frmShowRunning.h"
 #include "modResource.h"
-
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
 
 namespace WindowServices {
 

@@ -1,10 +1,10 @@
 // The small "running" window shown while a render batch runs, with its button to stop waiting.
 #include "frmShowRunning.h"
 
-#include "Module1.h"
-
 #include <QLabel>
 #include <QPushButton>
+
+#include "Module1.h"
 
 namespace {
 

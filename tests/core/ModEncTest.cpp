@@ -49,7 +49,8 @@ TEST(ModEnc, DecodingIgnoresCaseAndHyphensAndRefusesOtherCharacters) {
         {QString::fromUtf16(u"ｏgozp"), ""},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ModEnc::DecodeResName(c.letters), c.name) << c.letters.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(ModEnc::DecodeResName(c.letters), c.name) << c.letters.toStdString();
 }
 
 TEST(ModEnc, ZeroBytesAtTheEndOfANameAreLost) {

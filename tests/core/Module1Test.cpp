@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <csignal>
 
 #include "../support/TestFiles.h"
@@ -103,11 +102,10 @@ TEST_F(RunOnTempFileTest, ReturnsWhatTheProgramLeftInTheFile) {
         {"unchanged, no final line end", "true", "A\r\nB", "A\r\nB\r\n"},
         {"lone line feeds", "printf 'A\\nB' > \"$1\"", "A\r\nB\r\n", ""},
         {"emptied", ": > \"$1\"", "A\r\n", ""},
-        {"runs in its folder", "pwd > \"$1\"", "x\r\n", QDir(dir.filePath("plugin")).canonicalPath() + "\r\n"},
-        {"reads the text as written",
-         "cat \"$1\" > \"$1.seen\"; mv \"$1.seen\" \"$1\"; printf '!' >> \"$1\"",
-         QString::fromUtf16(u"歌\r\n"),
-         QString::fromUtf16(u"歌\r\n!\r\n")},
+        {"runs in its folder", "pwd > \"$1\"", "x\r\n",
+         QDir(dir.filePath("plugin")).canonicalPath() + "\r\n"},
+        {"reads the text as written", "cat \"$1\" > \"$1.seen\"; mv \"$1.seen\" \"$1\"; printf '!' >> \"$1\"",
+         QString::fromUtf16(u"歌\r\n"), QString::fromUtf16(u"歌\r\n!\r\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +148,8 @@ TEST_F(RunOnTempFileTest, AProgramThatDeletesTheFileRaisesFileNotFound) {
 }
 
 TEST_F(RunOnTempFileTest, TheCancelFlagReadsTheFileAsItIsWhileTheProgramRuns) {
-    QString program = Plugin("printf 'HALF\\r\\n' > \"$1\"; echo $$ > ../pid.new; mv ../pid.new ../pid; exec sleep 30");
+    QString program =
+        Plugin("printf 'HALF\\r\\n' > \"$1\"; echo $$ > ../pid.new; mv ../pid.new ../pid; exec sleep 30");
     QFile pidFile(dir.filePath("pid"));
     // The plug-in window sets the flag once the program is under way.
     QTimer poll;
@@ -172,7 +171,7 @@ TEST(Module1Paths, AliasIsTheFileNameWithoutItsLastExtension) {
     const struct {
         QString path, alias;
     } cases[] = {
-        {R"(D:\voice\a.b.wav)", "a.b"}, {"temp", "temp"}, {R"(C:\x\temp.wav)", "temp"},
+        {R"(D:\voice\a.b.wav)", "a.b"},     {"temp", "temp"},          {R"(C:\x\temp.wav)", "temp"},
         {"/home/u/voko1/temp.wav", "temp"}, {"/a.dir/noext", "noext"},
     };
     for (const auto& c : cases) EXPECT_EQ(Module1::MciAlias(c.path), c.alias) << c.path.toStdString();

@@ -12,8 +12,8 @@
 namespace modResource {
 
 void PrintTo(const FormText& t, std::ostream* out) {
-    *out << '{' << t.control.toStdString() << ", " << t.property.toStdString() << ", " << t.value.toStdString()
-         << '}';
+    *out << '{' << t.control.toStdString() << ", " << t.property.toStdString() << ", "
+         << t.value.toStdString() << '}';
 }
 
 }  // namespace modResource
@@ -44,7 +44,9 @@ TEST(modResource, ParsesTheLinesTheFormatAccepts) {
         {"control texts",
          cmdOK + ".Caption=OK\r\n" + cmdOK + ".ToolTipText=Go\r\n",
          {{"cmdOK", "Caption", "OK"}, {"cmdOK", "ToolTipText", "Go"}}},
-        {"hyphens in the name", cmdOK.left(3) + "-" + cmdOK.mid(3) + ".Caption=OK\r\n", {{"cmdOK", "Caption", "OK"}}},
+        {"hyphens in the name",
+         cmdOK.left(3) + "-" + cmdOK.mid(3) + ".Caption=OK\r\n",
+         {{"cmdOK", "Caption", "OK"}}},
         {"two equals signs", "Caption=a=b\r\n", {}},
         {"two dots", cmdOK + ".x.Caption=OK\r\n", {}},
         {"other property", cmdOK + ".Text=OK\r\n", {}},
@@ -52,7 +54,9 @@ TEST(modResource, ParsesTheLinesTheFormatAccepts) {
         {"keys keep their case", "caption=x\r\n" + cmdOK + ".caption=x\r\n", {}},
         {"no line end on the last line", "Caption=A\r\nCaption=B", {{"", "Caption", "A"}}},
         {"byte-order marks anywhere", bom + "Cap" + bom + "tion=A\r\n", {{"", "Caption", "A"}}},
-        {"the unit after CR is dropped", "Caption=A\rXCaption=B\r\n", {{"", "Caption", "A"}, {"", "Caption", "B"}}},
+        {"the unit after CR is dropped",
+         "Caption=A\rXCaption=B\r\n",
+         {{"", "Caption", "A"}, {"", "Caption", "B"}}},
         {"any other character", "Caption=" + frozen + "\r\n", {{"", "Caption", frozen}}},
     };
     for (const auto& c : cases) {

@@ -1,18 +1,17 @@
 // Instance numbers with the lifetime of a shared block: growing while any instance runs, 1 after.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-#include "InstanceCounter.h"
 #include "../support/TestFiles.h"
+#include "InstanceCounter.h"
 
 namespace {
 
@@ -132,7 +131,10 @@ TEST_F(InstanceCounterTest, TwoCountersInOneProcessAreTwoHolders) {
 
 TEST_F(InstanceCounterTest, ABlockLeftByACrashIsNotReadAgain) {
     char block[InstanceCounter::kBlockSize] = {};
-    std::memcpy(block, "\x0d\x00" "EXEC_COUNT=41", 15);
+    std::memcpy(block,
+                "\x0d\x00"
+                "EXEC_COUNT=41",
+                15);
     TestFiles::Write(dir.filePath("voko-file-map"), QByteArray(block, sizeof block));
     EXPECT_EQ(NextNumber(), 1);
 }

@@ -153,7 +153,8 @@ TEST(WaveClip, ReadsTheSampleFormatsOfWavFiles) {
         {"24-bit", Fmt(1, 1, 48000, 24), QByteArray("\x00\x00\xc0", 3), 1, 1, -0.5f},
         {"32-bit float", Fmt(3, 1, 44100, 32), QByteArray("\x00\x00\x80\x3e", 4), 1, 1, 0.25f},
         {"extensible", extensible, QByteArray("\x00\x20", 2), 1, 1, 0.25f},
-        {"three channels keep two", Fmt(1, 3, 44100, 16), QByteArray("\x00\x40\x00\x00\x00\x00", 6), 2, 1, 0.5f},
+        {"three channels keep two", Fmt(1, 3, 44100, 16), QByteArray("\x00\x40\x00\x00\x00\x00", 6), 2, 1,
+         0.5f},
     };
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,13 +1,12 @@
 // Starting programs from Windows-style command lines and waiting for them.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <csignal>
-#include <sys/wait.h>
 
 #include "../support/TestFiles.h"
 #include "AppPaths.h"
@@ -59,7 +58,8 @@ protected:
     }
     // A script that writes its arguments, one per line, to args.txt beside it.
     QString ArgsScript(const QString& name) {
-        return TestFiles::Script(dir.filePath(name), "for a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"");
+        return TestFiles::Script(dir.filePath(name),
+                                 "for a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"");
     }
 
     QTemporaryDir dir;
@@ -76,10 +76,10 @@ TEST_F(ProcessTest, FindsProgramsAsWindowsWould) {
     ArgsScript("Tool");
     AppPaths::SetProgramFolderForTests(dir.path());
     const QString cases[] = {
-        dir.filePath("tool"),                         // letter case differs
-        dir.filePath("Tool.exe"),                     // ".exe" on a program without it
+        dir.filePath("tool"),                               // letter case differs
+        dir.filePath("Tool.exe"),                           // ".exe" on a program without it
         QString(dir.path()).replace('/', '\\') + "\\Tool",  // backslashes
-        "Tool",                                       // bare name: the program folder first
+        "Tool",                                             // bare name: the program folder first
     };
     for (const QString& program : cases) {
         SCOPED_TRACE(program.toStdString());

@@ -1,11 +1,10 @@
 // The work folder: private to the user, never a name someone else planted.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
 
 #include "../support/TestFiles.h"
 #include "WorkFolder.h"

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
-
 #include <cmath>
 #include <cstdint>
 #include <ostream>

@@ -58,7 +58,10 @@ TEST_F(FormTextsTest, PassesOverWhatTheFormDoesNotHave) {
     const struct {
         QString control, property;
     } cases[] = {
-        {"txtTempo", "Caption"}, {"nothing", "Caption"}, {"txtTempo", "Text"}, {"", "ToolTipText"},
+        {"txtTempo", "Caption"},
+        {"nothing", "Caption"},
+        {"txtTempo", "Text"},
+        {"", "ToolTipText"},
     };
     for (const auto& c : cases) EXPECT_FALSE(FormTexts::Apply(&form, c.control, c.property, "x"));
     EXPECT_EQ(text->text(), "120.00");
