@@ -22,6 +22,8 @@ public:
     // The position of the last save or open; -1 when that state can no longer be reached.
     int SavedPosition() const { return saved_; }
     void MarkSaved() { saved_ = position_; }
+    // No position matches a saved state, e.g. for a song that was never saved where it came from.
+    void ForgetSaved() { saved_ = -1; }
 
     const QString& UndoText(int i) const { return undoTexts_.at(i); }
     const QString& RedoText(int i) const { return redoTexts_.at(i); }

@@ -1,0 +1,910 @@
+// The main window: the song it owns, its menus and controls, start-up, layout and shut-down.
+#include "Form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "AppPaths.h"
+#include "Conventions.h"
+#include "ErrorTrap.h"
+#include "Fs.h"
+#include "GlobalSettings.h"
+#include "LineControl.h"
+#include "Module1.h"
+#include "NoteMan.h"
+#include "OtoSettings.h"
+#include "PendingServices.h"
+#include "PictureBox.h"
+#include "Prompts.h"
+#include "RuntimeError.h"
+#include "ScrollBar.h"
+#include "Shape.h"
+#include "SongScript.h"
+#include "StatusBar.h"
+#include "Twips.h"
+#include "VoiceBanks.h"
+#include "WindowServices.h"
+#include "modFileMap.h"
+#include "modResource.h"
+
+namespace {
+
+QString Text(const char16_t* text) { return QString::fromUtf16(text); }
+
+const QString kUnexpectedError = Text(u"予期せぬエラー");
+const QString kNewProject = Text(u"新規プロジェクト");
+const QString kSaveQuestion = Text(u"プロジェクトは変更されています。変更を保存しますか？");
+const QString kRecoveryQuestion = Text(u"以前に異常終了したプロジェクトが見つかりました。回復しますか？");
+const QString kNoVoice = Text(u"原音がありません");
+const QString kDefaultBank = Text(u"デフォルト");
+
+// The designed sizes the layout starts from, in twips.
+constexpr double kDesignWidth = 14100;
+constexpr double kDesignHeight = 7725;
+constexpr double kRollTop = 780;
+constexpr double kBarSize = 255;  // scroll bar thickness, the small buttons beside them, the status bar
+constexpr double kHScrollLeft = 600;
+
+struct ListEntry {
+    const char16_t* text;
+    int ticks;
+};
+
+constexpr ListEntry kLengthList[] = {
+    {u"L2  ２分音符", 3840}, {u"L3  ３連２分", 2560}, {u"L4  ４分音符", 1920}, {u"L6  ３連４分", 1280},
+    {u"L8  ８分音符", 960},  {u"L12 ３連８分", 640},  {u"L16 16分音符", 480}, {u"L24 ３連16分", 320},
+    {u"L32 32分音符", 240},  {u"L48 ３連32分", 160}, {u"L64 64分音符", 120},
+};
+
+constexpr ListEntry kQuantizeList[] = {
+    {u"L64 64分音符", 120}, {u"L48 3連32分", 160}, {u"L32 32分音符", 240}, {u"L24 3連16分", 320},
+    {u"L16 16分音符", 480}, {u"L12 3連8分", 640},  {u"L8  8分音符", 960},  {u"L6  3連4分", 1280},
+    {u"L4  4分音符", 1920}, {u"（なし)", 4},
+};
+
+// The part of a path after its last separator ("\" as the project texts write it, or "/").
+qsizetype LastSeparator(const QString& path) {
+    return std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+}
+
+// Paths held in a song script are absolute when they name a share or a drive, or, here, start at "/".
+bool IsAbsolutePath(const QString& path) {
+    return path.startsWith(QStringLiteral("\\\\")) || path.contains(QStringLiteral(":\\")) ||
+           path.startsWith(u'/');
+}
+
+// One pair of double quotes that encloses the whole text is dropped; a quote at one end only stays.
+QString WithoutEnclosingQuotes(const QString& path) {
+    if (path.size() > 1 && path.startsWith(u'"') && path.endsWith(u'"')) return path.mid(1, path.size() - 2);
+    return path;
+}
+
+// The window's own icon, a note on the roll's colours, used until a FormIcon replaces it.
+QIcon BuiltInIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(QColor(255, 192, 0));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::black);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawEllipse(QRectF(6, 19, 11, 8));
+    p.drawLine(QPointF(16, 23), QPointF(16, 5));
+    p.drawLine(QPointF(16, 5), QPointF(25, 10));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+Form1::Form1(const QString& commandLine, QWidget* parent)
+    : QMainWindow(parent), CommandLine(commandLine), Song(*this, &voiceIndex_) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowIcon(BuiltInIcon());
+    setAcceptDrops(true);
+    // Trapped errors are shown in the window's message boxes.
+    ErrorTrap::SetMessageSink([](const QString& text, const QString& title) {
+        Prompts::Current().MsgBox(text, MsgBoxStyle::OkOnly, title);
+    });
+    WindowServices::Install(this);
+    BuildMenus(*this);
+    BuildControls();
+    ConnectHandlers();
+    resize(Twips::ToPixels(kDesignWidth), Twips::ToPixels(kDesignHeight));
+    UpdateTitle();
+}
+
+Form1::~Form1() = default;
+
+// ---- Controls ----
+
+void Form1::BuildControls() {
+    Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(Client);
+    Client->installEventFilter(this);
+
+    const auto place = [](QWidget* w, const char* name, double left, double top, double width, double height) {
+        w->setObjectName(QString::fromLatin1(name));
+        Twips::Move(*w, left, top, width, height);
+    };
+    const auto button = [&](const char* name, const char16_t* caption, const char16_t* tip, double left,
+                            double top, double width, double height = 330) {
+        auto* b = new QPushButton(Text(caption), Client);
+        b->setToolTip(Text(tip));
+        b->setFocusPolicy(Qt::NoFocus);
+        place(b, name, left, top, width, height);
+        return b;
+    };
+    const auto check = [&](const char* name, const char16_t* caption, const char16_t* tip, double left,
+                           double top, double width, double height) {
+        auto* c = new QCheckBox(Text(caption), Client);
+        c->setToolTip(Text(tip));
+        c->setFocusPolicy(Qt::NoFocus);
+        place(c, name, left, top, width, height);
+        return c;
+    };
+    const auto list = [&](const char* name, const ListEntry* entries, size_t count, double left, double width) {
+        auto* c = new QComboBox(Client);
+        for (size_t i = 0; i < count; ++i) c->addItem(Text(entries[i].text), entries[i].ticks);
+        c->setFocusPolicy(Qt::NoFocus);
+        place(c, name, left, 420, width, 330);
+        return c;
+    };
+
+    // First toolbar row.
+    lblVoice = new QLabel(Client);
+    lblVoice->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    place(lblVoice, "lblVoice", 30, 45, 1935, 330);
+    btnPlay = button("btnPlay", u"▶", u"選択部分を再生", 2040, 45, 375);
+    btnPause = button("btnPause", u"❚❚", u"一時停止", 2415, 45, 375);
+    btnStop = button("btnStop", u"■", u"停止", 2790, 45, 375);
+    cmdZoomIn = button("cmdZoomIn", u"＋", u"拡大", 3285, 45, 375);
+    cmdZoomOut = button("cmdZoomOut", u"－", u"縮小", 3660, 45, 375);
+    cmdGoTop = button("cmdGoTop", u"|◀", u"先頭へ移動", 4155, 45, 375);
+    cmdNoteTop = button("cmdNoteTop", u"◀♪", u"先頭の音符へ移動", 4530, 45, 375);
+    cmdNoteLast = button("cmdNoteLast", u"♪▶", u"最後の音符へ移動", 4905, 45, 375);
+    cmdGoEnd = button("cmdGoEnd", u"▶|", u"最後へ移動", 5280, 45, 375);
+    for (const auto& [caption, tip] : {std::pair{u"選択", u"選択モード"}, std::pair{u"鉛筆", u"鉛筆モード"}}) {
+        auto* o = new QRadioButton(Text(caption), Client);
+        o->setToolTip(Text(tip));
+        o->setFocusPolicy(Qt::NoFocus);
+        place(o, "optMode", 5775 + 765 * double(optMode.size()), 45, 765, 330);
+        optMode.push_back(o);
+    }
+    optMode[0]->setChecked(true);
+    chkAutoPitchMode2 = check("chkAutoPitchMode2", u"Mode2", u"自動ピッチモードを切り替えます", 7425, 45, 900, 330);
+    chkTraceMode = check("chkTraceMode", u"Trace", u"トレースモード", 8325, 45, 840, 330);
+    chkTraceMode->setVisible(false);
+    cmdRender = button("cmdRender", u"Render", u"ピッチ曲線をレンダリングします", 9165, 45, 840);
+    cmdResetEnvelop = button("cmdResetEnvelop", u"r", u"選択範囲のエンベロープをリセットします", 10110, 45, 330);
+    cmdAcceptAutoCorrect = button("cmdAcceptAutoCorrect", u"p", u"パラメータ自動調整を適用", 10440, 45, 330);
+
+    // Second toolbar row: tempo, lengths, the lyric line.
+    txtTempo = new QLineEdit(Client);
+    txtTempo->setReadOnly(true);
+    txtTempo->setAlignment(Qt::AlignRight);
+    txtTempo->setToolTip(Text(u"テンポ"));
+    place(txtTempo, "txtTempo", 30, 420, 900, 330);
+    Combo1 = list("Combo1", kLengthList, std::size(kLengthList), 1005, 1650);
+    cmbQuntize = list("cmbQuntize", kQuantizeList, std::size(kQuantizeList), 2730, 1650);
+    Text2 = new QLineEdit(Client);
+    Text2->setToolTip(Text(u"歌詞入力欄"));
+    place(Text2, "Text2", 4455, 420, 4800, 330);
+    cmdLyricIns = button("cmdLyricIns", u"挿入", u"歌詞で挿入", 9330, 420, 600);
+    cmdLyricRepl = button("cmdLyricRepl", u"置換", u"歌詞を置換", 9930, 420, 600);
+    cmdInsR = button("cmdInsR", u"R", u"Rを挿入", 10605, 420, 375);
+
+    // The piano roll and what moves over it.
+    Picture2 = new PictureBox(Client);
+    Picture2->setFocusPolicy(Qt::StrongFocus);
+    Picture2->setAcceptDrops(true);
+    place(Picture2, "Picture2", 0, kRollTop, 13845, 6060);
+    Shape1 = new Shape(Picture2);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->SetBorderColor(0x808080);
+    Shape1->SetBorderWidth(2);
+    Shape1->hide();
+    shpHandle = new Shape(Picture2);
+    shpHandle->setObjectName(QStringLiteral("shpHandle"));
+    shpHandle->SetBorderColor(0x0000FF);
+    Twips::Move(*shpHandle, 0, 0, 75, 75);
+    shpHandle->hide();
+    lbNumber = new QLabel(Picture2);
+    lbNumber->setObjectName(QStringLiteral("lbNumber"));
+    lbNumber->hide();
+    Line1 = new LineControl(Picture2);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->SetBorderColor(0x0000FF);
+    Line1->hide();
+    Line2 = new LineControl(Picture2);
+    Line2->setObjectName(QStringLiteral("Line2"));
+    Line2->SetBorderColor(0x0000FF);
+    Line2->hide();
+    Text1 = new QLineEdit(Picture2);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(QFont(Text(u"ＭＳ ゴシック"), 9));
+    Text1->hide();
+
+    // Scroll bars and the buttons beside them; Form_Resize places them.
+    HScroll1 = new ScrollBar(Qt::Horizontal, Client);
+    place(HScroll1, "HScroll1", kHScrollLeft, 6840, 13245, kBarSize);
+    HScroll1->SetMax(32);
+    HScroll1->SetLargeChange(4);
+    VScroll1 = new ScrollBar(Qt::Vertical, Client);
+    place(VScroll1, "VScroll1", 13845, kRollTop, kBarSize, 5550);
+    VScroll1->SetMin(-1);
+    VScroll1->SetMax(55);
+    VScroll1->SetLargeChange(12);
+    chkView = check("chkView", u"P", u"パラメータを表示", 30, 6840, kBarSize, kBarSize);
+    chkCurve = check("chkCurve", u"～", u"曲線を表示", 315, 6840, kBarSize, kBarSize);
+    cmdHeightSmall = button("cmdHeightSmall", u"-", u"縦幅を縮小", 13845, 6330, kBarSize, kBarSize);
+    cmdHeightLarge = button("cmdHeightLarge", u"+", u"縦幅を拡大", 13845, 6585, kBarSize, kBarSize);
+
+    StatusBar1 = new StatusBar({1440, 1440, 0, 480}, Client);
+    place(StatusBar1, "StatusBar1", 0, 7095, 14100, kBarSize);
+    StatusBar1->SetPanelToolTip(4, Text(u"音階の移動モードを切り替えます"));
+
+    lstSort = new QListWidget(Client);
+    lstSort->setObjectName(QStringLiteral("lstSort"));
+    lstSort->setSortingEnabled(true);
+    lstSort->hide();
+    tmrMidiNote = new QTimer(this);
+    tmrMidiNote->setObjectName(QStringLiteral("tmrMidiNote"));
+}
+
+void Form1::ConnectHandlers() {
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+    connect(HScroll1, &ScrollBar::Change, this, [this] { HScroll1_Change(); });
+    connect(HScroll1, &ScrollBar::Scroll, this, [this] { HScroll1_Scroll(); });
+    connect(VScroll1, &ScrollBar::Change, this, [this] { VScroll1_Change(); });
+    connect(VScroll1, &ScrollBar::Scroll, this, [this] { VScroll1_Scroll(); });
+    connect(mnQuit, &QAction::triggered, this, [this] { mnQuit_Click(); });
+}
+
+// ---- Start-up ----
+
+void Form1::Form_Load() {
+    const qint32 n = modFileMap::IncrementInstanceCount();
+    SkipErrors([&] { Song.TempFolder = modFileMap::MakeTempFolder(n); });
+    bool settingsRead = false;
+    SkipErrors([&] { settingsRead = GlobalSettings::LoadSettings(); });
+    AppSettings& s = GlobalSettings::App();
+    if (!settingsRead) {
+        // A first run (or an unreadable file): caching on, and cleaned at shut-down.
+        s.CacheEnable = true;
+        s.CacheDeleteOnUnload = true;
+    }
+    SkipErrors([&] { ApplyWindowPlacement(); });
+    ClickGuard = true;
+    SkipErrors([&] { chkAutoPitchMode2->setChecked(s.Mode2); });
+    ClickGuard = false;
+    TrapErrors([this] { LoadSteps(); }, kUnexpectedError + CommandLine);
+}
+
+void Form1::LoadSteps() {
+    AppSettings& s = GlobalSettings::App();
+    Combo1->setCurrentIndex(2);
+    Song.History.Clear();
+
+    txtTempo->setText(QStringLiteral("120.0"));
+    Song.Tempo = 120.0f;
+    ShowTempo(Song.Tempo);
+
+    cmbQuntize->setCurrentIndex(2);
+    CurrentNote = -1;
+    Song.Modified = false;
+    StatusBar1->SetPanelText(4, s.MultiMove ? QStringLiteral("M") : QString());
+
+    const QString bank = AppPaths::ProgramFolder() + QStringLiteral("/oto");
+    if (s.OtoList.isEmpty() && !Fs::List(bank, QStringLiteral("*.wav")).isEmpty()) {
+        s.OtoList = QStringList{kDefaultBank + u'\t' + bank};
+    }
+    VoiceBanks::ScanVoiceBanks();
+    RefreshHistoryMenu();
+
+    Zoom = 2.0f;
+    RowHeight = 210;
+    RulerHeight = float(RowHeight) * 2 - 45;
+    BeatsPerMeasure = 4;
+    mnMeasure4->setChecked(true);
+    mnMeasure3->setChecked(false);
+
+    ResetProject();
+    Picture2->SetForeColor(s.COLOR_FORE);
+    Picture2->SetBackColor(s.COLOR_BACK);
+    RebuildPluginMenu();
+    LoadFormIcon();
+
+    if (!CommandLine.isEmpty()) {
+        const QString path = WithoutEnclosingQuotes(CommandLine);
+        if (!Fs::IsFile(path)) {
+            throw RuntimeError(ErrFileNotFound, Text(u"ファイルが見つかりません: ") + path);
+        }
+        OpenProject(CommandLine);
+    } else {
+        if (!Song.VoiceDir.isEmpty()) {
+            OtoSettings::LoadOtoIni(Song.VoiceDir);
+            OtoSettings::LoadPrefixMap(Song.VoiceDir);
+        }
+        if (!Song.TempFolder.isEmpty() && Fs::IsFile(Song.RecoveryFilePath()) &&
+            MsgBox(kRecoveryQuestion, MsgBoxStyle::YesNo | MsgBoxStyle::Information, {}) == MsgBoxAnswer::Yes) {
+            OpenRecoveredSong();
+        }
+    }
+    modResource::LoadMenuTexts(this);
+}
+
+void Form1::LoadFormIcon() {
+    const QString name = GlobalSettings::App().FormIcon;
+    if (name.isEmpty()) return;
+    QString path;
+    if (Fs::IsFile(name)) {
+        path = name;
+    } else if (Fs::IsFile(AppPaths::ProgramFolder() + u'/' + name)) {
+        path = AppPaths::ProgramFolder() + u'/' + name;
+    } else {
+        return;
+    }
+    QImageReader reader(Fs::Native(path));
+    const QImage image = reader.read();
+    if (image.isNull()) throw RuntimeError(481, Text(u"アイコンを読み込めません: ") + path);
+    setWindowIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+// The recovery file lives in the work folder, which shut-down deletes and every edit rewrites: the
+// song it holds must not keep it as its path. It comes back as an unsaved song without a path, so
+// saving asks for a name and closing asks whether to save.
+void Form1::OpenRecoveredSong() {
+    OpenProject(Song.RecoveryFilePath());
+    Song.ProjectPath.clear();
+    Song.CacheDir.clear();
+    Song.SetModified(true);
+    Song.History.ForgetSaved();
+}
+
+void Form1::ApplyWindowPlacement() {
+    const auto& w = GlobalSettings::App().MainWindow;
+    if (!w) return;
+    move(w->Left, w->Top);
+    resize(w->Width, w->Height);
+}
+
+void Form1::StoreWindowPlacement() {
+    auto& w = GlobalSettings::App().MainWindow;
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        w.reset();
+        return;
+    }
+    w = WindowPlacement{x(), y(), width(), height()};
+}
+
+// ---- Project reset and voice ----
+
+void Form1::ResetProject() {
+    OtoSettings::ResetVoiceIndex();
+    NoteRect.assign(1, NoteRectRecord{});
+    Mode2Points.assign(1, HandleBox{});
+    VibratoHandles.assign(1, HandleBox{});
+    Song.ClearSong();
+
+    VScroll1->SetMax(55);
+    VScroll1->SetValue(VScroll1->Max() >= 23 ? 23 : VScroll1->Max() / 2);
+
+    Song.VoiceDir = DefaultVoiceFolder();
+    if (Song.VoiceDir.isEmpty()) lblVoice->setText(kNoVoice);
+
+    const AppSettings& s = GlobalSettings::App();
+    Song.Tool1 = s.Tool1Path;
+    Song.Tool2 = s.Tool2Path;
+    Song.ProjectName = kNewProject;
+    Song.ProjectPath.clear();
+    Song.CacheDir.clear();
+    Song.Flags.clear();
+    UpdateTitle();
+    Song.ClearHistory();
+
+    txtTempo->setText(QStringLiteral("120.0"));
+    Song.Tempo = 120.0f;
+    ShowTempo(120.0f);
+}
+
+QString Form1::DefaultVoiceFolder() {
+    const QStringList& voices = VoiceBanks::VoiceList();
+    if (voices.isEmpty()) return {};
+    const QString& setting = GlobalSettings::App().DefaultVoice;
+    const QString wanted = setting.isEmpty() ? kDefaultBank : setting;
+    QString folder;
+    bool found = false;
+    for (const QString& entry : voices) {
+        const QStringList f = entry.split(u'\t');
+        if (f.value(0) == wanted) {
+            folder = f.value(1);
+            lblVoice->setText(f.value(0));
+            found = true;
+        }
+    }
+    if (!found) {
+        const QStringList f = voices.first().split(u'\t');
+        folder = f.value(1);
+        lblVoice->setText(f.value(0));
+    }
+    return folder;
+}
+
+void Form1::UpdateVoiceLabel() {
+    QString label = Text(u"原音ありません");
+    if (!Song.VoiceDir.isEmpty()) {
+        QString name, image, sample, author, web, other;
+        VoiceBanks::ReadCharacterTxt(Song.VoiceDir, name, image, sample, author, web, other);
+        label = name.isEmpty() ? Song.VoiceDir.mid(LastSeparator(Song.VoiceDir) + 1) : name;
+        OtoSettings::LoadOtoIni(Song.VoiceDir);
+        OtoSettings::LoadPrefixMap(Song.VoiceDir);
+    }
+    lblVoice->setText(label);
+}
+
+// ---- Project files ----
+
+void Form1::OpenProject(const QString& given) {
+    const QString path = WithoutEnclosingQuotes(given);
+    ResetProject();
+    Song.ProjectPath = path;
+    const qsizetype cut = LastSeparator(path);
+    const QString folder = path.left(cut + 1);
+    QString name = path.mid(cut + 1);
+    if (name.contains(u'.')) name.truncate(name.lastIndexOf(u'.'));
+    Song.ProjectName = name;
+    // The kind is told by the exact ending, as project files have always been told apart.
+    if (path.endsWith(QStringLiteral(".wsq"))) {
+        PendingServices::OpenWsqProject(path);
+    } else if (path.endsWith(QStringLiteral(".bat"))) {
+        PendingServices::OpenBatchProject(path);
+    } else {
+        OpenSongScript(path);
+    }
+    Song.CacheDir = folder + QString(name).remove(u'^') + QStringLiteral(".cache");
+    UpdateVoiceLabel();
+    ShowTempo(Song.Tempo);
+    Song.SetModified(false);
+    DrawRollBackground();
+    DrawNotes();
+}
+
+void Form1::OpenSongScript(const QString& path) {
+    AppSettings& s = GlobalSettings::App();
+    const QString program = AppPaths::ProgramFolder();
+    const QString voiceRoot = s.VoiceRoot.isEmpty() ? program + QStringLiteral("/voice/") : s.VoiceRoot + u'/';
+    qint32 start = 0;
+    bool mode2 = false;
+    float tempo = Song.Tempo;
+    Song.NoteCount = NoteMan::ReadSongScript(path, Song.ProjectName, Song.VoiceDir, Song.OutFile, Song.CacheDir,
+                                             Song.Tool1, Song.Tool2, Song.Flags, tempo, mode2, start,
+                                             Song.Lengs, Song.Words, Song.Notes, Song.Datas);
+    s.Mode2 = mode2;
+    ClickGuard = true;
+    chkAutoPitchMode2->setChecked(s.Mode2);
+    ClickGuard = false;
+
+    QString& voice = Song.VoiceDir;
+    if (voice.startsWith(u'*')) {
+        const QString bank = voice.mid(1);
+        voice = bank;
+        for (const QString& entry : VoiceBanks::VoiceList()) {
+            const QStringList f = entry.split(u'\t');
+            if (f.value(0) == bank) {
+                voice = f.value(1);
+                break;
+            }
+        }
+    } else if (voice.startsWith(QStringLiteral("%HOME%"))) {
+        voice.replace(QStringLiteral("%HOME%"), AppPaths::HomeFolder());
+    } else if (voice.startsWith(QStringLiteral("%VOICE%"))) {
+        voice.replace(QStringLiteral("%VOICE%"), voiceRoot);
+    } else if (!IsAbsolutePath(voice)) {
+        voice = program + u'/' + voice;
+    }
+    for (QString* tool : {&Song.Tool1, &Song.Tool2}) {
+        if (!IsAbsolutePath(*tool)) *tool = program + u'/' + *tool;
+    }
+    const qsizetype cut = LastSeparator(path);
+    if (cut >= 0 && !IsAbsolutePath(Song.OutFile)) Song.OutFile = path.left(cut + 1) + Song.OutFile;
+
+    txtTempo->setText(Conventions::FloatText(tempo));
+    Song.Tempo = tempo;
+    if (!voice.isEmpty()) OtoSettings::LoadOtoIni(voice);
+}
+
+bool Form1::SaveProject() {
+    bool saved = false;
+    TrapErrors([&] {
+        // Only song scripts are written back in place here; any other project gets a song script
+        // name first, so nothing is lost.
+        if (Song.ProjectPath.isEmpty() || !Song.ProjectPath.endsWith(QStringLiteral(".vos"))) {
+            saved = SaveProjectAs();
+            return;
+        }
+        SaveSongScript(Song.ProjectPath);
+        Song.SetModified(false);
+        saved = true;
+    });
+    return saved;
+}
+
+bool Form1::SaveProjectAs() {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.DialogTitle = Text(u"名前を付けて保存");
+    request.Filter = Text(u"VOKOスクリプト形式(*.vos)|*.vos|すべてのファイル(*.*)|*.*");
+    request.FilterIndex = 1;
+    request.Flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist;
+    const qsizetype dot = Song.ProjectPath.lastIndexOf(u'.');
+    request.FileName = Song.ProjectPath.isEmpty() ? Song.ProjectName
+                       : dot < 0                  ? Song.ProjectPath
+                                                  : Song.ProjectPath.left(dot);
+    const std::optional<QString> chosen = Prompts::Current().FileDialog(request);
+    if (!chosen) return false;
+    bool saved = false;
+    TrapErrors([&] {
+        SaveSongScript(*chosen);
+        Song.ProjectPath = *chosen;
+        UpdateTitle();
+        GlobalSettings::AddHistory(Song.ProjectPath);
+        RefreshHistoryMenu();
+        saved = true;
+    });
+    return saved;
+}
+
+void Form1::SaveSongScript(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    Song.CacheDir = (dot < 0 ? path + u'.' : path.left(dot + 1)) + QStringLiteral("cache");
+    NoteMan::WriteSongScript(path, Song.ProjectName, Song.VoiceDir, Song.OutFile, Song.CacheDir, Song.Tool1,
+                             Song.Tool2, Song.Flags, Song.Tempo, chkAutoPitchMode2->isChecked(), Song.Lengs,
+                             Song.Words, Song.Notes, Song.Datas);
+    Song.SetModified(false);
+}
+
+void Form1::RefreshHistoryMenu() {
+    const QStringList& history = GlobalSettings::App().History;
+    const int n = int(history.size()) - 1;
+    for (int i = 1; i <= n; ++i) {
+        if (i >= int(mnHistory.size())) {
+            auto* item = new QAction(mnRecent);
+            item->setObjectName(QStringLiteral("mnHistory"));
+            mnRecent->addAction(item);
+            mnHistory.push_back(item);
+        }
+        mnHistory[size_t(i)]->setVisible(true);
+        mnHistory[size_t(i)]->setText(history[i]);
+    }
+    for (size_t i = size_t(std::max(n, 0)) + 1; i < mnHistory.size(); ++i) mnHistory[i]->setVisible(false);
+    mnHistory[0]->setVisible(n == 0);
+}
+
+void Form1::RebuildPluginMenu() {
+    for (size_t i = 1; i < mnPlugin.size(); ++i) delete mnPlugin[i];
+    mnPlugin.resize(1);
+    QAction* before = mnPlugin[0];
+    for (const QString& name : PendingServices::ScanPluginNames()) {
+        if (name.isEmpty()) continue;
+        auto* item = new QAction(name, mnPluginParent);
+        item->setObjectName(QStringLiteral("mnPlugin"));
+        const auto next = mnPluginParent->actions().indexOf(before) + 1;
+        mnPluginParent->insertAction(mnPluginParent->actions().value(next), item);
+        before = item;
+        mnPlugin.push_back(item);
+    }
+    mnPlugin[0]->setVisible(mnPlugin.size() == 1);
+}
+
+// ---- View ----
+
+void Form1::ShowTempo(float t) {
+    if (t != 0) {
+        txtTempo->setText(Conventions::Format(t, QStringLiteral("0.00")));
+    } else {
+        t = Song.Tempo;
+    }
+    StatusBar1->SetPanelText(1, Conventions::Format(60.0 / t, QStringLiteral("0.000000")) + QStringLiteral(" sec"));
+}
+
+void Form1::RedrawAll() {
+    DrawRollBackground();
+    DrawNotes();
+}
+
+void Form1::DrawRollBackground() {
+    const AppSettings& s = GlobalSettings::App();
+    const double W = Picture2->ScaleWidth();
+    const double H = Picture2->ScaleHeight();
+    const double R = RowHeight;
+    VScroll1->SetMax(Conventions::CInt(std::max(0.0, (R * 84 + 480 - H) / R)));
+    HScroll1->SetMax(Conventions::CInt(std::max(0.0, (TotalTicks - (W + 1560) * Zoom) / 1920)) + 32);
+    Picture2->SetFontSize(R / 30 + 2);
+    const int h = HScroll1->Value();
+    const int v = VScroll1->Value();
+    Picture2->SetForeColor(s.COLOR_FORE);
+
+    Picture2->FilledBox(0, R, 1560, H, s.COLOR_PIANO1);
+    static const QString kKeys = QStringLiteral("2101010210102");
+    for (int i = 1; i <= 85; ++i) {
+        const double y = i * R - v * R;
+        const QChar key = kKeys[(i - 1) % 12];
+        if (key == u'1') {
+            Picture2->Line(900, y + 90, 1560, y + 90, s.COLOR_PIANO2);
+            Picture2->FilledBox(0, y, 900, y + R, s.COLOR_PIANO2);
+            Picture2->FilledBox(1560, y + 15, W, y + R, s.COLOR_ROLL2);
+        } else {
+            if (key == u'2') Picture2->Line(0, y, 1560, y, s.COLOR_PIANO2);
+            Picture2->FilledBox(1560, y + 15, W, y + R, s.COLOR_ROLL1);
+        }
+        Picture2->Line(1560, y + R, W, y + R, i % 12 == 0 ? s.COLOR_FORE : s.COLOR_SHADOW);
+        if (i % 12 == 0) {
+            Picture2->CurrentX = 1050;
+            Picture2->CurrentY = y;
+            Picture2->Print(QStringLiteral("C%1").arg(8 - i / 12));
+        }
+    }
+    Picture2->Line(1560, R, 1560, H, s.COLOR_SHADOW);
+    Picture2->FilledBox(0, 0, W, RulerHeight, s.COLOR_BACK);
+    Picture2->Line(0, RulerHeight, W, RulerHeight, s.COLOR_FORE);
+
+    const int beats = Conventions::CInt(Zoom * 12);
+    const int spacing = Conventions::CInt(1920 / Zoom);
+    for (int k = 0; k <= beats; ++k) {
+        const double x = double(k) * spacing + 1560;
+        const bool measure = (h + k) % BeatsPerMeasure == 0;
+        Picture2->Line(x, RulerHeight, x, H, measure ? s.COLOR_SEPA1 : s.COLOR_SEPA2);
+        Picture2->FilledBox(x - 90, 15, x - 90 + R, 165, s.COLOR_BACK);
+        if (measure) {
+            Picture2->CurrentX = x - 90;
+            Picture2->CurrentY = 15;
+            Picture2->Print(QString::number((h + k) / BeatsPerMeasure));
+        }
+    }
+}
+
+// The note boxes with their lyrics and tempo marks; the curve view's overlays come with the roll's
+// drawing of curves.
+void Form1::DrawNotes(const QVariant&) {
+    const AppSettings& s = GlobalSettings::App();
+    const bool curveView = mnShowCurve->isChecked();
+    const double W = Picture2->ScaleWidth();
+    const double R = RowHeight;
+    const int h = HScroll1->Value();
+    const int v = VScroll1->Value();
+    float T = Song.Tempo;
+    TotalTicks = 0;
+    double seconds = 0;
+    if (Song.NoteCount > 0) NoteRect.resize(size_t(Song.NoteCount));
+    Mode2Points.assign(1, HandleBox{});
+    VibratoHandles.assign(1, HandleBox{});
+
+    const auto printAt = [&](double x, double y, const QString& text, qint32 color) {
+        Picture2->SetForeColor(color);
+        Picture2->CurrentX = x;
+        Picture2->CurrentY = y;
+        Picture2->Print(text);
+    };
+    const qint32 lo = std::min(Song.SelStart, Song.SelEnd);
+    const qint32 hi = std::max(Song.SelStart, Song.SelEnd);
+    for (qint32 i = 0; i < Song.Words.size(); ++i) {
+        NoteRectRecord& rect = NoteRect[size_t(i)];
+        const qint32 n = Song.Notes[i];
+        const qint32 L = Song.Lengs[i];
+        const qint32 w = Conventions::CLng(L / Zoom);
+        const qint32 x = Conventions::CLng((TotalTicks - h * 1920.0) / Zoom + 1565);
+        const bool drawn = x + w >= 1 && x <= W + 1920;
+        float noteTempo = 0;
+        if (!Song.Datas[i].isEmpty() && NoteMan::GetNoteTempo(Song.Datas[i], noteTempo)) {
+            T = noteTempo == 0 ? 120.0f : noteTempo;
+            if (drawn) printAt(std::max(x, 0), R - 15, Conventions::Format(T, "0.00"), s.COLOR_TEMPO_NOR);
+        }
+        const bool selected = i >= lo && i <= hi;
+        if (selected) seconds += L / T / 32.0;
+        if (drawn) {
+            const bool rest = NoteMan::IsRest(Song.Words[i]);
+            const bool top = i == Song.SelStart;
+            const qint32 fill = rest ? (top ? s.COLOR_NOTE_RTOP : selected ? s.COLOR_NOTE_RSEL : s.COLOR_NOTE_RNOR)
+                                     : (top ? s.COLOR_NOTE_TOP : selected ? s.COLOR_NOTE_SEL : s.COLOR_NOTE_NOR);
+            const qint32 text = top ? s.COLOR_NOTE_TTOP : selected ? s.COLOR_NOTE_TSEL : s.COLOR_NOTE_TNOR;
+            if (x < 1) {
+                printAt(0, R - 15, Conventions::Format(T, "0.00"), s.COLOR_TEMPO_NOR);
+            } else if (i == 0) {
+                printAt(0, R - 15, Conventions::Format(T, "0.00"), s.COLOR_TEMPO_ALL);
+            }
+            const double y = (84.0 - n) * R - v * R;
+            if (RulerHeight > y) {
+                rect.X = -rect.Width;
+            } else {
+                rect.Tempo = T;
+                rect.Width = w > 20 ? float(std::floor(w / 15.0 + 1.5) * 15) : 20;
+                rect.Height = float(R + 15);
+                rect.X = float(std::floor(x / 15.0 + 0.5) * 15);
+                rect.Y = float(y);
+                if (!curveView) {
+                    const double right = rect.X + rect.Width - 15, bottom = rect.Y + rect.Height - 15;
+                    Picture2->FilledBox(rect.X, rect.Y, right, bottom, fill);
+                    Picture2->Box(rect.X, rect.Y, right, bottom, text);
+                }
+                printAt(rect.X + 15, rect.Y + 15, Song.Words[i], text);
+            }
+        } else {
+            rect.X = -rect.Width - 60;
+        }
+        TotalTicks += L;
+    }
+    Picture2->SetForeColor(s.COLOR_FORE);
+    StatusBar1->SetPanelText(2, Conventions::Format(seconds, QStringLiteral("0.000000")) + QStringLiteral(" sec"));
+    HScroll1->SetMax(Conventions::CInt(std::max(0.0, (TotalTicks - (W + 1560) * Zoom) / 1920)) + 32);
+}
+
+// ---- Layout ----
+
+void Form1::Form_Resize() {
+    const double cw = Twips::ScaleWidth(*Client);
+    const double ch = Twips::ScaleHeight(*Client);
+    // The status bar is docked to the bottom edge.
+    SkipErrors([&] { Twips::Move(*StatusBar1, 0, ch - Twips::Height(*StatusBar1), cw, Twips::Height(*StatusBar1)); });
+
+    SkipErrors([&] { Twips::SetWidth(*Picture2, cw - Twips::Width(*VScroll1)); });
+    SkipErrors([&] {
+        Twips::SetHeight(*Picture2, ch - Twips::Height(*HScroll1) - Twips::Height(*StatusBar1) - Twips::Top(*Picture2));
+    });
+    const double b = Twips::Top(*Picture2) + Twips::Height(*Picture2);
+    for (QWidget* w : {static_cast<QWidget*>(HScroll1), static_cast<QWidget*>(chkView), static_cast<QWidget*>(chkCurve)}) {
+        SkipErrors([&] { Twips::SetTop(*w, b); });
+    }
+    SkipErrors([&] { Twips::SetWidth(*HScroll1, Twips::Width(*Picture2) - Twips::Left(*HScroll1)); });
+    const double r = Twips::Left(*Picture2) + Twips::Width(*Picture2);
+    for (QWidget* w : {static_cast<QWidget*>(VScroll1), static_cast<QWidget*>(cmdHeightSmall),
+                       static_cast<QWidget*>(cmdHeightLarge)}) {
+        SkipErrors([&] { Twips::SetLeft(*w, r); });
+    }
+    SkipErrors([&] {
+        Twips::SetHeight(*VScroll1,
+                         Twips::Height(*Picture2) - Twips::Height(*cmdHeightLarge) - Twips::Height(*cmdHeightSmall));
+    });
+    SkipErrors([&] { Twips::SetTop(*cmdHeightSmall, Twips::Top(*VScroll1) + Twips::Height(*VScroll1)); });
+    SkipErrors([&] { Twips::SetTop(*cmdHeightLarge, Twips::Top(*cmdHeightSmall) + Twips::Height(*cmdHeightSmall)); });
+    SkipErrors([&] { Twips::SetTop(*VScroll1, Twips::Top(*Picture2)); });
+    SkipErrors([&] { RedrawAll(); });
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Client && event->type() == QEvent::Resize) Form_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Shut-down ----
+
+void Form1::Form_Unload(qint16& Cancel) {
+    UnloadCancelled = false;
+    if (Song.Modified) {
+        const int answer = MsgBox(kSaveQuestion, MsgBoxStyle::YesNoCancel, {});
+        bool goOn = answer == MsgBoxAnswer::No;
+        if (answer == MsgBoxAnswer::Yes) TrapErrors([&] { goOn = SaveProject(); });
+        if (!goOn) {
+            Cancel = 1;
+            UnloadCancelled = true;
+            return;
+        }
+    }
+    TrapErrors([this] {
+        StoreWindowPlacement();
+        GlobalSettings::SaveSettings();
+    });
+    CleanWorkFolder();
+    if (!Song.CacheDir.isEmpty()) IgnoreErrors([this] { PendingServices::CleanProjectCache(Song.CacheDir); });
+    IgnoreErrors([] { modFileMap::CloseInstanceCounter(); });
+    // Whatever is left in the work folder keeps it.
+    SkipErrors([this] {
+        if (!Song.TempFolder.isEmpty() && Fs::IsDir(Song.TempFolder)) Fs::RemoveDir(Song.TempFolder);
+    });
+    IgnoreErrors([] { PendingServices::CloseMidiIn(); });
+    IgnoreErrors([] { PendingServices::CloseMidiOut(); });
+}
+
+void Form1::CleanWorkFolder() {
+    const QString t = Song.TempFolder;
+    // Without a work folder the names below would point at the file system's root.
+    if (t.isEmpty()) return;
+    for (const char* name : {"temp.bat", "temp_helper.bat", "regen.bat", "temp$$$.vos"}) {
+        IgnoreErrors([&] {
+            const QString path = t + u'/' + QString::fromLatin1(name);
+            if (Fs::Exists(path)) Fs::Remove(path);
+        });
+    }
+    IgnoreErrors([&] {
+        const QString wav = t + QStringLiteral("/temp.wav");
+        if (!Fs::Exists(wav)) return;
+        Module1::MciClose(Module1::GetShortPath(wav));
+        Fs::Remove(wav);
+    });
+    IgnoreErrors([&] {
+        const QString cache = t + QStringLiteral("/temp.cache");
+        for (const QString& f : Fs::List(cache, QStringLiteral("*.wav"))) Fs::Remove(cache + u'/' + f);
+        if (Fs::IsDir(cache)) Fs::RemoveDir(cache);
+    });
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    qint16 cancel = 0;
+    Form_Unload(cancel);
+    if (cancel) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}
+
+// ---- Handlers ----
+
+void Form1::Combo1_Click() { Song.DefaultLength = Combo1->currentData().toInt(); }
+
+void Form1::HScroll1_Change() { IgnoreErrors([this] { RedrawAll(); }); }
+
+void Form1::HScroll1_Scroll() {
+    IgnoreErrors([this] { RedrawAll(); });
+    QCoreApplication::processEvents();
+}
+
+void Form1::VScroll1_Change() {
+    TrapErrors([this] {
+        Picture2->Cls();
+        RedrawAll();
+    });
+}
+
+void Form1::VScroll1_Scroll() { TrapErrors([this] { RedrawAll(); }); }
+
+void Form1::mnQuit_Click() {
+    close();
+    if (!UnloadCancelled) QCoreApplication::quit();
+}
+
+// ---- WindowHost ----
+
+int Form1::MsgBox(const QString& prompt, int style, const QString& title) {
+    return Prompts::Current().MsgBox(prompt, style, title);
+}
+
+void Form1::UpdateTitle() {
+    const QString& transform = GlobalSettings::App().TransformTitle;
+    const QString word = transform.isEmpty() ? Text(u"ＶＯＫＯ") : transform;
+    QString title = Song.ProjectName;
+    if (!Song.ProjectPath.isEmpty()) {
+        title += QStringLiteral(" (") + Song.ProjectPath.mid(LastSeparator(Song.ProjectPath) + 1) + u')';
+    }
+    title += QStringLiteral(" - ") + word;
+    if (Song.Modified) title += QStringLiteral(" (*)");
+    setWindowTitle(title);
+}
+
+void Form1::SetEditMenu(EditMenuItem item, const std::optional<QString>& caption, bool enabled) {
+    QAction* action = item == EditMenuItem::Undo ? mnUndo : mnRedo;
+    if (caption) action->setText(*caption);
+    action->setEnabled(enabled);
+}
+
+QString Form1::LyricLine() const { return Text2->text(); }
+
+void Form1::SetLyricLine(const QString& text) { Text2->setText(text); }
+
+void Form1::ResizeNoteRects(int count) { NoteRect.resize(size_t(std::max(count, 0))); }
+
+bool Form1::Mode2Checked() const { return chkAutoPitchMode2->isChecked(); }

@@ -1,0 +1,165 @@
+// The main window: the song it owns, its menus and controls, start-up, layout and shut-down.
+#pragma once
+
+#include <QMainWindow>
+#include <QVariant>
+#include <vector>
+
+#include "Form1Menus.h"
+#include "HandleBox.h"
+#include "NoteRectRecord.h"
+#include "SongModel.h"
+#include "VoiceIndexServices.h"
+#include "WindowHost.h"
+
+class LineControl;
+class PictureBox;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class ScrollBar;
+class Shape;
+class StatusBar;
+
+// Loading the window is the program's start and unloading it the program's end: main() builds it,
+// runs Form_Load and shows it; closing it runs Form_Unload, which may keep it open.
+class Form1 : public QMainWindow, public Form1Menus, public WindowHost {
+    Q_OBJECT
+
+public:
+    // commandLine: the program's arguments joined by single spaces.
+    explicit Form1(const QString& commandLine = {}, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    const QString CommandLine;
+    SongModel Song;
+
+    // ---- Controls ----
+    QWidget* Client;  // the client area below the menu bar, holding every control
+    QLabel* lblVoice;
+    QPushButton* btnPlay;
+    QPushButton* btnPause;
+    QPushButton* btnStop;
+    QPushButton* cmdZoomIn;
+    QPushButton* cmdZoomOut;
+    QPushButton* cmdNoteTop;
+    QPushButton* cmdNoteLast;
+    QPushButton* cmdGoTop;
+    QPushButton* cmdGoEnd;
+    std::vector<QRadioButton*> optMode;  // 0 select, 1 pencil
+    QCheckBox* chkAutoPitchMode2;
+    QCheckBox* chkTraceMode;
+    QPushButton* cmdRender;
+    QPushButton* cmdResetEnvelop;
+    QPushButton* cmdAcceptAutoCorrect;
+    QLineEdit* txtTempo;
+    QComboBox* Combo1;
+    QComboBox* cmbQuntize;
+    QLineEdit* Text2;
+    QPushButton* cmdLyricIns;
+    QPushButton* cmdLyricRepl;
+    QPushButton* cmdInsR;
+    PictureBox* Picture2;
+    Shape* Shape1;
+    Shape* shpHandle;
+    QLabel* lbNumber;
+    LineControl* Line1;
+    LineControl* Line2;
+    QLineEdit* Text1;
+    ScrollBar* HScroll1;
+    ScrollBar* VScroll1;
+    QCheckBox* chkView;
+    QCheckBox* chkCurve;
+    QPushButton* cmdHeightSmall;
+    QPushButton* cmdHeightLarge;
+    StatusBar* StatusBar1;
+    QListWidget* lstSort;
+    QTimer* tmrMidiNote;
+
+    // ---- View state (survives a project reset) ----
+    float Zoom = 2;          // ticks per twip
+    qint16 RowHeight = 210;  // twips per semitone row
+    float RulerHeight = 375;
+    qint16 BeatsPerMeasure = 4;
+    qint16 ParamView = 0;
+    qint32 CurrentNote = -1;
+    qint32 TotalTicks = 0;
+    // Set while code itself changes the Mode2 check box, so its click handlers do nothing.
+    bool ClickGuard = false;
+    bool& ChangeGuard = ClickGuard;
+    qint16 SkipNextEnter = 0;
+    std::vector<NoteRectRecord> NoteRect{1};
+    std::vector<HandleBox> Mode2Points{1};
+    std::vector<HandleBox> VibratoHandles{1};
+
+    // True when the last unload was cancelled; the quit command ends the program only when it is false.
+    static inline bool UnloadCancelled = false;
+
+    // ---- Window events ----
+    void Form_Load();
+    void Form_Unload(qint16& Cancel);
+    void Form_Resize();
+
+    // ---- Public operations ----
+    void ResetProject();
+    QString DefaultVoiceFolder();
+    void RedrawAll();
+    void DrawRollBackground();
+    // Any marker leaves out the handles of the note at the selection start.
+    void DrawNotes(const QVariant& marker = QVariant());
+    void ShowTempo(float t);
+    float GetTempo(int Index) const { return Song.GetTempo(Index); }
+    void InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep) {
+        Song.InsertTonePub(word, note, leng, Rep);
+    }
+
+    // Project files.
+    void OpenProject(const QString& path);
+    void OpenSongScript(const QString& path);
+    bool SaveProject();
+    bool SaveProjectAs();
+    void SaveSongScript(const QString& path);
+    void UpdateVoiceLabel();
+    void RefreshHistoryMenu();
+    void RebuildPluginMenu();
+
+    // ---- Handlers ----
+    void Combo1_Click();
+    void HScroll1_Change();
+    void HScroll1_Scroll();
+    void VScroll1_Change();
+    void VScroll1_Scroll();
+    void mnQuit_Click();
+
+    // ---- WindowHost ----
+    int MsgBox(const QString& prompt, int style, const QString& title) override;
+    void Redraw() override { RedrawAll(); }
+    void UpdateTitle() override;
+    void SetEditMenu(EditMenuItem item, const std::optional<QString>& caption, bool enabled) override;
+    QString LyricLine() const override;
+    void SetLyricLine(const QString& text) override;
+    void ResizeNoteRects(int count) override;
+    bool Mode2Checked() const override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConnectHandlers();
+    // Start-up from the error convention on (steps 6 to 17).
+    void LoadSteps();
+    void LoadFormIcon();
+    void OpenRecoveredSong();
+    void ApplyWindowPlacement();
+    void StoreWindowPlacement();
+    void CleanWorkFolder();
+
+    VoiceIndexServices voiceIndex_;
+};

@@ -1,0 +1,24 @@
+// What the main window calls of parts not built yet: each does the least that keeps the caller right.
+#include "PendingServices.h"
+
+#include "RuntimeError.h"
+
+namespace PendingServices {
+
+void CleanProjectCache(const QString&) {}
+
+void CloseMidiIn() {}
+
+void CloseMidiOut() {}
+
+QStringList ScanPluginNames() { return {}; }
+
+void OpenWsqProject(const QString& path) {
+    throw RuntimeError(ErrInvalidCall, QString::fromUtf16(u"旧VOKO形式ファイルはまだ開けません: ") + path);
+}
+
+void OpenBatchProject(const QString& path) {
+    throw RuntimeError(ErrInvalidCall, QString::fromUtf16(u"プロジェクトバッチファイルはまだ開けません: ") + path);
+}
+
+}  // namespace PendingServices

@@ -1,0 +1,25 @@
+// What the main window calls of parts not built yet: each does the least that keeps the caller right.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace PendingServices {
+
+// The project's render cache clean-up at shut-down, by the first cache policy that is on. Until the
+// render cache is built nothing is deleted: the cache folder is left as it is.
+void CleanProjectCache(const QString& cacheDir);
+
+// The MIDI devices; nothing is ever opened yet, so there is nothing to close.
+void CloseMidiIn();
+void CloseMidiOut();
+
+// The names of the discovered plug-ins; none are discovered yet.
+QStringList ScanPluginNames();
+
+// Readers of the old project form and of render batches as projects; they raise a RuntimeError
+// that says the form cannot be opened yet, so nothing half-read becomes the project.
+void OpenWsqProject(const QString& path);
+void OpenBatchProject(const QString& path);
+
+}  // namespace PendingServices

@@ -1,0 +1,374 @@
+// The main window built offscreen: start-up steps, the recovery question, title, layout and shut-down.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "../support/TestFiles.h"
+#include "../support/WidgetApp.h"
+#include "AppPaths.h"
+#include "ErrorTrap.h"
+#include "Form1.h"
+#include "GlobalSettings.h"
+#include "PictureBox.h"
+#include "RuntimeError.h"
+#include "ScriptedPrompts.h"
+#include "ScrollBar.h"
+#include "SongScript.h"
+#include "StatusBar.h"
+#include "Twips.h"
+#include "modFileMap.h"
+
+namespace {
+
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+const QString kRecoveryQuestion = U(u"以前に異常終了したプロジェクトが見つかりました。回復しますか？");
+const QString kSaveQuestion = U(u"プロジェクトは変更されています。変更を保存しますか？");
+
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        program = dir.filePath("prog");
+        temp = dir.filePath("temp");
+        QDir().mkpath(program);
+        QDir().mkpath(temp);
+        AppPaths::SetProgramFolderForTests(program);
+        formerTemp = qgetenv("TEMP");
+        qputenv("TEMP", temp.toLocal8Bit());
+        modFileMap::SetCounterFolderForTests(dir.filePath("counter"));
+        GlobalSettings::ResetToStart();
+        GlobalSettings::App().OtoList.clear();
+        GlobalSettings::App().History = QStringList{QString()};
+        Form1::UnloadCancelled = false;
+    }
+    void TearDown() override {
+        modFileMap::CloseInstanceCounter();
+        AppPaths::SetProgramFolderForTests({});
+        qputenv("TEMP", formerTemp);
+        GlobalSettings::ResetToStart();
+    }
+
+    std::unique_ptr<Form1> Load(const QString& commandLine = {}) {
+        auto form = std::make_unique<Form1>(commandLine);
+        form->Form_Load();
+        return form;
+    }
+    // The work folder the first instance takes.
+    QString WorkFolder() const { return temp + "/voko1"; }
+    // A song of three notes written as a song script.
+    void WriteSong(const QString& path, const QString& name) {
+        NoteMan::WriteSongScript(path, name, QString(), "out.wav", QString(), "splicer", "resampler", QString(),
+                                 140.0f, false, {480, 960, 480}, {U(u"あ"), U(u"い"), "R"}, {60, 62, 60},
+                                 {QString(), QString(), QString()});
+    }
+    void Put(const QString& path, const QByteArray& bytes = "x") {
+        QDir().mkpath(QFileInfo(path).path());
+        TestFiles::Write(path, bytes);
+    }
+
+    QTemporaryDir dir;
+    QString program;
+    QString temp;
+    QByteArray formerTemp;
+    ScriptedPrompts prompts;
+    ScopedPrompts scope{prompts};
+};
+
+TEST_F(Form1Test, FirstStartSetsTheStartValuesAndTurnsTheCacheOn) {
+    auto form = Load();
+    const AppSettings& s = GlobalSettings::App();
+    EXPECT_TRUE(s.CacheEnable);
+    EXPECT_TRUE(s.CacheDeleteOnUnload);
+    EXPECT_EQ(form->Song.TempFolder, WorkFolder());
+    EXPECT_TRUE(QFileInfo(WorkFolder()).isDir());
+    EXPECT_EQ(form->windowTitle(), U(u"新規プロジェクト - ＶＯＫＯ"));
+    EXPECT_EQ(form->txtTempo->text(), "120.00");
+    EXPECT_EQ(form->Song.Tempo, 120.0f);
+    EXPECT_EQ(form->StatusBar1->PanelText(1), "0.500000 sec");
+    EXPECT_EQ(form->StatusBar1->PanelText(4), "M");
+    EXPECT_EQ(form->Combo1->currentIndex(), 2);
+    EXPECT_EQ(form->Song.DefaultLength, 1920);
+    EXPECT_EQ(form->cmbQuntize->currentData().toInt(), 240);
+    EXPECT_EQ(form->CurrentNote, -1);
+    EXPECT_EQ(form->Zoom, 2.0f);
+    EXPECT_EQ(form->RowHeight, 210);
+    EXPECT_EQ(form->RulerHeight, 375.0f);
+    EXPECT_EQ(form->BeatsPerMeasure, 4);
+    EXPECT_TRUE(form->mnMeasure4->isChecked());
+    EXPECT_EQ(form->VScroll1->Value(), 23);
+    EXPECT_EQ(form->Song.NoteCount, 0);
+    EXPECT_TRUE(form->Song.Words.isEmpty());
+    EXPECT_EQ(form->Song.Notes.size(), 1);
+    EXPECT_EQ(form->Song.ProjectName, U(u"新規プロジェクト"));
+    EXPECT_TRUE(form->Song.ProjectPath.isEmpty());
+    EXPECT_FALSE(form->Song.Modified);
+    EXPECT_EQ(form->Song.VoiceDir, QString());
+    EXPECT_EQ(form->lblVoice->text(), U(u"原音がありません"));
+    EXPECT_EQ(form->Song.Tool1, s.Tool1Path);
+    EXPECT_EQ(form->Picture2->BackColor(), s.COLOR_BACK);
+    EXPECT_FALSE(form->mnUndo->isEnabled());
+    EXPECT_TRUE(form->mnHistory[0]->isVisible()) << "an empty recent-file list shows its placeholder";
+    EXPECT_TRUE(form->mnPlugin[0]->isVisible()) << "no plug-ins: the placeholder";
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+TEST_F(Form1Test, SettingsThatLeaveTheCacheOffKeepItOff) {
+    Put(program + "/setting.ini", "MultiMove=False\r\nMode2=1\r\nTransformTitle=Uta\r\n");
+    auto form = Load();
+    EXPECT_FALSE(GlobalSettings::App().CacheEnable);
+    EXPECT_FALSE(GlobalSettings::App().CacheDeleteOnUnload);
+    EXPECT_EQ(form->StatusBar1->PanelText(4), "");
+    EXPECT_TRUE(form->chkAutoPitchMode2->isChecked());
+    EXPECT_FALSE(form->ClickGuard);
+    EXPECT_EQ(form->windowTitle(), U(u"新規プロジェクト - Uta"));
+}
+
+TEST_F(Form1Test, TheDefaultBankBesideTheProgramIsRegisteredAndBecomesTheVoice) {
+    Put(program + "/oto/a.wav", TestFiles::ToneWav(100));
+    auto form = Load();
+    const QString bank = program + "/oto";
+    EXPECT_EQ(GlobalSettings::App().OtoList, QStringList{U(u"デフォルト\t") + bank});
+    EXPECT_EQ(form->Song.VoiceDir, bank);
+    EXPECT_EQ(form->lblVoice->text(), U(u"デフォルト"));
+}
+
+TEST_F(Form1Test, ACommandLineOpensItsProjectWithoutTheRecoveryQuestion) {
+    Put(WorkFolder() + "/temp$$$.vos");
+    const QString song = dir.filePath("my song.vos");
+    WriteSong(song, U(u"歌"));
+    for (const QString& commandLine : {song, '"' + song + '"'}) {
+        prompts.Clear();
+        modFileMap::SetCounterFolderForTests(dir.filePath("counter"));
+        auto form = Load(commandLine);
+        EXPECT_TRUE(prompts.Calls().empty()) << commandLine.toStdString();
+        EXPECT_EQ(form->Song.ProjectPath, song);
+        EXPECT_EQ(form->Song.NoteCount, 3);
+        EXPECT_EQ(form->Song.Words, (QStringList{U(u"あ"), U(u"い"), "R"}));
+        EXPECT_EQ(form->Song.Tempo, 140.0f);
+        EXPECT_EQ(form->Song.CacheDir, dir.filePath("my song.cache"));
+        EXPECT_EQ(form->Song.OutFile, dir.filePath("out.wav")) << "relative to the project's folder";
+        EXPECT_EQ(form->Song.Tool2, program + "/resampler") << "relative to the program folder";
+        EXPECT_EQ(form->windowTitle(), U(u"歌 (my song.vos) - ＶＯＫＯ"));
+        EXPECT_EQ(GlobalSettings::App().History, QStringList{QString()}) << "not a recent file";
+    }
+}
+
+TEST_F(Form1Test, ARecoveryFileIsOfferedAndYesBringsItBackAsAnUnsavedSongWithoutAPath) {
+    WriteSong(WorkFolder() + "/temp$$$.vos", U(u"作りかけ"));
+    prompts.Answer(MsgBoxAnswer::Yes);
+    auto form = Load();
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].prompt, kRecoveryQuestion);
+    EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::YesNo | MsgBoxStyle::Information);
+    EXPECT_EQ(form->Song.NoteCount, 3);
+    EXPECT_EQ(form->Song.ProjectName, U(u"作りかけ"));
+    EXPECT_TRUE(form->Song.ProjectPath.isEmpty()) << "the recovery file is not the song's home";
+    EXPECT_TRUE(form->Song.CacheDir.isEmpty());
+    EXPECT_TRUE(form->Song.Modified);
+    EXPECT_EQ(form->windowTitle(), U(u"作りかけ - ＶＯＫＯ (*)"));
+
+    // Closing asks to save; the save asks for a name, and the song lands there before the work
+    // folder (and the recovery file in it) is cleaned.
+    const QString kept = dir.filePath("kept.vos");
+    prompts.Clear();
+    prompts.Answer(MsgBoxAnswer::Yes).AnswerFile(kept);
+    qint16 cancel = 0;
+    form->Form_Unload(cancel);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(prompts.Texts(), (QStringList{kSaveQuestion, U(u"名前を付けて保存")}));
+    EXPECT_FALSE(QFile::exists(WorkFolder() + "/temp$$$.vos"));
+    QString name, voice, out, cache, t1, t2, flags;
+    float tempo = 0;
+    bool mode2 = false;
+    qint32 start = 0;
+    QList<qint32> lengs, notes;
+    QStringList words, datas;
+    EXPECT_EQ(NoteMan::ReadSongScript(kept, name, voice, out, cache, t1, t2, flags, tempo, mode2, start, lengs,
+                                      words, notes, datas),
+              3);
+}
+
+TEST_F(Form1Test, NoToTheRecoveryQuestionStartsEmptyAndLeavesTheFile) {
+    WriteSong(WorkFolder() + "/temp$$$.vos", U(u"作りかけ"));
+    prompts.Answer(MsgBoxAnswer::No);
+    auto form = Load();
+    EXPECT_EQ(prompts.Texts(), QStringList{kRecoveryQuestion});
+    EXPECT_EQ(form->Song.NoteCount, 0);
+    EXPECT_FALSE(form->Song.Modified);
+    EXPECT_TRUE(QFile::exists(WorkFolder() + "/temp$$$.vos"));
+}
+
+TEST_F(Form1Test, AStartUpErrorIsShownOnceTitledWithTheCommandLineAndEndsTheStartUp) {
+    Put(program + "/bad.ico", "not a picture");
+    Put(program + "/setting.ini", "FormIcon=bad.ico\r\n");
+    WriteSong(WorkFolder() + "/temp$$$.vos", "x");
+    auto form = Load();
+    ASSERT_EQ(prompts.Calls().size(), 1u) << "the recovery question comes after the icon and is skipped";
+    EXPECT_EQ(prompts.Calls()[0].title, U(u"予期せぬエラー"));
+    EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::OkOnly);
+
+    prompts.Clear();
+    modFileMap::SetCounterFolderForTests(dir.filePath("counter2"));
+    QFile::remove(program + "/setting.ini");
+    const QString missing = dir.filePath("gone.vos");
+    auto second = Load(missing);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].title, U(u"予期せぬエラー") + missing);
+    EXPECT_TRUE(prompts.Calls()[0].prompt.contains(missing));
+}
+
+TEST_F(Form1Test, AFormIconIsFoundAsWrittenOrBesideTheProgram) {
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(program + "/icon.png"));
+    const auto centre = [](const Form1& f) { return f.windowIcon().pixmap(16).toImage().pixelColor(8, 8); };
+    const QColor builtIn = centre(Form1());
+    const struct {
+        QString setting;
+        QColor expected;
+    } cases[] = {
+        {"icon.png", Qt::red},
+        {program + "/icon.png", Qt::red},
+        {"none.png", builtIn},
+    };
+    for (const auto& c : cases) {
+        modFileMap::SetCounterFolderForTests(dir.filePath("c" + c.setting.right(8)));
+        Put(program + "/setting.ini", ("FormIcon=" + c.setting + "\r\n").toUtf8());
+        auto form = Load();
+        EXPECT_EQ(centre(*form), c.expected) << c.setting.toStdString();
+        EXPECT_TRUE(prompts.Calls().empty());
+    }
+}
+
+TEST_F(Form1Test, TheTitleShowsNamePathProductWordAndModifiedMark) {
+    auto form = Load();
+    const struct {
+        QString transform;
+        QString path;
+        bool modified;
+        QString title;
+    } cases[] = {
+        {"", "", false, U(u"曲 - ＶＯＫＯ")},
+        {"", "", true, U(u"曲 - ＶＯＫＯ (*)")},
+        {"", "/home/u/songs/a.vos", false, U(u"曲 (a.vos) - ＶＯＫＯ")},
+        {"", "C:\\songs\\b.bat", true, U(u"曲 (b.bat) - ＶＯＫＯ (*)")},
+        {"Uta", "", false, U(u"曲 - Uta")},
+    };
+    for (const auto& c : cases) {
+        GlobalSettings::App().TransformTitle = c.transform;
+        form->Song.ProjectName = U(u"曲");
+        form->Song.ProjectPath = c.path;
+        form->Song.Modified = c.modified;
+        form->UpdateTitle();
+        EXPECT_EQ(form->windowTitle(), c.title);
+    }
+}
+
+TEST_F(Form1Test, ACleanShutDownEmptiesAndRemovesTheWorkFolderAndWritesTheSettings) {
+    auto form = Load();
+    const QString t = form->Song.TempFolder;
+    const QStringList files = {"temp.bat", "temp_helper.bat", "regen.bat", "temp$$$.vos", "temp.wav",
+                               "temp.cache/1_a.wav", "temp.cache/2_b.WAV"};
+    for (const QString& f : files) Put(t + '/' + f);
+    qint16 cancel = 0;
+    form->Form_Unload(cancel);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_FALSE(Form1::UnloadCancelled);
+    EXPECT_FALSE(QFileInfo::exists(t));
+    EXPECT_TRUE(QFile::exists(program + "/setting.ini"));
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+TEST_F(Form1Test, AnythingElseLeftInTheWorkFolderKeepsIt) {
+    auto form = Load();
+    const QString t = form->Song.TempFolder;
+    Put(t + "/temp.bat");
+    Put(t + "/plugin123.txt");
+    qint16 cancel = 0;
+    form->Form_Unload(cancel);
+    EXPECT_EQ(QDir(t).entryList(QDir::Files), QStringList{"plugin123.txt"});
+}
+
+TEST_F(Form1Test, TheSaveQuestionAtShutDownCancelsOrGoesOn) {
+    const struct {
+        std::vector<int> answers;
+        bool fileDialogCancelled;
+        bool cancelled;
+    } cases[] = {
+        {{MsgBoxAnswer::Cancel}, false, true},
+        {{MsgBoxAnswer::Yes}, true, true},  // a save that does not complete
+        {{MsgBoxAnswer::No}, false, false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        modFileMap::SetCounterFolderForTests(dir.filePath("counter" + QString::number(++run)));
+        QFile::remove(program + "/setting.ini");
+        auto form = Load();
+        const QString t = form->Song.TempFolder;
+        Put(t + "/temp.bat");
+        Put(t + "/temp$$$.vos");
+        form->Song.SetModified(true);
+        prompts.Clear();
+        for (int a : c.answers) prompts.Answer(a);
+        if (c.fileDialogCancelled) prompts.AnswerFile(std::nullopt);
+        qint16 cancel = 0;
+        form->Form_Unload(cancel);
+        EXPECT_EQ(prompts.Calls()[0].prompt, kSaveQuestion);
+        EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::YesNoCancel);
+        EXPECT_EQ(cancel, c.cancelled ? 1 : 0) << run;
+        EXPECT_EQ(Form1::UnloadCancelled, c.cancelled) << run;
+        EXPECT_EQ(QFile::exists(t + "/temp.bat"), c.cancelled) << run;
+        EXPECT_EQ(QFile::exists(t + "/temp$$$.vos"), c.cancelled) << run;
+        EXPECT_EQ(QFile::exists(program + "/setting.ini"), !c.cancelled) << run;
+    }
+}
+
+TEST_F(Form1Test, ResizeLaysTheRollOutInTwipsAndSkipsWhatDoesNotFit) {
+    auto form = Load();
+    form->show();
+    QApplication::processEvents();
+    const double cw = Twips::ScaleWidth(*form->Client);
+    const double ch = Twips::ScaleHeight(*form->Client);
+    form->Form_Resize();
+    const double pw = cw - 255, ph = ch - 255 - 255 - 780;
+    EXPECT_EQ(Twips::Width(*form->Picture2), pw);
+    EXPECT_EQ(Twips::Height(*form->Picture2), ph);
+    EXPECT_EQ(Twips::Top(*form->HScroll1), 780 + ph);
+    EXPECT_EQ(Twips::Top(*form->chkView), 780 + ph);
+    EXPECT_EQ(Twips::Top(*form->chkCurve), 780 + ph);
+    EXPECT_EQ(Twips::Width(*form->HScroll1), pw - 600);
+    EXPECT_EQ(Twips::Left(*form->VScroll1), pw);
+    EXPECT_EQ(Twips::Left(*form->cmdHeightLarge), pw);
+    EXPECT_EQ(Twips::Top(*form->VScroll1), 780);
+    EXPECT_EQ(Twips::Height(*form->VScroll1), ph - 510);
+    EXPECT_EQ(Twips::Top(*form->cmdHeightSmall), 780 + ph - 510);
+    EXPECT_EQ(Twips::Top(*form->cmdHeightLarge), 780 + ph - 255);
+    EXPECT_EQ(Twips::Top(*form->StatusBar1), ch - 255);
+
+    // Too low for the roll: its height cannot be negative and stays; the rest still follows.
+    form->resize(form->width() + 30, 80);
+    QApplication::processEvents();
+    form->Form_Resize();
+    EXPECT_EQ(Twips::Height(*form->Picture2), ph);
+    EXPECT_EQ(Twips::Width(*form->Picture2), Twips::ScaleWidth(*form->Client) - 255);
+}
+
+TEST_F(Form1Test, TrappedErrorsAreShownInTheWindowsMessageBoxes) {
+    Form1 form;
+    GlobalSettings::App().DebugMode = false;
+    TrapErrors([] { throw RuntimeError(ErrSubscript); });
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].prompt, "Subscript out of range");
+    EXPECT_EQ(prompts.Calls()[0].title, U(u"予期せぬエラー"));
+    EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::OkOnly);
+}
+
+}  // namespace
