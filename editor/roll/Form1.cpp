@@ -251,6 +251,12 @@ void Form1::BuildControls() {
     VScroll1->SetLargeChange(12);
     chkView = check("chkView", u"P", u"パラメータを表示", 30, 6840, kBarSize, kBarSize);
     chkCurve = check("chkCurve", u"～", u"曲線を表示", 315, 6840, kBarSize, kBarSize);
+    // Too small for a box and a caption: these two show as buttons that stay pressed while on.
+    for (QCheckBox* c : {chkView, chkCurve}) {
+        c->setStyleSheet(QStringLiteral("QCheckBox { border: 1px solid gray; padding-left: 2px; }"
+                                        "QCheckBox::indicator { width: 0; height: 0; }"
+                                        "QCheckBox:checked { background: #b0b0b0; }"));
+    }
     cmdHeightSmall = button("cmdHeightSmall", u"-", u"縦幅を縮小", 13845, 6330, kBarSize, kBarSize);
     cmdHeightLarge = button("cmdHeightLarge", u"+", u"縦幅を拡大", 13845, 6585, kBarSize, kBarSize);
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "../support/TestFiles.h"
@@ -65,6 +66,7 @@ protected:
     QString WorkFolder() const { return temp + "/voko1"; }
     // A song of three notes written as a song script.
     void WriteSong(const QString& path, const QString& name) {
+        QDir().mkpath(QFileInfo(path).path());
         NoteMan::WriteSongScript(path, name, QString(), "out.wav", QString(), "splicer", "resampler", QString(),
                                  140.0f, false, {480, 960, 480}, {U(u"あ"), U(u"い"), "R"}, {60, 62, 60},
                                  {QString(), QString(), QString()});
