@@ -1,0 +1,73 @@
+// The track chooser of the SMF and VSQ imports.
+#include "frmSelectTrack.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+int Px(int twips) { return twips / kTwipsPerPixel; }
+}  // namespace
+
+frmSelectTrack::frmSelectTrack(const QStringList& Trks, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      List1(new QListWidget(this)),
+      OKButton(new QPushButton(QStringLiteral("OK"), this)),
+      CancelButton(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this)),
+      Label1(new QLabel(QStringLiteral("取込むトラックを選択してください。"), this)) {
+    setWindowTitle(QStringLiteral("トラックを選択"));
+    setFixedSize(Px(5400), Px(3600));
+    Label1->setGeometry(Px(120), Px(120), Px(5160), Px(300));
+    List1->setGeometry(Px(120), Px(480), Px(3840), Px(2940));
+    OKButton->setGeometry(Px(4080), Px(480), Px(1200), Px(375));
+    CancelButton->setGeometry(Px(4080), Px(960), Px(1200), Px(375));
+    for (QPushButton* button : {OKButton, CancelButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(OKButton, &QPushButton::clicked, this, &frmSelectTrack::OKButton_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &frmSelectTrack::CancelButton_Click);
+    Form_Load(Trks);
+}
+
+void frmSelectTrack::Form_Load(const QStringList& Trks) {
+    List1->clear();
+    List1->addItems(Trks);
+}
+
+void frmSelectTrack::OKButton_Click() {
+    confirmed_ = true;
+    accept();
+}
+
+void frmSelectTrack::CancelButton_Click() {
+    confirmed_ = false;
+    reject();
+}
+
+qint16 frmSelectTrack::Result() const {
+    if (!confirmed_) return -1;
+    // A current row without a selection (as focus alone gives) counts as no choice.
+    const QList<QListWidgetItem*> chosen = List1->selectedItems();
+    return qint16(chosen.isEmpty() ? 0 : List1->row(chosen.first()) + 1);
+}
+
+void frmSelectTrack::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->ignore();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+qint16 frmSelectTrack::ShowDialog(const QStringList& Trks, QWidget* owner) {
+    frmSelectTrack form(Trks, owner);
+    form.exec();
+    return form.Result();
+}

@@ -1,0 +1,39 @@
+// The track chooser of the SMF and VSQ imports.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class frmSelectTrack : public QDialog {
+    Q_OBJECT
+
+public:
+    // Shows the entries modally over owner: the chosen row's number counted from 1 on OK (0 with no
+    // row chosen), -1 when cancelled or closed.
+    static qint16 ShowDialog(const QStringList& Trks, QWidget* owner);
+
+    explicit frmSelectTrack(const QStringList& Trks, QWidget* owner = nullptr);
+
+    QListWidget* List1;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+    QLabel* Label1;
+
+    void OKButton_Click();
+    void CancelButton_Click();
+    // The answer ShowDialog gives for the state the form was left in.
+    qint16 Result() const;
+
+protected:
+    // Neither button answers Enter or Esc; only a click or closing the window does.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Form_Load(const QStringList& Trks);
+
+    bool confirmed_ = false;
+};

@@ -1,0 +1,370 @@
+// Reading one track of a Standard MIDI File into song elements.
+#include "SmfNoteTrack.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "Codepage.h"
+#include "Conventions.h"
+#include "GlobalSettings.h"
+#include "NoteMan.h"
+#include "RuntimeError.h"
+#include "SMF.h"
+
+namespace SmfNoteTrack {
+namespace {
+
+// One pitch-bend event of a note: file ticks since the note-on, and the bend around the centre.
+struct Bend {
+    double gap;
+    double value;
+};
+
+double Divide(double a, double b) {
+    if (b == 0) throw RuntimeError(ErrDivZero);
+    return a / b;
+}
+
+qint32 CheckedAdd(qint32 a, qint32 b) {
+    qint32 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) throw RuntimeError(ErrOverflow);
+    return sum;
+}
+
+QString TempoText(float tempo) { return QStringLiteral("tempo=") + Conventions::Format(tempo, QStringLiteral("0.00")); }
+
+QString PitchList(const std::vector<Bend>& bends, qint16 division, qint16 sensitivity, float tempo,
+                  qint32 maxPoints, qint32* pointsMade) {
+    if (bends.size() < 2) return {};
+    if (division == 0) throw RuntimeError(ErrDivZero);
+    QString out;
+    QString current = QStringLiteral("0");
+    size_t next = 0;
+    qint32 points = 0;
+    for (qint64 p = 0;; ++p) {
+        while (next < bends.size() && bends[next].gap / division <= p / 96.0) {
+            const float cents = float(bends[next].value * 100.0 * sensitivity / 8192.0);
+            const float cut = float(std::floor(double(cents) * 100) / 100);
+            current = Conventions::FloatText(cut);
+            ++next;
+        }
+        if (p == 0) {
+            out = current + u'Q' + Conventions::Format(tempo, QStringLiteral("0.00"));
+        } else {
+            out += u' ';
+            out += current;
+        }
+        ++points;
+        if (next == bends.size() || points >= maxPoints) break;
+    }
+    out += u' ' + current + u' ' + current;
+    if (pointsMade) *pointsMade = points;
+    return out;
+}
+
+std::vector<Bend> ParseBends(const QString& bends) {
+    std::vector<Bend> out;
+    if (bends.isEmpty()) return out;
+    for (const QString& item : bends.split(u',')) {
+        out.push_back({Conventions::Val(item.section(u' ', 0, 0)), Conventions::Val(item.section(u' ', 1, 1))});
+    }
+    return out;
+}
+
+class NoteTrackReader {
+public:
+    NoteTrackReader(SmfInput& in, qint16 division, qint32& n, QStringList& tempos, QList<qint32>& Lengs,
+                    QStringList& Words, QList<qint32>& Notes, QStringList& Datas)
+        : in_(in), division_(division), n_(n), tempos_(tempos), Lengs_(Lengs), Words_(Words), Notes_(Notes),
+          Datas_(Datas) {}
+
+    qint32 Read();
+
+private:
+    qint32 Ticks(double fileTicks) const { return Conventions::CLng(factor_ * fileTicks); }
+    void Append(qint32 note, const QString& word, qint32 length, const QString& data);
+    QString RestRecord() const { return QString(5, u'\t') + tempoText_; }
+    void RefreshTempoText();
+    void WalkTempos();
+    bool ReadMeta();
+    void ReadText(const QString& text);
+    void NoteOn(quint8 note, quint8 velocity);
+    void CloseNote(const QString& word, quint8 velocity);
+    void ApplyMode2(qint32 index);
+    void ReadController();
+
+    SmfInput& in_;
+    qint16 division_;
+    qint32& n_;
+    QStringList& tempos_;
+    QList<qint32>& Lengs_;
+    QStringList& Words_;
+    QList<qint32>& Notes_;
+    QStringList& Datas_;
+
+    double factor_ = 0;
+    qint32 tick_ = 0;
+    qint32 gap_ = 0;
+    float tempo_ = 0;
+    float writtenTempo_ = 0;
+    QString tempoText_;
+    qsizetype tempoPos_ = 0;
+    quint8 key_ = 36;
+    quint8 sounding_ = 0;
+    QString lyric_ = QStringLiteral("あ");
+    QString lyricAtNoteOn_;
+    QStringList template_;  // the sounding note's six fields; field 3 takes its pitch list
+    QString offset_, mod_, flag_, envText_, stpText_, pitchText_;
+    std::vector<Bend> bends_;
+    qint16 sensitivity_ = 2;
+    quint8 parameterHigh_ = 0;
+    quint8 parameterLow_ = 0;
+    // The last pitch list made from the bends, reused while they and its inputs stay the same.
+    struct BendListKey {
+        size_t bends;
+        qint16 sensitivity;
+        float tempo;
+        bool operator==(const BendListKey&) const = default;
+    };
+    QString bendList_;
+    std::optional<BendListKey> bendListKey_;
+    qint32 pointBudget_ = kMaxTrackPitchPoints;
+};
+
+void NoteTrackReader::Append(qint32 note, const QString& word, qint32 length, const QString& data) {
+    const qsizetype size = qsizetype(n_) + 1;
+    Notes_.resize(size);
+    Lengs_.resize(size);
+    Words_.resize(size);
+    Datas_.resize(size);
+    Notes_[n_] = note;
+    Words_[n_] = word;
+    Lengs_[n_] = length;
+    Datas_[n_] = data;
+    n_ = qint32(size);
+}
+
+void NoteTrackReader::RefreshTempoText() {
+    if (tempo_ != writtenTempo_) {
+        tempoText_ = TempoText(tempo_);
+        writtenTempo_ = tempo_;
+    }
+}
+
+void NoteTrackReader::WalkTempos() {
+    while (tempoPos_ + 1 < tempos_.size()) {
+        const QString& entry = tempos_[tempoPos_ + 1];
+        const double at = SMF::TempoEntryTick(entry);
+        if (at > tick_) break;
+        if (at < tick_ && sounding_ == 0) {
+            // The change falls inside a gap: the rest is split there, each part with its own tempo.
+            RefreshTempoText();
+            Append(key_, QStringLiteral(" "), Ticks(gap_ + at - tick_), RestRecord());
+            gap_ = Conventions::CLng(tick_ - at);
+            tempo_ = SMF::TempoEntryBpm(entry);
+            tempoText_ = TempoText(tempo_);
+        } else {
+            tempo_ = SMF::TempoEntryBpm(entry);
+        }
+        ++tempoPos_;
+    }
+}
+
+void NoteTrackReader::ReadText(const QString& text) {
+    const QString pitchKey = QStringLiteral("pitch=");
+    const qsizetype pitchAt = text.indexOf(pitchKey);
+    if (pitchAt >= 0) {
+        pitchText_ = text.mid(pitchAt + pitchKey.size());
+        return;
+    }
+    FindTextItem(text, QStringLiteral("offset"), offset_);
+    FindTextItem(text, QStringLiteral("mod"), mod_);
+    FindTextItem(text, QStringLiteral("flag"), flag_);
+    QString value;
+    if (FindTextItem(text, QStringLiteral("tempo"), value)) {
+        tempo_ = float(Conventions::Val(value));
+        tempoText_ = QStringLiteral(" tempo=") + value;
+    }
+    if (FindTextItem(text, QStringLiteral("env"), value)) envText_ = QStringLiteral(" env=") + value;
+    if (FindTextItem(text, QStringLiteral("stp"), value)) stpText_ = QStringLiteral(" stp=") + value;
+}
+
+// False at the end of the track.
+bool NoteTrackReader::ReadMeta() {
+    quint8 type = 0;
+    const QByteArray data = SMF::ReadMetaEvent(in_, type);
+    if (type == 0x2F) return false;
+    if (type == 0x51) {
+        tempos_.append(SMF::TempoEntry(tick_, data));
+    } else if (type == 1) {
+        // Tabs and line breaks would split the record or the song script line they end up in.
+        ReadText(NoteMan::CleanField(Codepage::FromAnsi(data)));
+    } else if (type == 5) {
+        lyric_ = NoteMan::CleanField(Codepage::FromAnsi(data));
+    }
+    return true;
+}
+
+void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
+    if (gap_ > 0) {
+        if (factor_ * gap_ < 40 && n_ > 0) {
+            Lengs_[n_ - 1] = Conventions::CLng(Lengs_[n_ - 1] + factor_ * gap_);
+            gap_ = 0;
+        } else if (sounding_ != 0) {
+            CloseNote(lyric_, velocity);
+        } else {
+            Append(key_, QStringLiteral("R"), Ticks(gap_), RestRecord());
+            tempoText_.clear();
+            gap_ = 0;
+        }
+    }
+    lyricAtNoteOn_ = lyric_;
+    key_ = note;
+    sounding_ = velocity;
+    RefreshTempoText();
+    QString options = Conventions::Trim(tempoText_ + envText_ + stpText_);
+    options.replace(u' ', NoteMan::kItemSeparator).replace(u',', u' ');
+    template_ = {offset_, QString::number(velocity), mod_, QString(), flag_, options};
+    bends_.clear();
+    bendListKey_.reset();
+}
+
+// A pitch transition from the previous note, kept within both notes' halves, and a vibrato.
+void NoteTrackReader::ApplyMode2(qint32 index) {
+    const AppSettings& app = GlobalSettings::App();
+    QString& record = Datas_[index];
+    if (!app.Mode2PBS.isEmpty() && !app.Mode2PBW.isEmpty() && index > 0 && !NoteMan::IsRest(Words_[index - 1])) {
+        const double r = std::pow(2.0, std::abs(Notes_[index - 1] - Notes_[index]) / 12.0);
+        float s = float(Conventions::Val(app.Mode2PBS) * r);
+        float w = float(Conventions::Val(app.Mode2PBW) * r);
+        const float h1 = float(Divide(Lengs_[index - 1] * 31.25, tempo_) * 0.5);
+        if (-s > h1) s = -h1;
+        const float h2 = float(Divide(Lengs_[index] * 31.25, tempo_) * 0.5);
+        if (w + s > h2) w = h2 - s;
+        NoteMan::SetNoteOption(record, QStringLiteral("PBS"), Conventions::FloatText(std::floor(s)));
+        NoteMan::SetNoteOption(record, QStringLiteral("PBW"), Conventions::FloatText(std::floor(w)));
+    }
+    if (!NoteMan::IsRest(Words_[index]) && Lengs_[index] > app.Mode2VBRExclude) {
+        NoteMan::SetNoteOption(record, QStringLiteral("VBR"), app.Mode2VBR);
+    }
+}
+
+void NoteTrackReader::CloseNote(const QString& word, quint8 velocity) {
+    QString pitch = pitchText_;
+    if (pitch.isEmpty() && !bends_.empty()) {
+        // Further closes of one sounding note share its list instead of building it again.
+        const BendListKey key{bends_.size(), sensitivity_, tempo_};
+        if (!bendListKey_ || !(*bendListKey_ == key)) {
+            qint32 made = 0;
+            bendList_ = PitchList(bends_, division_, sensitivity_, tempo_,
+                                  std::min(kMaxPitchPoints, std::max(pointBudget_, 1)), &made);
+            pointBudget_ -= made;
+            bendListKey_ = key;
+        }
+        pitch = bendList_;
+    }
+    QString record;
+    if (!template_.isEmpty()) {
+        QStringList fields = template_;
+        fields[3] = pitch;
+        record = fields.join(u'\t');
+    }
+    const qint32 index = n_;
+    Append(key_, word, Ticks(gap_), record);
+    const AppSettings& app = GlobalSettings::App();
+    if (app.Mode2) ApplyMode2(index);
+    NoteMan::SetNoteOption(Datas_[index], QStringLiteral("env"), app.DefaultEnv);
+    NoteMan::SetNoteParams(Datas_[index], app.DefaultVolume, app.DefaultModulation, app.DefaultFlags);
+    offset_.clear();
+    mod_.clear();
+    flag_.clear();
+    envText_.clear();
+    stpText_.clear();
+    pitchText_.clear();
+    tempoText_.clear();
+    gap_ = 0;
+    sounding_ = velocity;
+}
+
+void NoteTrackReader::ReadController() {
+    const quint8 controller = in_.ReadByte();
+    const quint8 value = in_.ReadByte();
+    if (controller == 101) {
+        parameterHigh_ = value;
+    } else if (controller == 100) {
+        parameterLow_ = value;
+    } else if (controller == 6 && parameterHigh_ == 0 && parameterLow_ == 0) {
+        sensitivity_ = value;
+    }
+}
+
+qint32 NoteTrackReader::Read() {
+    if (in_.ReadBytes(4) != "MTrk") {
+        in_.Close();
+        return -1;
+    }
+    in_.EnterChunk(SMF::ReadLongBE(in_));
+    factor_ = float(Divide(1920, division_));
+    tempo_ = SMF::FirstTempoBpm(tempos_);
+    writtenTempo_ = tempo_;
+    tempoText_ = TempoText(tempo_);
+    while (!in_.AtEnd()) {
+        const qint32 delta = SMF::ReadVarLen(in_);
+        tick_ = CheckedAdd(tick_, delta);
+        gap_ = CheckedAdd(gap_, delta);
+        WalkTempos();
+        if (in_.AtEnd()) break;  // a delta time cut off with the chunk
+        const quint8 status = in_.ReadByte();
+        if (status < 0x80) {
+            SMF::RefuseRunningStatus();
+            break;
+        }
+        if (status == 0xFF) {
+            if (!ReadMeta()) break;
+        } else if (status >= 0x80 && status <= 0x9F) {
+            const quint8 byte = in_.ReadByte();
+            quint8 velocity = in_.ReadByte();
+            if (status <= 0x8F) velocity = 0;
+            const quint8 note = byte >= 24 ? byte - 24 : byte >= 12 ? byte - 12 : byte;
+            if (velocity > 0) {
+                NoteOn(note, velocity);
+            } else if (note == key_) {
+                CloseNote(lyricAtNoteOn_, 0);
+            }
+        } else if (status >= 0xE0 && status <= 0xEF) {
+            const quint8 low = in_.ReadByte();
+            const quint8 high = in_.ReadByte();
+            bends_.push_back({double(gap_), double(high * 128 + low - 8192)});
+        } else if (status >= 0xB0 && status <= 0xBF) {
+            ReadController();
+        } else {
+            SMF::SkipEventData(in_, status);
+        }
+    }
+    in_.LeaveChunk();
+    return n_;
+}
+
+}  // namespace
+
+qint32 ReadNoteTrack(SmfInput& in, qint16 division, qint32& n, QStringList& tempos, QList<qint32>& Lengs,
+                     QStringList& Words, QList<qint32>& Notes, QStringList& Datas) {
+    return NoteTrackReader(in, division, n, tempos, Lengs, Words, Notes, Datas).Read();
+}
+
+bool FindTextItem(const QString& text, const QString& key, QString& value) {
+    const qsizetype at = text.indexOf(key + u'=');
+    if (at < 0) return false;
+    const qsizetype start = at + key.size() + 1;
+    const qsizetype end = text.indexOf(u' ', start);
+    value = end < 0 ? text.mid(start) : text.mid(start, end - start);
+    return true;
+}
+
+QString BendsToPitchList(const QString& bends, qint16 division, qint16 sensitivity, float tempo,
+                         qint32 maxPoints) {
+    return PitchList(ParseBends(bends), division, sensitivity, tempo, maxPoints, nullptr);
+}
+
+}  // namespace SmfNoteTrack

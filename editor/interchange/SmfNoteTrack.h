@@ -1,0 +1,35 @@
+// Reading one track of a Standard MIDI File into song elements, notes and rests.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "SmfInput.h"
+
+namespace SmfNoteTrack {
+
+// A pitch list never holds more points than this (a note of some 680 quarter notes), and the pitch
+// lists of one track together no more than kMaxTrackPitchPoints: a bend far after a note's start
+// must not make a list of millions of points.
+inline constexpr qint32 kMaxPitchPoints = 65536;
+inline constexpr qint32 kMaxTrackPitchPoints = 1 << 24;
+
+// Reads the track chunk at the input's position and appends its elements at n, n + 1, ... (each
+// append cuts the arrays to end at the new element); n ends as the new count, which is returned.
+// tempos' first entry gives the starting tempo, further entries are tempo changes; the track's own
+// tempo events are appended to it. -1 (input closed, nothing appended) without an "MTrk" header.
+// Running status shows a message and ends the track; what was read stays.
+qint32 ReadNoteTrack(SmfInput& in, qint16 division, qint32& n, QStringList& tempos, QList<qint32>& Lengs,
+                     QStringList& Words, QList<qint32>& Notes, QStringList& Datas);
+
+// The value after the first key + "=" in text, up to the next space; false (value untouched) without it.
+bool FindTextItem(const QString& text, const QString& key, QString& value);
+
+// The pitch list of one note's bends ("gap value" items joined by ","): a point every 1/96 quarter
+// from the note-on, in cents, then the last value twice more; "" for fewer than two bends. The
+// points stop at maxPoints (the last value still follows twice).
+QString BendsToPitchList(const QString& bends, qint16 division, qint16 sensitivity, float tempo,
+                         qint32 maxPoints = kMaxPitchPoints);
+
+}  // namespace SmfNoteTrack

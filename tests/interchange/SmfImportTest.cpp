@@ -1,0 +1,269 @@
+// Opening Standard MIDI Files: the track list, importing a chosen track (files written by MIDIUtil,
+// by the export, and by hand) and damaged files.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "GlobalSettings.h"
+#include "RuntimeError.h"
+#include "SmfExport.h"
+#include "SmfImport.h"
+#include "SmfTestTools.h"
+
+using SmfTestTools::Hex;
+using SmfTestTools::Meta;
+using SmfTestTools::SmfFile;
+
+namespace {
+
+const QByteArray kEnd = Hex("00 FF 2F 00");
+const QByteArray kTempo120 = Hex("00 FF 51 03 07 A1 20");
+const QByteArray kOneNote = Hex("00 90 3C 64 83 60 80 3C 00");
+
+struct Song {
+    QList<qint32> Lengs{0}, Notes{0};
+    QStringList Words, Datas{QString()};
+    qint32 count = 0;
+
+    QStringList Elements() const {
+        QStringList out;
+        for (qsizetype i = 0; i < Words.size(); ++i) {
+            out << QStringLiteral("%1|%2|%3|%4").arg(Notes[i]).arg(Words[i]).arg(Lengs[i]).arg(Datas[i]);
+        }
+        return out;
+    }
+};
+
+class SmfImportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        GlobalSettings::ResetToStart();
+    }
+    void TearDown() override { GlobalSettings::ResetToStart(); }
+
+    QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("in.mid")) {
+        const QString path = dir.filePath(name);
+        SmfTestTools::WriteFile(path, bytes);
+        return path;
+    }
+
+    qint32 Import(const QString& path, qint16 track, Song& song, float& tempo) {
+        return SmfImport::ReadSmfSong(path, track, song.count, tempo, song.Lengs, song.Words, song.Notes,
+                                      song.Datas);
+    }
+
+    QTemporaryDir dir;
+};
+
+struct ListCase {
+    const char* name;
+    QByteArray file;
+    QStringList list;
+    int messages;
+};
+
+class ListTracksTest : public SmfImportTest, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListTracksTest, ListsNumberAndName) {
+    SmfTestTools::MessageCapture capture;
+    EXPECT_EQ(SmfImport::ListSmfTracks(Write(GetParam().file)), GetParam().list);
+    EXPECT_EQ(capture.messages.size(), GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ListTracksTest,
+    testing::Values(
+        ListCase{"Named", SmfFile(1, 480, {Meta(3, "Control") + kEnd, Meta(3, QStringLiteral("歌")) + kEnd}),
+                 {"1: Control", QStringLiteral("2: 歌")}, 0},
+        ListCase{"Unnamed", SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + kEnd}), {"1: ", "2: "}, 0},
+        // A track cut short by running status is listed, and so are the tracks after it.
+        ListCase{"RunningStatus",
+                 SmfFile(1, 480, {Meta(3, "A") + Hex("00 90 3C 64 00 3E 64") + kEnd, Meta(3, "B") + kEnd}),
+                 {"1: A", "2: B"}, 1},
+        ListCase{"MissingChunk", SmfFile(1, 480, {kEnd, kEnd}).replace(8 + 2, 2, Hex("00 03")), {"1: ", "2: "}, 0},
+        ListCase{"Format0", SmfFile(0, 96, {Meta(3, "x") + kEnd}), {"1: x"}, 0},
+        ListCase{"Format2", SmfFile(2, 480, {Meta(3, "x") + kEnd}), {}, 0},
+        ListCase{"NotMidi", QByteArray("RIFF\x10\x00\x00\x00WAVEfmt ", 16), {}, 0},
+        ListCase{"Empty", QByteArray(), {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmfImportTest, AnExportedSongListsItsTwoTracks) {
+    const QString path = dir.filePath("song.mid");
+    SmfExport::WriteSmfFile(120, {}, {480}, {"a"}, {36}, {QString()}, path, {});
+    EXPECT_EQ(SmfImport::ListSmfTracks(path), (QStringList{"1: Control", "2: Voice A"}));
+}
+
+// A song written by MIDIUtil at several divisions: tempo 120 changing to 150 half way through the
+// rest, a bend range of 12 by RPN, CP932 lyrics, and two bends on the second note.
+class MidiUtilImportTest : public SmfImportTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MidiUtilImportTest, GivesNotesRestsTemposAndPitchList) {
+    SKIP_WITHOUT_PYTHON_MODULE("midiutil");
+    const int q = GetParam();
+    const QString spec =
+        QStringLiteral(R"({"division": %1, "tempos": [[0, 120], [%2, 150]], "tracks": [{"name": "歌",
+        "range": [0, 12], "lyrics": [[0, "さ"], [%3, "くら"]], "notes": [[60, 0, %1, 100], [64, %3, %3, 90]],
+        "bends": [[%4, 4096], [%5, -2048]]}]})")
+            .arg(q)
+            .arg(q * 3 / 2)
+            .arg(q * 2)
+            .arg(q * 2 + q / 4)
+            .arg(q * 2 + q / 2);
+    const QString path = dir.filePath("util.mid");
+    SmfTestTools::MidiUtilWrite(spec.toUtf8(), path);
+    EXPECT_EQ(SmfImport::ListSmfTracks(path), (QStringList{"1: ", QStringLiteral("2: 歌")}));
+
+    Song song;
+    float tempo = 120;
+    EXPECT_EQ(Import(path, 2, song, tempo), 4);
+    EXPECT_EQ(song.count, 4);
+    EXPECT_EQ(tempo, 120.0f);
+    const QString pitch = "0Q150.00" + QStringLiteral(" 0").repeated(23) + QStringLiteral(" 600").repeated(24) +
+                          " -300 -300 -300";
+    EXPECT_EQ(song.Elements(), (QStringList{QStringLiteral("36|さ|1920|\t100\t0\t\t\ttempo=120.00"),
+                                            "36| |960|\t\t\t\t\t", "36|R|960|\t\t\t\t\ttempo=150.00",
+                                            QStringLiteral("40|くら|3840|\t100\t0\t") + pitch + "\t\ttempo=150.00"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Divisions, MidiUtilImportTest, testing::Values(480, 96, 1000, 1920));
+
+TEST_F(SmfImportTest, TheFirstTrackOfAFormat0FileStartsAtTheCurrentTempo) {
+    const QString path = Write(SmfFile(0, 480, {kTempo120 + kOneNote + kEnd}));
+    Song song;
+    float tempo = 100;
+    EXPECT_EQ(Import(path, 1, song, tempo), 1);
+    EXPECT_EQ(tempo, 100.0f);
+    EXPECT_EQ(song.Elements(), QStringList{"36|あ|1920|\t100\t0\t\t\ttempo=120.00"});
+}
+
+TEST_F(SmfImportTest, WithoutATempoEventTheCurrentTempoStays) {
+    const QString path = Write(SmfFile(1, 480, {Meta(3, "x") + kEnd, kOneNote + kEnd}));
+    Song song;
+    float tempo = 97.5f;
+    EXPECT_EQ(Import(path, 2, song, tempo), 1);
+    EXPECT_EQ(tempo, 97.5f);
+    EXPECT_EQ(song.Elements(), QStringList{"36|あ|1920|\t100\t0\t\t\ttempo=97.50"});
+}
+
+TEST_F(SmfImportTest, ElementsAreAppendedAfterTheCount) {
+    const QString path = Write(SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + kEnd}));
+    Song song;
+    song.Words = {"a", "b"};
+    song.Notes = {1, 2};
+    song.Lengs = {10, 20};
+    song.Datas = {"x", "y"};
+    song.count = 2;
+    float tempo = 120;
+    EXPECT_EQ(Import(path, 2, song, tempo), 3);
+    EXPECT_EQ(song.count, 3);
+    EXPECT_EQ(song.Words, (QStringList{"a", "b", "あ"}));
+}
+
+struct ResultCase {
+    const char* name;
+    QByteArray file;
+    qint16 track;
+};
+
+class ImportResultTest : public SmfImportTest, public testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ImportResultTest, IsMinusOneAndAddsNothing) {
+    SmfTestTools::MessageCapture capture;
+    Song song;
+    float tempo = 120;
+    EXPECT_EQ(Import(Write(GetParam().file), GetParam().track, song, tempo), -1);
+    EXPECT_TRUE(song.Words.isEmpty());
+    EXPECT_EQ(song.count, 0);
+    EXPECT_TRUE(capture.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportResultTest,
+    testing::Values(
+        // Format 2 is refused before any track is read (the running status is never seen).
+        ResultCase{"Format2", SmfFile(2, 480, {kTempo120 + kEnd, Hex("00 90 3C 64 00 3E 64") + kEnd}), 2},
+        ResultCase{"NotMidi", QByteArray("MTrk\0\0\0\0", 8), 1},
+        ResultCase{"TrackMissing", SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + kEnd}), 3},
+        ResultCase{"TrackBeyondTheCount", SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + kEnd}), 5},
+        ResultCase{"SkippedTrackMissing", SmfFile(1, 480, {kTempo120 + kEnd}).append("XXXX"), 3},
+        ResultCase{"FirstTrackMissing", SmfFile(1, 480, {}).append("MTrX\0\0\0\0", 8), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmfImportTest, RunningStatusIsRefusedAndTheNotesBeforeItStay) {
+    SmfTestTools::MessageCapture capture;
+    const QString path = Write(SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + Hex("00 90 3E 64 83 60 3E 00") + kEnd}));
+    Song song;
+    float tempo = 120;
+    EXPECT_EQ(Import(path, 2, song, tempo), 1);
+    EXPECT_EQ(song.Elements(), QStringList{"36|あ|1920|\t100\t0\t\t\ttempo=120.00"});
+    EXPECT_EQ(capture.messages, QStringList{"Running status is not supported."});
+}
+
+TEST_F(SmfImportTest, AnErrorPutsTheSongBack) {
+    // A tempo event with two data bytes after the first note.
+    const QString path = Write(SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + Hex("00 FF 51 02 07 A1") + kEnd}));
+    Song song;
+    song.Words = {"a"};
+    song.Notes = {1};
+    song.Lengs = {10};
+    song.Datas = {"x"};
+    song.count = 1;
+    float tempo = 110;
+    try {
+        Import(path, 2, song, tempo);
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), ErrSubscript);
+    }
+    EXPECT_EQ(song.count, 1);
+    EXPECT_EQ(song.Elements(), QStringList{"1|a|10|x"});
+    EXPECT_EQ(tempo, 110.0f);
+}
+
+// The editor's own layout reads back: notes, lengths cut to multiples of 4, lyrics without "?",
+// pitch lists, the pre-utterance as field 0, and of the options only tempo and stp.
+TEST_F(SmfImportTest, AnExportedSongReadsBack) {
+    const QString path = dir.filePath("song.mid");
+    SmfExport::WriteSmfFile(120, {"@set tempo=120"}, {1922, 1000, 1921}, {"あ", "R", "?か"}, {36, 36, 40},
+                            {"30:10\t80\t50\t\tg-5\ttempo=130\\nenv=0 5 35 0 100 100 0\\nstp=20", QString(),
+                             "\t\t\t0Q130 10 20\t\t"},
+                            path, {});
+    Song song;
+    float tempo = 120;
+    EXPECT_EQ(Import(path, 2, song, tempo), 3);
+    EXPECT_EQ(tempo, 120.0f);
+    EXPECT_EQ(song.Elements(), (QStringList{QStringLiteral("36|あ|1920|30\t100\t0\t\t\ttempo=130.00\\nstp=20"),
+                                            "36|R|1000|\t\t\t\t\t",
+                                            QStringLiteral("40|か|1920|\t100\t0\t0Q130 10 20\t\t")}));
+}
+
+// Every cut of a file and stray bytes in it end in a result or a run-time error, never worse.
+TEST_F(SmfImportTest, DamagedFilesEndInAResultOrAnError) {
+    const QString source = dir.filePath("song.mid");
+    SmfExport::WriteSmfFile(120, {"@set tempo=120"}, {1922, 1000, 1921}, {"あ", "R", "か"}, {36, 36, 40},
+                            {"30\t\t\t\t\ttempo=130", QString(), "\t\t\t0Q130 10 20 30 40\t\t"}, source, {});
+    const QByteArray whole = SmfTestTools::ReadFile(source);
+    SmfTestTools::MessageCapture capture;
+    auto tryAll = [&](const QByteArray& bytes) {
+        const QString path = Write(bytes, "damaged.mid");
+        for (qint16 track : {1, 2}) {
+            try {
+                SmfImport::ListSmfTracks(path);
+                Song song;
+                float tempo = 120;
+                Import(path, track, song, tempo);
+                EXPECT_EQ(song.count, song.Words.size());
+            } catch (const RuntimeError&) {
+            }
+        }
+    };
+    for (qsizetype n = 0; n < whole.size(); ++n) tryAll(whole.left(n));
+    for (qsizetype i = 14; i < whole.size(); i += 3) {
+        QByteArray bytes = whole;
+        bytes[i] = char(0xFF - quint8(bytes[i]));
+        tryAll(bytes);
+    }
+}
+
+}  // namespace
