@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "ModalDialogs.h"
+
 namespace {
 constexpr int kTwipsPerPixel = 15;
 int Px(int twips) { return twips / kTwipsPerPixel; }
@@ -68,6 +70,6 @@ void frmSelectTrack::keyPressEvent(QKeyEvent* event) {
 
 qint16 frmSelectTrack::ShowDialog(const QStringList& Trks, QWidget* owner) {
     frmSelectTrack form(Trks, owner);
-    form.exec();
+    ModalDialogs::Exec(form);
     return form.Result();
 }

@@ -28,7 +28,6 @@ public:
     // The answer ShowDialog gives for the state the form was left in.
     qint16 Result() const;
 
-protected:
     // Neither button answers Enter or Esc; only a click or closing the window does.
     void keyPressEvent(QKeyEvent* event) override;
 

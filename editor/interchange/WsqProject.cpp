@@ -2,6 +2,7 @@
 #include "WsqProject.h"
 
 #include "Conventions.h"
+#include "OtoSettings.h"
 #include "SmfImport.h"
 #include "SongModel.h"
 #include "WindowHost.h"
@@ -23,7 +24,7 @@ void ApplyWsqLines(SongModel& song, const QStringList& lines, const VoiceIndexLo
             song.Tempo = float(Conventions::Val(value));
         } else if (rest(line, QStringLiteral("@set oto="), value)) {
             song.VoiceDir = value;
-            if (!value.isEmpty() && loadOtoIni) loadOtoIni(value);
+            if (!value.isEmpty()) loadOtoIni ? loadOtoIni(value) : OtoSettings::LoadOtoIni(value);
         } else if (rest(line, QStringLiteral("@set tool="), value)) {
             song.Tool1 = value;
         } else if (rest(line, QStringLiteral("@set resamp="), value)) {

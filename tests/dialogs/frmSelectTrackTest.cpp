@@ -1,35 +1,26 @@
 // The track chooser: its answer for OK with and without a row, cancel and closing, and its keys.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTest>
-#include <QTimer>
+#include <QInputDevice>
+#include <QKeyEvent>
 #include <functional>
 
+#include "../support/WidgetApp.h"
+#include "ModalDialogs.h"
 #include "frmSelectTrack.h"
 
 namespace {
 
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_dialogs";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
-// Runs the dialog through ShowDialog and acts on it once it is shown.
+// Runs the dialog through ShowDialog with act in place of the user.
 qint16 ShowAndDo(const QStringList& tracks, const std::function<void(frmSelectTrack&)>& act) {
-    EnsureApplication();
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<frmSelectTrack*>(QApplication::activeModalWidget());
+    ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
+        auto* form = qobject_cast<frmSelectTrack*>(&dialog);
         ASSERT_NE(form, nullptr);
+        form->show();
         act(*form);
-        // Whatever act left open is cancelled, so the test never hangs.
-        if (form->isVisible()) form->CancelButton->click();
     });
     return frmSelectTrack::ShowDialog(tracks, nullptr);
 }
@@ -90,8 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"KeysDoNothing",
                                [](frmSelectTrack& f) {
                                    f.List1->setCurrentRow(0);
-                                   QTest::keyClick(&f, Qt::Key_Escape);
-                                   QTest::keyClick(&f, Qt::Key_Return);
+                                   // A keyboard of the test's own: Qt's default one would outlive
+                                   // the shared application object.
+                                   const QInputDevice keyboard(QStringLiteral("keys"), 1,
+                                                               QInputDevice::DeviceType::Keyboard);
+                                   for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+                                       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, 0, 0, 0, {}, false,
+                                                       1, &keyboard);
+                                       f.keyPressEvent(&press);
+                                   }
                                    EXPECT_TRUE(f.isVisible());
                                    f.OKButton->click();
                                },

@@ -60,7 +60,7 @@ protected:
     }
 
     void WriteTable(const QString& name, const QByteArray& text) {
-        SmfTestTools::WriteFile(Path(name), text);
+        TestFiles::Write(Path(name), text);
     }
 
     QTemporaryDir dir;
@@ -232,7 +232,7 @@ TEST_F(SmfExportTest, AnEmptySongWritesNothing) {
 }
 
 TEST_F(SmfExportTest, ALargerEarlierFileIsReplacedWhole) {
-    SmfTestTools::WriteFile(Path("song.mid"), QByteArray(100000, 'x'));
+    TestFiles::Write(Path("song.mid"), QByteArray(100000, 'x'));
     const QByteArray file = Export({{"あ", 36, 480, {}}});
     EXPECT_TRUE(file.startsWith("MThd"));
     EXPECT_LT(file.size(), 1000);
@@ -252,7 +252,7 @@ class FailedExportTest : public SmfExportTest, public testing::WithParamInterfac
 TEST_P(FailedExportTest, LeavesTheEarlierFile) {
     WriteTable("aquestone.cfg", "300\tx\t\x82\xa9\r\n");
     WriteTable("songtm.cfg", "200\tx\t\x82\xa9\r\n");
-    SmfTestTools::WriteFile(Path("song.mid"), "earlier");
+    TestFiles::Write(Path("song.mid"), "earlier");
     try {
         Export(GetParam().song, GetParam().mode, GetParam().tempo);
         FAIL() << "no error";

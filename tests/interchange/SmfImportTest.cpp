@@ -44,7 +44,7 @@ protected:
 
     QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("in.mid")) {
         const QString path = dir.filePath(name);
-        SmfTestTools::WriteFile(path, bytes);
+        TestFiles::Write(path, bytes);
         return path;
     }
 

@@ -11,13 +11,9 @@
 #include <QProcess>
 #include <QStringList>
 
-#include <ostream>
-
+#include "../support/TestFiles.h"
 #include "ErrorTrap.h"
 #include "SMF.h"
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace SmfTestTools {
 
@@ -62,12 +58,6 @@ inline QList<QByteArray> TrackBodies(const QByteArray& file) {
 inline QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 // Collects the messages shown while it lives.

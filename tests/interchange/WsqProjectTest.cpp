@@ -97,7 +97,7 @@ TEST_F(WsqProjectTest, AFileWithoutNotesOpensEmptyWithoutItsSettings) {
 
 TEST_F(WsqProjectTest, AFileThatIsNoSmfShowsTheFormatMessage) {
     const QString path = dir.filePath("bad.wsq");
-    SmfTestTools::WriteFile(path, "not a midi file");
+    TestFiles::Write(path, "not a midi file");
     Open(path);
     EXPECT_EQ(song.NoteCount, 0);
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("ファイル形式が正しくありません")});
@@ -106,7 +106,7 @@ TEST_F(WsqProjectTest, AFileThatIsNoSmfShowsTheFormatMessage) {
 TEST_F(WsqProjectTest, AnErrorLeavesTheSongEmpty) {
     // No tempo event in the first track: the note track has no starting tempo.
     const QString path = dir.filePath("notempo.wsq");
-    SmfTestTools::WriteFile(path, SmfTestTools::SmfFile(1, 480, {Meta(1, "@set tempo=140") + Hex("00 FF 2F 00"),
+    TestFiles::Write(path, SmfTestTools::SmfFile(1, 480, {Meta(1, "@set tempo=140") + Hex("00 FF 2F 00"),
                                                                  Hex("00 90 3C 64 83 60 80 3C 00 00 FF 2F 00")}));
     try {
         Open(path);
