@@ -1,0 +1,111 @@
+// The render cache: removing cached note renders, and the clean-up policies run at shut-down.
+#include "RenderCache.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "Fs.h"
+#include "GlobalSettings.h"
+#include "NoteConv.h"
+#include "modFileMap.h"
+
+namespace RenderCache {
+
+namespace {
+
+QString PathIn(const QString& folder, const QString& name) { return folder + u'\\' + name; }
+
+// The ordinary files of folder matching pattern, as a "*.*" listing shows them.
+QStringList Files(const QString& folder, const QString& pattern = QStringLiteral("*.*")) {
+    QStringList names = Fs::List(folder, pattern);
+    names.removeIf([](const QString& name) { return name.startsWith(u'.'); });
+    return names;
+}
+
+void DeleteWhere(const QString& folder, const QString& pattern,
+                 const std::function<bool(const QString&)>& matches = {}) {
+    for (const QString& name : Files(folder, pattern)) {
+        if (!matches || matches(name)) Fs::Remove(PathIn(folder, name));
+    }
+}
+
+QString Key(QString name) { return name.replace(u'\\', u'_'); }
+
+}  // namespace
+
+QString DefaultCacheFolder() { return modFileMap::TempFolder() + QStringLiteral("\\temp.cache"); }
+
+QString CacheFolderOf(const QString& folder) { return folder.isEmpty() ? DefaultCacheFolder() : folder; }
+
+void DeleteNoteCache(const QString& folder, qint32 index) {
+    DeleteWhere(CacheFolderOf(folder), QString::number(index) + QStringLiteral("_*.wav"));
+}
+
+void DeleteSampleCache(const QString& folder, const QString& sample) {
+    const QString key = Key(sample);
+    DeleteWhere(CacheFolderOf(folder), QStringLiteral("*.*"), [&](const QString& name) {
+        return name.contains(u'_' + key + u'_') || name.startsWith(key + u'_');
+    });
+}
+
+void DeleteLyricPitchCache(const QString& folder, const QString& lyric, qint32 noteNumber) {
+    const QString start = Key(lyric) + u'_' + NoteConv::NoteNumberToName(noteNumber) + u'_';
+    DeleteWhere(CacheFolderOf(folder), QStringLiteral("*.*"),
+                [&](const QString& name) { return name.startsWith(start); });
+}
+
+void DeleteCacheWavs(const QString& folder) {
+    if (!folder.isEmpty()) DeleteWhere(folder, QStringLiteral("*.wav"));
+}
+
+void DeleteOldCache(const QString& folder) {
+    if (folder.isEmpty()) return;
+    const QDateTime cutoff = QDateTime::currentDateTime().addMSecs(
+        -qint64(GlobalSettings::App().CacheDeleteInterval) * 86'400'000);
+    DeleteWhere(folder, QStringLiteral("*.*"),
+                [&](const QString& name) { return Fs::Modified(PathIn(folder, name)) < cutoff; });
+}
+
+void TrimCacheSize(const QString& folder) {
+    const qint64 limit = qint64(GlobalSettings::App().CacheDeleteSize) * 1'048'576;
+    if (folder.isEmpty() || limit <= 0) return;
+    struct Item {
+        qint64 written;  // seconds: files of one second go by name
+        QString path;
+        qint64 size;
+    };
+    std::vector<Item> items;
+    qint64 total = 0;
+    for (const QString& name : Files(folder)) {
+        const QString path = PathIn(folder, name);
+        const qint64 size = std::max<qint64>(Fs::Size(path), 0);
+        items.push_back({Fs::Modified(path).toSecsSinceEpoch(), path, size});
+        total += size;
+    }
+    if (total <= limit) return;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.written < b.written; });
+    for (const Item& item : items) {
+        Fs::Remove(item.path);
+        total -= item.size;
+        if (total < limit) break;
+    }
+}
+
+void ClearCacheDir(const QString& cacheDir) { DeleteWhere(CacheFolderOf(cacheDir), QStringLiteral("*.*")); }
+
+void CleanProjectCache(const QString& cacheDir) {
+    if (cacheDir.isEmpty()) return;
+    const AppSettings& app = GlobalSettings::App();
+    if (app.CacheDeleteOnUnload) {
+        DeleteCacheWavs(cacheDir);
+    } else if (app.CacheDeleteBySize) {
+        TrimCacheSize(cacheDir);
+    } else if (app.CacheDeleteByDate && app.CacheDeleteInterval > 0) {
+        DeleteOldCache(cacheDir);
+    }
+}
+
+}  // namespace RenderCache
