@@ -22,4 +22,17 @@ inline constexpr int DefaultMask = 768;
 
 namespace MsgBoxAnswer {
 enum : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// What closing a box of this style without a button answers.
+constexpr int OfClosing(int style) {
+    switch (style & MsgBoxStyle::ButtonMask) {
+        case MsgBoxStyle::OkCancel:
+        case MsgBoxStyle::YesNoCancel:
+            return Cancel;
+        case MsgBoxStyle::YesNo:
+            return No;
+        default:
+            return Ok;
+    }
 }
+}  // namespace MsgBoxAnswer

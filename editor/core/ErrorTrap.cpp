@@ -50,35 +50,28 @@ void EndUnlessTrapping(const QString& text) {
     std::exit(EXIT_FAILURE);
 }
 
+// Runs body; on any exception hands its description to failed and returns false.
+bool RunCatching(const std::function<void()>& body, const std::function<void(const QString&)>& failed) {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        failed(ErrorTrap::CurrentDescription());
+        return false;
+    }
+}
+
 }  // namespace
 
 bool TrapErrors(const std::function<void()>& body, const QString& title) {
-    try {
-        body();
-        return true;
-    } catch (...) {
-        const QString text = ErrorTrap::CurrentDescription();
+    return RunCatching(body, [&title](const QString& text) {
         EndUnlessTrapping(text);
         ErrorTrap::ShowError(text, title);
-        return false;
-    }
+    });
 }
 
-bool IgnoreErrors(const std::function<void()>& body) {
-    try {
-        body();
-        return true;
-    } catch (...) {
-        EndUnlessTrapping(ErrorTrap::CurrentDescription());
-        return false;
-    }
-}
+bool IgnoreErrors(const std::function<void()>& body) { return RunCatching(body, EndUnlessTrapping); }
 
 bool SkipErrors(const std::function<void()>& body) {
-    try {
-        body();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return RunCatching(body, [](const QString&) {});
 }

@@ -67,8 +67,8 @@ struct ListEntry {
 
 constexpr ListEntry kLengthList[] = {
     {u"L2  ２分音符", 3840}, {u"L3  ３連２分", 2560}, {u"L4  ４分音符", 1920}, {u"L6  ３連４分", 1280},
-    {u"L8  ８分音符", 960},  {u"L12 ３連８分", 640},  {u"L16 16分音符", 480}, {u"L24 ３連16分", 320},
-    {u"L32 32分音符", 240},  {u"L48 ３連32分", 160}, {u"L64 64分音符", 120},
+    {u"L8  ８分音符", 960},  {u"L12 ３連８分", 640},  {u"L16 16分音符", 480},  {u"L24 ３連16分", 320},
+    {u"L32 32分音符", 240},  {u"L48 ３連32分", 160},  {u"L64 64分音符", 120},
 };
 
 constexpr ListEntry kQuantizeList[] = {
@@ -137,7 +137,8 @@ void Form1::BuildControls() {
     setCentralWidget(Client);
     Client->installEventFilter(this);
 
-    const auto place = [](QWidget* w, const char* name, double left, double top, double width, double height) {
+    const auto place = [](QWidget* w, const char* name, double left, double top, double width,
+                          double height) {
         w->setObjectName(QString::fromLatin1(name));
         Twips::Move(*w, left, top, width, height);
     };
@@ -157,7 +158,8 @@ void Form1::BuildControls() {
         place(c, name, left, top, width, height);
         return c;
     };
-    const auto list = [&](const char* name, const ListEntry* entries, size_t count, double left, double width) {
+    const auto list = [&](const char* name, const ListEntry* entries, size_t count, double left,
+                          double width) {
         auto* c = new QComboBox(Client);
         for (size_t i = 0; i < count; ++i) c->addItem(Text(entries[i].text), entries[i].ticks);
         c->setFocusPolicy(Qt::NoFocus);
@@ -178,7 +180,8 @@ void Form1::BuildControls() {
     cmdNoteTop = button("cmdNoteTop", u"◀♪", u"先頭の音符へ移動", 4530, 45, 375);
     cmdNoteLast = button("cmdNoteLast", u"♪▶", u"最後の音符へ移動", 4905, 45, 375);
     cmdGoEnd = button("cmdGoEnd", u"▶|", u"最後へ移動", 5280, 45, 375);
-    for (const auto& [caption, tip] : {std::pair{u"選択", u"選択モード"}, std::pair{u"鉛筆", u"鉛筆モード"}}) {
+    for (const auto& [caption, tip] :
+         {std::pair{u"選択", u"選択モード"}, std::pair{u"鉛筆", u"鉛筆モード"}}) {
         auto* o = new QRadioButton(Text(caption), Client);
         o->setToolTip(Text(tip));
         o->setFocusPolicy(Qt::NoFocus);
@@ -186,11 +189,13 @@ void Form1::BuildControls() {
         optMode.push_back(o);
     }
     optMode[0]->setChecked(true);
-    chkAutoPitchMode2 = check("chkAutoPitchMode2", u"Mode2", u"自動ピッチモードを切り替えます", 7425, 45, 900, 330);
+    chkAutoPitchMode2 =
+        check("chkAutoPitchMode2", u"Mode2", u"自動ピッチモードを切り替えます", 7425, 45, 900, 330);
     chkTraceMode = check("chkTraceMode", u"Trace", u"トレースモード", 8325, 45, 840, 330);
     chkTraceMode->setVisible(false);
     cmdRender = button("cmdRender", u"Render", u"ピッチ曲線をレンダリングします", 9165, 45, 840);
-    cmdResetEnvelop = button("cmdResetEnvelop", u"r", u"選択範囲のエンベロープをリセットします", 10110, 45, 330);
+    cmdResetEnvelop =
+        button("cmdResetEnvelop", u"r", u"選択範囲のエンベロープをリセットします", 10110, 45, 330);
     cmdAcceptAutoCorrect = button("cmdAcceptAutoCorrect", u"p", u"パラメータ自動調整を適用", 10440, 45, 330);
 
     // Second toolbar row: tempo, lengths, the lyric line.
@@ -253,9 +258,10 @@ void Form1::BuildControls() {
     chkCurve = check("chkCurve", u"～", u"曲線を表示", 315, 6840, kBarSize, kBarSize);
     // Too small for a box and a caption: these two show as buttons that stay pressed while on.
     for (QCheckBox* c : {chkView, chkCurve}) {
-        c->setStyleSheet(QStringLiteral("QCheckBox { border: 1px solid gray; padding-left: 2px; }"
-                                        "QCheckBox::indicator { width: 0; height: 0; }"
-                                        "QCheckBox:checked { background: #b0b0b0; }"));
+        c->setStyleSheet(
+            QStringLiteral("QCheckBox { border: 1px solid gray; padding-left: 2px; }"
+                           "QCheckBox::indicator { width: 0; height: 0; }"
+                           "QCheckBox:checked { background: #b0b0b0; }"));
     }
     cmdHeightSmall = button("cmdHeightSmall", u"-", u"縦幅を縮小", 13845, 6330, kBarSize, kBarSize);
     cmdHeightLarge = button("cmdHeightLarge", u"+", u"縦幅を拡大", 13845, 6585, kBarSize, kBarSize);
@@ -347,7 +353,8 @@ void Form1::LoadSteps() {
             OtoSettings::LoadPrefixMap(Song.VoiceDir);
         }
         if (!Song.TempFolder.isEmpty() && Fs::IsFile(Song.RecoveryFilePath()) &&
-            MsgBox(kRecoveryQuestion, MsgBoxStyle::YesNo | MsgBoxStyle::Information, {}) == MsgBoxAnswer::Yes) {
+            MsgBox(kRecoveryQuestion, MsgBoxStyle::YesNo | MsgBoxStyle::Information, {}) ==
+                MsgBoxAnswer::Yes) {
             OpenRecoveredSong();
         }
     }
@@ -493,13 +500,14 @@ void Form1::OpenProject(const QString& given) {
 void Form1::OpenSongScript(const QString& path) {
     AppSettings& s = GlobalSettings::App();
     const QString program = AppPaths::ProgramFolder();
-    const QString voiceRoot = s.VoiceRoot.isEmpty() ? program + QStringLiteral("/voice/") : s.VoiceRoot + u'/';
+    const QString voiceRoot =
+        s.VoiceRoot.isEmpty() ? program + QStringLiteral("/voice/") : s.VoiceRoot + u'/';
     qint32 start = 0;
     bool mode2 = false;
     float tempo = Song.Tempo;
-    Song.NoteCount = NoteMan::ReadSongScript(path, Song.ProjectName, Song.VoiceDir, Song.OutFile, Song.CacheDir,
-                                             Song.Tool1, Song.Tool2, Song.Flags, tempo, mode2, start,
-                                             Song.Lengs, Song.Words, Song.Notes, Song.Datas);
+    Song.NoteCount = NoteMan::ReadSongScript(path, Song.ProjectName, Song.VoiceDir, Song.OutFile,
+                                             Song.CacheDir, Song.Tool1, Song.Tool2, Song.Flags, tempo, mode2,
+                                             start, Song.Lengs, Song.Words, Song.Notes, Song.Datas);
     s.Mode2 = mode2;
     ClickGuard = true;
     chkAutoPitchMode2->setChecked(s.Mode2);
@@ -625,7 +633,8 @@ void Form1::ShowTempo(float t) {
     } else {
         t = Song.Tempo;
     }
-    StatusBar1->SetPanelText(1, Conventions::Format(60.0 / t, QStringLiteral("0.000000")) + QStringLiteral(" sec"));
+    StatusBar1->SetPanelText(
+        1, Conventions::Format(60.0 / t, QStringLiteral("0.000000")) + QStringLiteral(" sec"));
 }
 
 void Form1::RedrawAll() {
@@ -725,8 +734,12 @@ void Form1::DrawNotes(const QVariant&) {
         if (drawn) {
             const bool rest = NoteMan::IsRest(Song.Words[i]);
             const bool top = i == Song.SelStart;
-            const qint32 fill = rest ? (top ? s.COLOR_NOTE_RTOP : selected ? s.COLOR_NOTE_RSEL : s.COLOR_NOTE_RNOR)
-                                     : (top ? s.COLOR_NOTE_TOP : selected ? s.COLOR_NOTE_SEL : s.COLOR_NOTE_NOR);
+            const qint32 fill = rest ? (top        ? s.COLOR_NOTE_RTOP
+                                        : selected ? s.COLOR_NOTE_RSEL
+                                                   : s.COLOR_NOTE_RNOR)
+                                     : (top        ? s.COLOR_NOTE_TOP
+                                        : selected ? s.COLOR_NOTE_SEL
+                                                   : s.COLOR_NOTE_NOR);
             const qint32 text = top ? s.COLOR_NOTE_TTOP : selected ? s.COLOR_NOTE_TSEL : s.COLOR_NOTE_TNOR;
             if (x < 1) {
                 printAt(0, R - 15, Conventions::Format(T, "0.00"), s.COLOR_TEMPO_NOR);
@@ -755,7 +768,8 @@ void Form1::DrawNotes(const QVariant&) {
         TotalTicks += L;
     }
     Picture2->SetForeColor(s.COLOR_FORE);
-    StatusBar1->SetPanelText(2, Conventions::Format(seconds, QStringLiteral("0.000000")) + QStringLiteral(" sec"));
+    StatusBar1->SetPanelText(
+        2, Conventions::Format(seconds, QStringLiteral("0.000000")) + QStringLiteral(" sec"));
     HScroll1->SetMax(Conventions::CInt(std::max(0.0, (TotalTicks - (W + 1560) * Zoom) / 1920)) + 32);
 }
 
@@ -765,14 +779,18 @@ void Form1::Form_Resize() {
     const double cw = Twips::ScaleWidth(*Client);
     const double ch = Twips::ScaleHeight(*Client);
     // The status bar is docked to the bottom edge.
-    SkipErrors([&] { Twips::Move(*StatusBar1, 0, ch - Twips::Height(*StatusBar1), cw, Twips::Height(*StatusBar1)); });
+    SkipErrors([&] {
+        Twips::Move(*StatusBar1, 0, ch - Twips::Height(*StatusBar1), cw, Twips::Height(*StatusBar1));
+    });
 
     SkipErrors([&] { Twips::SetWidth(*Picture2, cw - Twips::Width(*VScroll1)); });
     SkipErrors([&] {
-        Twips::SetHeight(*Picture2, ch - Twips::Height(*HScroll1) - Twips::Height(*StatusBar1) - Twips::Top(*Picture2));
+        Twips::SetHeight(*Picture2,
+                         ch - Twips::Height(*HScroll1) - Twips::Height(*StatusBar1) - Twips::Top(*Picture2));
     });
     const double b = Twips::Top(*Picture2) + Twips::Height(*Picture2);
-    for (QWidget* w : {static_cast<QWidget*>(HScroll1), static_cast<QWidget*>(chkView), static_cast<QWidget*>(chkCurve)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(HScroll1), static_cast<QWidget*>(chkView), static_cast<QWidget*>(chkCurve)}) {
         SkipErrors([&] { Twips::SetTop(*w, b); });
     }
     SkipErrors([&] { Twips::SetWidth(*HScroll1, Twips::Width(*Picture2) - Twips::Left(*HScroll1)); });
@@ -782,11 +800,13 @@ void Form1::Form_Resize() {
         SkipErrors([&] { Twips::SetLeft(*w, r); });
     }
     SkipErrors([&] {
-        Twips::SetHeight(*VScroll1,
-                         Twips::Height(*Picture2) - Twips::Height(*cmdHeightLarge) - Twips::Height(*cmdHeightSmall));
+        Twips::SetHeight(*VScroll1, Twips::Height(*Picture2) - Twips::Height(*cmdHeightLarge) -
+                                        Twips::Height(*cmdHeightSmall));
     });
     SkipErrors([&] { Twips::SetTop(*cmdHeightSmall, Twips::Top(*VScroll1) + Twips::Height(*VScroll1)); });
-    SkipErrors([&] { Twips::SetTop(*cmdHeightLarge, Twips::Top(*cmdHeightSmall) + Twips::Height(*cmdHeightSmall)); });
+    SkipErrors([&] {
+        Twips::SetTop(*cmdHeightLarge, Twips::Top(*cmdHeightSmall) + Twips::Height(*cmdHeightSmall));
+    });
     SkipErrors([&] { Twips::SetTop(*VScroll1, Twips::Top(*Picture2)); });
     SkipErrors([&] { RedrawAll(); });
 }
@@ -862,7 +882,9 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::Combo1_Click() { Song.DefaultLength = Combo1->currentData().toInt(); }
 
-void Form1::HScroll1_Change() { IgnoreErrors([this] { RedrawAll(); }); }
+void Form1::HScroll1_Change() {
+    IgnoreErrors([this] { RedrawAll(); });
+}
 
 void Form1::HScroll1_Scroll() {
     IgnoreErrors([this] { RedrawAll(); });
@@ -876,7 +898,9 @@ void Form1::VScroll1_Change() {
     });
 }
 
-void Form1::VScroll1_Scroll() { TrapErrors([this] { RedrawAll(); }); }
+void Form1::VScroll1_Scroll() {
+    TrapErrors([this] { RedrawAll(); });
+}
 
 void Form1::mnQuit_Click() {
     close();

@@ -18,7 +18,8 @@ void OpenWsqProject(const QString& path) {
 }
 
 void OpenBatchProject(const QString& path) {
-    throw RuntimeError(ErrInvalidCall, QString::fromUtf16(u"プロジェクトバッチファイルはまだ開けません: ") + path);
+    throw RuntimeError(ErrInvalidCall,
+                       QString::fromUtf16(u"プロジェクトバッチファイルはまだ開けません: ") + path);
 }
 
 }  // namespace PendingServices

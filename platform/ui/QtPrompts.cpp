@@ -74,8 +74,7 @@ int QtPrompts::MsgBox(const QString& prompt, int style, const QString& title) {
     for (const ButtonSpec& b : buttons) {
         if (b.button == clicked) return b.answer;
     }
-    // Closed without a button: the answer a cancel would give.
-    return buttons.size() == 1 ? MsgBoxAnswer::Ok : buttons.back().answer;
+    return MsgBoxAnswer::OfClosing(style);
 }
 
 std::optional<QString> QtPrompts::InputBox(const QString& prompt, const QString& title,

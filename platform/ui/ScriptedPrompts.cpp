@@ -3,23 +3,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// What closing the box would answer.
-int CancelAnswer(int style) {
-    switch (style & MsgBoxStyle::ButtonMask) {
-        case MsgBoxStyle::OkCancel:
-        case MsgBoxStyle::YesNoCancel:
-            return MsgBoxAnswer::Cancel;
-        case MsgBoxStyle::YesNo:
-            return MsgBoxAnswer::No;
-        default:
-            return MsgBoxAnswer::Ok;
-    }
-}
-
-}  // namespace
-
 ScriptedPrompts& ScriptedPrompts::Answer(int msgBoxAnswer) {
     answers_.push_back({Kind::MsgBox, msgBoxAnswer, std::nullopt});
     return *this;
@@ -47,7 +30,7 @@ std::optional<ScriptedPrompts::Queued> ScriptedPrompts::Take(Kind kind) {
 int ScriptedPrompts::MsgBox(const QString& prompt, int style, const QString& title) {
     const auto answer = Take(Kind::MsgBox);
     calls_.push_back({Kind::MsgBox, prompt, title, style, {}, {}, answer.has_value()});
-    return answer ? answer->answer : CancelAnswer(style);
+    return answer ? answer->answer : MsgBoxAnswer::OfClosing(style);
 }
 
 std::optional<QString> ScriptedPrompts::InputBox(const QString& prompt, const QString& title,
@@ -59,7 +42,12 @@ std::optional<QString> ScriptedPrompts::InputBox(const QString& prompt, const QS
 
 std::optional<QString> ScriptedPrompts::FileDialog(const FileDialogRequest& request) {
     const auto answer = Take(Kind::FileDialog);
-    calls_.push_back({Kind::FileDialog, request.DialogTitle, request.DialogTitle, request.Flags, {}, request,
+    calls_.push_back({Kind::FileDialog,
+                      request.DialogTitle,
+                      request.DialogTitle,
+                      request.Flags,
+                      {},
+                      request,
                       answer.has_value()});
     return answer ? answer->text : std::nullopt;
 }

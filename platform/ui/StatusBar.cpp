@@ -2,8 +2,8 @@
 #include "StatusBar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
 

@@ -19,7 +19,8 @@ TEST(VokoProgramTest, StartsUnderXvfbAndTheScreenShowsItsWindow) {
     const QString program = dir.filePath(QStringLiteral("voko"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VOKO_BIN "/voko"), program));
     for (const char* sub : {"temp", "run", "cache"}) QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
-    QFile::setPermissions(dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString shot = dir.filePath(QStringLiteral("shot.png"));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -31,7 +32,8 @@ TEST(VokoProgramTest, StartsUnderXvfbAndTheScreenShowsItsWindow) {
     QProcess voko;
     voko.setProcessEnvironment(env);
     voko.setProcessChannelMode(QProcess::MergedChannels);
-    voko.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), program});
+    voko.start(
+        xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), program});
     ASSERT_TRUE(voko.waitForFinished(60000)) << voko.readAll().toStdString();
     EXPECT_EQ(voko.exitCode(), 0) << voko.readAll().toStdString();
 

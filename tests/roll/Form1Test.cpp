@@ -67,9 +67,9 @@ protected:
     // A song of three notes written as a song script.
     void WriteSong(const QString& path, const QString& name) {
         QDir().mkpath(QFileInfo(path).path());
-        NoteMan::WriteSongScript(path, name, QString(), "out.wav", QString(), "splicer", "resampler", QString(),
-                                 140.0f, false, {480, 960, 480}, {U(u"あ"), U(u"い"), "R"}, {60, 62, 60},
-                                 {QString(), QString(), QString()});
+        NoteMan::WriteSongScript(path, name, QString(), "out.wav", QString(), "splicer", "resampler",
+                                 QString(), 140.0f, false, {480, 960, 480}, {U(u"あ"), U(u"い"), "R"},
+                                 {60, 62, 60}, {QString(), QString(), QString()});
     }
     void Put(const QString& path, const QByteArray& bytes = "x") {
         QDir().mkpath(QFileInfo(path).path());
@@ -193,8 +193,8 @@ TEST_F(Form1Test, ARecoveryFileIsOfferedAndYesBringsItBackAsAnUnsavedSongWithout
     qint32 start = 0;
     QList<qint32> lengs, notes;
     QStringList words, datas;
-    EXPECT_EQ(NoteMan::ReadSongScript(kept, name, voice, out, cache, t1, t2, flags, tempo, mode2, start, lengs,
-                                      words, notes, datas),
+    EXPECT_EQ(NoteMan::ReadSongScript(kept, name, voice, out, cache, t1, t2, flags, tempo, mode2, start,
+                                      lengs, words, notes, datas),
               3);
 }
 
@@ -277,8 +277,8 @@ TEST_F(Form1Test, TheTitleShowsNamePathProductWordAndModifiedMark) {
 TEST_F(Form1Test, ACleanShutDownEmptiesAndRemovesTheWorkFolderAndWritesTheSettings) {
     auto form = Load();
     const QString t = form->Song.TempFolder;
-    const QStringList files = {"temp.bat", "temp_helper.bat", "regen.bat", "temp$$$.vos", "temp.wav",
-                               "temp.cache/1_a.wav", "temp.cache/2_b.WAV"};
+    const QStringList files = {"temp.bat", "temp_helper.bat",    "regen.bat",         "temp$$$.vos",
+                               "temp.wav", "temp.cache/1_a.wav", "temp.cache/2_b.WAV"};
     for (const QString& f : files) Put(t + '/' + f);
     qint16 cancel = 0;
     form->Form_Unload(cancel);

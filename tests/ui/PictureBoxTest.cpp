@@ -3,12 +3,12 @@
 
 #include <QImage>
 
+#include "../support/WidgetApp.h"
 #include "LineControl.h"
 #include "PictureBox.h"
 #include "RuntimeError.h"
 #include "Shape.h"
 #include "Twips.h"
-#include "../support/WidgetApp.h"
 #include "VbColor.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "../support/WidgetApp.h"
 #include "ModalDialogs.h"
 #include "QtPrompts.h"
 #include "ScriptedPrompts.h"
-#include "../support/WidgetApp.h"
 
 namespace {
 
@@ -103,7 +103,8 @@ TEST_F(QtPromptsTest, FileDialogsTakeTheRequestAndCancellingGivesNothing) {
     FileDialogRequest open;
     open.DialogTitle = QString::fromUtf16(u"ファイルを開く");
     open.Filter = QString::fromUtf16(
-        u"プロジェクトバッチファイル(*.bat)|*.bat|VOKOスクリプト形式(*.vos)|*.vos|SMF(*.smf,*.mid)|*.smf;*.mid");
+        u"プロジェクトバッチファイル(*.bat)|*.bat|VOKOスクリプト形式(*.vos)|*.vos|SMF(*.smf,*.mid)|*.smf;*."
+        u"mid");
     open.FilterIndex = 2;
     open.Flags = FileDialogFlags::HideReadOnly | FileDialogFlags::PathMustExist;
     open.InitDir = dir.path();

@@ -1,9 +1,9 @@
 // The scroll bar's own value model: checked values, Change on every change, Scroll while dragging.
 #include <gtest/gtest.h>
 
+#include "../support/WidgetApp.h"
 #include "RuntimeError.h"
 #include "ScrollBar.h"
-#include "../support/WidgetApp.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ TEST_F(ScrollBarTest, ValuesByCodeAreCheckedAndRaiseChangeOnlyWhenTheyChange) {
         int changes;
     } cases[] = {
         {23, 0, 23, 0},  // the same value: no event
-        {-1, 0, -1, 1},  {55, 0, 55, 1}, {56, ErrInvalidProperty, 23, 0},
-        {-2, ErrInvalidProperty, 23, 0},
+        {-1, 0, -1, 1}, {55, 0, 55, 1}, {56, ErrInvalidProperty, 23, 0}, {-2, ErrInvalidProperty, 23, 0},
     };
     for (const auto& c : cases) {
         bar.SetValue(23);
