@@ -30,6 +30,7 @@
 #include "OtoSettings.h"
 #include "PendingServices.h"
 #include "PictureBox.h"
+#include "ProjectPaths.h"
 #include "Prompts.h"
 #include "RuntimeError.h"
 #include "ScrollBar.h"
@@ -39,6 +40,7 @@
 #include "Twips.h"
 #include "VoiceBanks.h"
 #include "WindowServices.h"
+#include "WsqProject.h"
 #include "modFileMap.h"
 #include "modResource.h"
 
@@ -80,12 +82,6 @@ constexpr ListEntry kQuantizeList[] = {
 // The part of a path after its last separator ("\" as the project texts write it, or "/").
 qsizetype LastSeparator(const QString& path) {
     return std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-}
-
-// Paths held in a song script are absolute when they name a share or a drive, or, here, start at "/".
-bool IsAbsolutePath(const QString& path) {
-    return path.startsWith(QStringLiteral("\\\\")) || path.contains(QStringLiteral(":\\")) ||
-           path.startsWith(u'/');
 }
 
 // One pair of double quotes that encloses the whole text is dropped; a quote at one end only stays.
@@ -476,20 +472,17 @@ void Form1::OpenProject(const QString& given) {
     const QString path = WithoutEnclosingQuotes(given);
     ResetProject();
     Song.ProjectPath = path;
-    const qsizetype cut = LastSeparator(path);
-    const QString folder = path.left(cut + 1);
-    QString name = path.mid(cut + 1);
+    QString name = path.mid(LastSeparator(path) + 1);
     if (name.contains(u'.')) name.truncate(name.lastIndexOf(u'.'));
     Song.ProjectName = name;
-    // The kind is told by the exact ending, as project files have always been told apart.
-    if (path.endsWith(QStringLiteral(".wsq"))) {
-        PendingServices::OpenWsqProject(path);
-    } else if (path.endsWith(QStringLiteral(".bat"))) {
+    if (ProjectPaths::HasExtension(path, QStringLiteral(".wsq"))) {
+        WsqProject::OpenWsqProject(Song, *this, path);
+    } else if (ProjectPaths::HasExtension(path, QStringLiteral(".bat"))) {
         PendingServices::OpenBatchProject(path);
     } else {
         OpenSongScript(path);
     }
-    Song.CacheDir = folder + QString(name).remove(u'^') + QStringLiteral(".cache");
+    Song.CacheDir = ProjectPaths::CacheFolderFor(path);
     UpdateVoiceLabel();
     ShowTempo(Song.Tempo);
     Song.SetModified(false);
@@ -499,9 +492,6 @@ void Form1::OpenProject(const QString& given) {
 
 void Form1::OpenSongScript(const QString& path) {
     AppSettings& s = GlobalSettings::App();
-    const QString program = AppPaths::ProgramFolder();
-    const QString voiceRoot =
-        s.VoiceRoot.isEmpty() ? program + QStringLiteral("/voice/") : s.VoiceRoot + u'/';
     qint32 start = 0;
     bool mode2 = false;
     float tempo = Song.Tempo;
@@ -513,33 +503,15 @@ void Form1::OpenSongScript(const QString& path) {
     chkAutoPitchMode2->setChecked(s.Mode2);
     ClickGuard = false;
 
-    QString& voice = Song.VoiceDir;
-    if (voice.startsWith(u'*')) {
-        const QString bank = voice.mid(1);
-        voice = bank;
-        for (const QString& entry : VoiceBanks::VoiceList()) {
-            const QStringList f = entry.split(u'\t');
-            if (f.value(0) == bank) {
-                voice = f.value(1);
-                break;
-            }
-        }
-    } else if (voice.startsWith(QStringLiteral("%HOME%"))) {
-        voice.replace(QStringLiteral("%HOME%"), AppPaths::HomeFolder());
-    } else if (voice.startsWith(QStringLiteral("%VOICE%"))) {
-        voice.replace(QStringLiteral("%VOICE%"), voiceRoot);
-    } else if (!IsAbsolutePath(voice)) {
-        voice = program + u'/' + voice;
-    }
-    for (QString* tool : {&Song.Tool1, &Song.Tool2}) {
-        if (!IsAbsolutePath(*tool)) *tool = program + u'/' + *tool;
-    }
-    const qsizetype cut = LastSeparator(path);
-    if (cut >= 0 && !IsAbsolutePath(Song.OutFile)) Song.OutFile = path.left(cut + 1) + Song.OutFile;
+    const ProjectPaths::PathContext c = ProjectPaths::CurrentContext();
+    Song.VoiceDir = ProjectPaths::ExpandVoiceDir(Song.VoiceDir, c);
+    Song.Tool1 = ProjectPaths::ExpandToolPath(Song.Tool1, c);
+    Song.Tool2 = ProjectPaths::ExpandToolPath(Song.Tool2, c);
+    Song.OutFile = ProjectPaths::ExpandInProjectFolder(Song.OutFile, path);
 
     txtTempo->setText(Conventions::FloatText(tempo));
     Song.Tempo = tempo;
-    if (!voice.isEmpty()) OtoSettings::LoadOtoIni(voice);
+    if (!Song.VoiceDir.isEmpty()) OtoSettings::LoadOtoIni(Song.VoiceDir);
 }
 
 bool Form1::SaveProject() {
@@ -547,7 +519,8 @@ bool Form1::SaveProject() {
     TrapErrors([&] {
         // Only song scripts are written back in place here; any other project gets a song script
         // name first, so nothing is lost.
-        if (Song.ProjectPath.isEmpty() || !Song.ProjectPath.endsWith(QStringLiteral(".vos"))) {
+        if (Song.ProjectPath.isEmpty() ||
+            !ProjectPaths::HasExtension(Song.ProjectPath, QStringLiteral(".vos"))) {
             saved = SaveProjectAs();
             return;
         }
@@ -565,10 +538,8 @@ bool Form1::SaveProjectAs() {
     request.Filter = Text(u"VOKOスクリプト形式(*.vos)|*.vos|すべてのファイル(*.*)|*.*");
     request.FilterIndex = 1;
     request.Flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist;
-    const qsizetype dot = Song.ProjectPath.lastIndexOf(u'.');
-    request.FileName = Song.ProjectPath.isEmpty() ? Song.ProjectName
-                       : dot < 0                  ? Song.ProjectPath
-                                                  : Song.ProjectPath.left(dot);
+    request.FileName =
+        Song.ProjectPath.isEmpty() ? Song.ProjectName : ProjectPaths::WithoutExtension(Song.ProjectPath);
     const std::optional<QString> chosen = Prompts::Current().FileDialog(request);
     if (!chosen) return false;
     bool saved = false;
@@ -584,11 +555,14 @@ bool Form1::SaveProjectAs() {
 }
 
 void Form1::SaveSongScript(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    Song.CacheDir = (dot < 0 ? path + u'.' : path.left(dot + 1)) + QStringLiteral("cache");
-    NoteMan::WriteSongScript(path, Song.ProjectName, Song.VoiceDir, Song.OutFile, Song.CacheDir, Song.Tool1,
-                             Song.Tool2, Song.Flags, Song.Tempo, chkAutoPitchMode2->isChecked(), Song.Lengs,
-                             Song.Words, Song.Notes, Song.Datas);
+    Song.CacheDir = ProjectPaths::CacheFolderFor(path);
+    const ProjectPaths::PathContext c = ProjectPaths::CurrentContext();
+    NoteMan::WriteSongScript(path, Song.ProjectName, ProjectPaths::StoreVoiceDir(Song.VoiceDir, c),
+                             ProjectPaths::StoreInProjectFolder(Song.OutFile, path),
+                             ProjectPaths::StoreInProjectFolder(Song.CacheDir, path),
+                             ProjectPaths::StoreToolPath(Song.Tool1, c),
+                             ProjectPaths::StoreToolPath(Song.Tool2, c), Song.Flags, Song.Tempo,
+                             chkAutoPitchMode2->isChecked(), Song.Lengs, Song.Words, Song.Notes, Song.Datas);
     Song.SetModified(false);
 }
 

@@ -13,10 +13,6 @@ void CloseMidiOut() {}
 
 QStringList ScanPluginNames() { return {}; }
 
-void OpenWsqProject(const QString& path) {
-    throw RuntimeError(ErrInvalidCall, QString::fromUtf16(u"旧VOKO形式ファイルはまだ開けません: ") + path);
-}
-
 void OpenBatchProject(const QString& path) {
     throw RuntimeError(ErrInvalidCall,
                        QString::fromUtf16(u"プロジェクトバッチファイルはまだ開けません: ") + path);

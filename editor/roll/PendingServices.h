@@ -17,9 +17,8 @@ void CloseMidiOut();
 // The names of the discovered plug-ins; none are discovered yet.
 QStringList ScanPluginNames();
 
-// Readers of the old project form and of render batches as projects; they raise a RuntimeError
-// that says the form cannot be opened yet, so nothing half-read becomes the project.
-void OpenWsqProject(const QString& path);
+// The reader of render batches as projects; it raises a RuntimeError that says such a file cannot
+// be opened yet, so nothing half-read becomes the project.
 void OpenBatchProject(const QString& path);
 
 }  // namespace PendingServices
