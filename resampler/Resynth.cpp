@@ -1,19 +1,149 @@
-// Pitch-synchronous resynthesis of the note with its breath noise.
+// Pitch-synchronous resynthesis: the time map, the spline reads and the period-wrapped pitch delay.
 #include "Resynth.h"
 
-#include "ScanFormat.h"
-#include "WavFile.h"
+#include <ostream>
 
-// For now the input is read along the time map without shifting its pitch.
-void Resynthesize(ResampleJob& job) {
-    const std::size_t size = static_cast<std::size_t>(job.t) +
-                             static_cast<std::size_t>(TruncInt32(job.timeFactor / job.q * 3072 + 1));
-    job.voice.assign(size, 0.0);
-    job.noise.assign(size, 0.0);
-    for (std::int32_t o = 0; o < job.t; ++o) {
-        const double u = o / job.timeFactor * job.q + job.o;
-        if (static_cast<double>(static_cast<std::int64_t>(u)) > static_cast<double>(job.n) + job.o) break;
-        fetch_samples(&job.voice[static_cast<std::size_t>(o)], job.samples, static_cast<std::int64_t>(u), 1,
-                      job.channels);
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "NoiseTaps.h"
+#include "ResynthSpline.h"
+#include "ScanFormat.h"
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Where output sample O reads the input, and how fast the read position moves there.
+class TimeMap {
+public:
+    explicit TimeMap(const ResampleJob& p) : p_(p), s_(p.timeFactor) {
+        for (int z = 0; z < 255; ++z) {
+            sin_[z] = std::sin(z * kTwoPi / 512.0);
+            cos_[z] = std::cos(z * kTwoPi / 512.0);
+        }
+    }
+
+    void At(int o, double& u, double& readRate) const {
+        const double q = p_.q;
+        const double off = static_cast<double>(p_.o);
+        if (p_.fixedIn == 0.0) {
+            u = o / s_ * q + off;
+            readRate = q / s_;
+            return;
+        }
+        const double fo = p_.fixedOut;
+        if (o < fo - 128.0) {
+            u = o * q + off;
+            readRate = q;
+        } else if (o < fo + 127.0) {
+            const int z = std::clamp(static_cast<int>(o - fo + 128.0), 0, 254);
+            const double c1 = ((1.0 / s_ + 1.0) + (1.0 / s_ - 1.0) / 255.0) * 0.5;
+            const double c2 = (1.0 / s_ - 1.0) * 255.0 * 0.315 * 0.5;
+            u = (fo - 128.0 + z * c1 - c2 * sin_[z]) * q + off;
+            readRate = (1.0 + 1.0 / s_ + (1.0 - 1.0 / s_) * cos_[z]) * 0.5 * q;
+        } else {
+            const double z = std::trunc(o - fo - 127.0);
+            u = ((z + 128.0) / s_ + fo - 1.0) * q + off;
+            readRate = q / s_;
+        }
+    }
+
+private:
+    const ResampleJob& p_;
+    double s_;
+    std::array<double, 255> sin_{};
+    std::array<double, 255> cos_{};
+};
+
+// The stored frequency of frame v; frames outside the table have no pitch.
+double StoredFrequency(const ResampleJob& p, std::int64_t v) {
+    if (v < 0 || v >= static_cast<std::int64_t>(p.frameFrequencies.size())) return 55.0;
+    return p.frameFrequencies[v];
+}
+
+double SourceFrequency(const ResampleJob& p, double avg, std::int64_t v) {
+    const double f = StoredFrequency(p, v);
+    return (f > 55.0 && f <= 3.0 * avg) ? f : avg;
+}
+
+double Period(double src) {
+    double l = 44100.0 / src;
+    while (l < 32.0) l *= 2.0;
+    return l;
+}
+
+}  // namespace
+
+void Resynthesize(ResampleJob& p) {
+    const int t = std::max(p.t, 0);
+    const auto room = static_cast<std::size_t>(t) + std::max(TruncInt32(p.timeFactor / p.q * 3072 + 1), 0);
+    p.voice.assign(room, 0.0);
+    p.noise.assign(room, 0.0);
+    const bool warbler = p.build->IsWarbler();
+    NoiseTaps noise = NoiseTaps::FromFlags(p.flags, warbler, p.fixedIn, p.fixedOut, p.q);
+    const bool saw = warbler && p.flags.Has('W');
+    const double startDelayMs = p.flags.Value('A', 0.0);
+
+    // A table whose average is not a usable pitch would give an endless or infinite period.
+    const double avg = (std::isfinite(p.avg) && p.avg > 0.0) ? p.avg : 55.0;
+    // The source frequency never falls below the lower of the average and the no-pitch mark, so the
+    // longest voice period is known before the loop; the block holds every read of the voice and of
+    // the noise taps around it, whatever the voice's pitch.
+    const double longestVoice = Period(std::min(avg, 55.0));
+    const double longestTap = NoiseTaps::LongestPeriod();
+    const int before = std::max(1408, static_cast<int>(std::ceil(std::max(longestVoice, longestTap))) + 2);
+    const int after = std::max(1664, 256 + static_cast<int>(std::ceil(longestVoice + longestTap)) + 3);
+    SplineBlock block(before, before + after);
+
+    const TimeMap map(p);
+    double e = startDelayMs * p.rate * 0.001;
+    if (!std::isfinite(e)) e = 0.0;
+    std::int64_t current = std::numeric_limits<std::int64_t>::min();
+    const double end = static_cast<double>(p.n + p.o);
+
+    for (int o = 0; o < t; ++o) {
+        double u, readRate;
+        map.At(o, u, readRate);
+        if (!std::isfinite(u) || std::trunc(u) > end) break;
+        const auto v = static_cast<std::int64_t>(std::trunc(u)) / 256;
+        if (v != current) {
+            if (p.out) *p.out << CFormat("%d -> %d  \r", static_cast<int>(v), o / 256);
+            block.Load(256 * v, p.samples, p.channels, p.sampleCount);
+            current = v;
+        }
+        const double x = static_cast<double>(256 * v);
+        const double a = std::cos((u - x) * kTwoPi / 512.0);
+
+        const double f0 = SourceFrequency(p, avg, v);
+        const double f1 = SourceFrequency(p, avg, v + 1);
+        const double src = (f0 + f1 + (f0 - f1) * a) * 0.5;
+
+        const double target = p.bend.TargetAt(o, v, a);
+        double inc = target / avg * p.q - readRate;
+        if (p.modulation != 100.0) {
+            const double inc2 = target / src * p.q - readRate;
+            inc = inc2 + (inc - inc2) * p.modulation / 100.0;
+        }
+        const double l = Period(src);
+        e = WrapIntoPeriod(e + inc, l);
+
+        if (saw) {
+            double ph = o * target / 44100.0;
+            ph -= std::floor(ph);
+            const double g0 = StoredFrequency(p, v) > 55.0 ? 1.0 : 0.0;
+            const double g1 = StoredFrequency(p, v + 1) > 55.0 ? 1.0 : 0.0;
+            const double g = (g0 + g1 + (g0 - g1) * a) * 0.5;
+            p.voice[o] = (ph - 0.5) * 32768.0 * g;
+        } else {
+            const double s1 = spline_eval(u + e, block);
+            const double s2 = spline_eval(u + e - l, block);
+            const double w = 0.5 + 0.5 * std::cos(std::numbers::pi * e / l);
+            p.voice[o] = w * s1 + (1.0 - w) * s2;
+        }
+        p.noise[o] = noise.Step(o, u, l, readRate, block);
     }
 }

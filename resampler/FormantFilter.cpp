@@ -1,0 +1,382 @@
+// Formant filter: pulls the note's spectral envelope toward the input's by short-time FFT gains.
+#include "FormantFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <ostream>
+
+#include "Fft.h"
+#include "ResamplerFlags.h"
+#include "ScanFormat.h"
+#include "WavFile.h"
+
+double power_spectrum(double* x, int n, const std::vector<double>& cosine, const std::vector<double>& sine) {
+    std::vector<double> im(n, 0.0);
+    for (int i = 0; i < n; ++i) x[i] *= 0.5 - 0.5 * cosine[i];
+    fft_forward(x, im.data(), n, cosine.data(), sine.data());
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        x[i] = std::hypot(x[i], im[i]) / n;
+        sum += x[i];
+    }
+    return sum * 0.5;
+}
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kBlock = 1024;  // input samples per gain curve
+// Gains are bounded so that no bin can overflow the transform, whatever the envelopes hold.
+constexpr double kMaxGain = 1e6;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Smoothing weights 0.5 + 0.5 cos(i pi / width) for i in -floor(width)..floor(width); a width below
+// one bin (or not a number) leaves the bin alone.
+std::vector<double> HannOffsets(double width, int limit) {
+    if (!(width >= 1.0)) return {1.0};
+    const int w = static_cast<int>(std::min(std::floor(width), double(limit)));
+    std::vector<double> h(2 * w + 1);
+    for (int i = -w; i <= w; ++i) h[i + w] = 0.5 * std::cos(i * kPi / width) + 0.5;
+    return h;
+}
+
+// exp(power x mean of logs), where a zero value under a positive weight makes the mean of logs minus
+// infinity; computed so that neither log(0) nor 0 x infinity can make a NaN.
+double WeightedGeometric(std::span<const double> logs, std::span<const char> zero, int q,
+                         const std::vector<double>& h, double power) {
+    const int w = static_cast<int>(h.size()) / 2;
+    const int n = static_cast<int>(logs.size());
+    double sum = 0.0, weights = 0.0;
+    bool hasZero = false;
+    for (int i = -w; i <= w; ++i) {
+        const int j = q + i;
+        if (j < 0 || j >= n || zero[j] == 2 || h[i + w] <= 0.0) continue;
+        if (zero[j]) {
+            hasZero = true;
+        } else {
+            sum += h[i + w] * logs[j];
+        }
+        weights += h[i + w];
+    }
+    if (weights <= 0.0) return 0.0;
+    if (hasZero) return power > 0.0 ? 0.0 : power == 0.0 ? 1.0 : std::numeric_limits<double>::infinity();
+    return std::exp(power * sum / weights);
+}
+
+class Filter {
+public:
+    Filter(bool fine, std::vector<double>& note, std::vector<double>* noise, int t, const FormantFilterSource& src,
+           const FormantFilterSettings& settings, const ResamplerFlags& flags, std::ostream* log)
+        : fine_(fine),
+          size_(fine ? 1024 : 256),
+          hop_(size_ / 2),
+          note_(note),
+          noise_(noise),
+          t_(std::clamp(t, 0, static_cast<int>(std::min(note.size(), noise ? noise->size() : note.size())))),
+          src_(src),
+          settings_(settings),
+          log_(log) {
+        make_twiddles(size_, cos_, sin_);
+        window_.resize(size_);
+        for (int i = 0; i < size_; ++i) window_[i] = std::sin((i + 0.5) * kPi / size_);
+        ramp_.resize(kBlock + 1);
+        for (int k = 0; k <= kBlock; ++k) ramp_[k] = k < 256 ? 0.5 - 0.5 * std::cos(k * 2.0 * kPi / 512.0) : 1.0;
+        gain_.assign(size_, 1.0);
+        previous_ = gain_;
+        overlap_.assign(hop_, 0.0);
+        noiseOverlap_.assign(hop_, 0.0);
+        out_.assign(t_, 0.0);
+        re_.resize(size_);
+        im_.resize(size_);
+        if (fine_) {
+            if (flags.Has('u')) cutoff_ = static_cast<int>(std::clamp(flags.Value('u', 0.0), 0.0, 1024.0));
+            if (flags.Has('x')) multiple_ = std::clamp(flags.Value('x', 0.0), 1.0, 100.0);
+            if (flags.Has('v')) cutGain_ = std::pow(10.0, flags.Value('v', -24.0) / 20.0);
+            if (!std::isfinite(cutGain_)) cutGain_ = 1.0;
+            split_ = noise_ && (cutoff_ > 0 || multiple_ > 0.0);
+            if (split_) noiseOut_.assign(t_, 0.0);
+        }
+        if (log_) *log_ << "フィルタ中\n";
+        if (flags.Has('S')) dump_.reset(std::fopen("tmp.bin", "wb"));
+
+        // Input samples per output sample in the stretched part; a note that never leaves its fixed
+        // part, or a used input no longer than it, has no stretched part to measure.
+        const double p = src_.fixedIn;
+        const double v = (src_.n - p) / (t_ - p);
+        const double longest = double(t_) + 2.0 * size_;
+        stretch_ = (std::isfinite(v) && v > 0.0) ? v : 0.0;
+        stretchedSpan_ = stretch_ > 0.0 ? std::min(std::trunc(1024.0 / stretch_ + 0.5), longest) : longest;
+    }
+
+    void SetTargets(double fixedTarget) { targets_.unbent = fixedTarget; }
+    void SetTargets(const FormantTargets& targets) { targets_ = targets; }
+
+    double Run() {
+        const double p = src_.fixedIn;
+        std::int64_t lastBlock = std::numeric_limits<std::int64_t>::min();
+        std::int64_t lastHop = -1;
+        int d = 0;
+        for (int c = 0; c < t_; ++c) {
+            double pos, span;
+            if (c < p) {
+                pos = std::trunc(c + double(src_.offset));
+                span = kBlock;
+            } else {
+                pos = std::trunc((c - p) * stretch_ + p + double(src_.offset));
+                span = stretchedSpan_;
+            }
+            const auto e = static_cast<std::int64_t>(std::clamp(pos, -1e15, 1e15));
+            const std::int64_t block = FloorDiv(e, kBlock);
+            d = static_cast<int>(e - block * kBlock);
+            const std::int64_t hop = c / hop_;
+            if (hop != lastHop && log_) {
+                *log_ << CFormat("%d->%d \r", static_cast<int>(block), static_cast<int>(hop));
+            }
+            if (block != lastBlock) {
+                GainCurve(c, e, static_cast<std::int64_t>(span));
+                lastBlock = block;
+            }
+            if (hop != lastHop) {
+                Hop(c, d);
+                lastHop = hop;
+            }
+        }
+        // One more hop writes the samples after the last hop boundary, which no hop would reach.
+        if (lastHop >= 0) Hop(static_cast<int>((lastHop + 1) * hop_), d);
+        std::copy(out_.begin(), out_.end(), note_.begin());
+        if (split_) std::copy(noiseOut_.begin(), noiseOut_.end(), noise_->begin());
+        return peak_;
+    }
+
+private:
+    double Frequency(std::int64_t k) const {
+        const auto& f = src_.frameFrequencies;
+        const double v = (k >= 0 && k < static_cast<std::int64_t>(f.size())) ? f[k] : 55.0;
+        return v > 55.0 ? v : src_.average;
+    }
+
+    double Target(std::int64_t k) const {
+        const auto& t = targets_.targets;
+        return k >= 0 && k < static_cast<std::int64_t>(t.size()) ? t[k] : targets_.unbent;
+    }
+
+    double Bins(double hz) const { return fine_ ? hz * 1024.0 / 44100.0 : hz / 172.0; }
+
+    void FetchInput(double* to, std::int64_t start) const {
+        std::fill(to, to + size_, 0.0);
+        if (src_.samples) fetch_samples(to, *src_.samples, start, size_, src_.channels);
+    }
+
+    void FetchNote(double* to, std::int64_t start, const std::vector<double>& signal) const {
+        for (int i = 0; i < size_; ++i) {
+            const std::int64_t k = start + i;
+            to[i] = (k >= 0 && k < t_) ? signal[k] : 0.0;
+        }
+    }
+
+    // The source spectrum around input position e: two 1024-point frames, or eight 256-point ones.
+    std::vector<double> SourceSpectrum(std::int64_t e) {
+        std::vector<double> sum(size_, 0.0), frame(size_);
+        const int frames = fine_ ? 2 : 8;
+        double halves = 0.0;
+        for (int f = 0; f < frames; ++f) {
+            FetchInput(frame.data(), e - hop_ + std::int64_t{f} * hop_);
+            halves += power_spectrum(frame.data(), size_, cos_, sin_);
+            for (int i = 0; i < size_; ++i) sum[i] += frame[i];
+        }
+        if (!fine_) sum[0] = halves / 8.0;
+        return sum;
+    }
+
+    std::vector<double> NoteSpectrum(int c, std::int64_t span) {
+        std::vector<double> sum(size_, 0.0), frame(size_);
+        const std::int64_t frames = (2 * span) / size_;
+        for (std::int64_t f = 0; f < frames; ++f) {
+            FetchNote(frame.data(), c - hop_ + f * hop_, note_);
+            power_spectrum(frame.data(), size_, cos_, sin_);
+            for (int i = 0; i < size_; ++i) sum[i] += frame[i];
+        }
+        return sum;
+    }
+
+    // Where bin j of the note reads the source's envelope.
+    double Warp(int j) const {
+        const double g = settings_.gender;
+        const int half = size_ / 2;
+        if (j < half) {
+            const double w = j * g;
+            return fine_ ? std::min(w, double(half)) : w;
+        }
+        const double w = size_ - (size_ - j) * g;
+        return fine_ ? std::max(w, double(half)) : w;
+    }
+
+    double CutFactor(int q) const {
+        if (cutoff_ <= 0) return 1.0;
+        return q < cutoff_ ? 1.0 : q == cutoff_ ? (cutGain_ + 1.0) * 0.5 : cutGain_;
+    }
+
+    void GainCurve(int c, std::int64_t e, std::int64_t span) {
+        const double gender = settings_.gender > 0.0 ? settings_.gender : 1.0;
+        double fs, ft;
+        if (fine_) {
+            const std::int64_t k = FloorDiv(e, 256);
+            const double m = double(e - k * 256);
+            fs = ((256.0 - m) * Frequency(k) + m * Frequency(k + 1)) / 256.0 / gender * 1024.0 / 44100.0;
+            std::int64_t tk = k;
+            double tm = m;
+            int step = 256;
+            if (targets_.stepMode && targets_.step > 0) {
+                step = targets_.step;
+                tk = c / step;
+                tm = c % step;
+            }
+            ft = Bins(((step - tm) * Target(tk) + tm * Target(tk + 1)) / step);
+            if (multiple_ > 0.0 && std::isfinite(ft)) {
+                cutoff_ = static_cast<int>(std::clamp(std::floor(ft * multiple_), 0.0, 1024.0));
+            }
+        } else {
+            fs = src_.average / gender / 172.0;
+            ft = Bins(targets_.unbent);
+        }
+        previous_ = gain_;
+
+        // Logs of the warped source spectrum and of the note spectrum, once per bin; a flag of 1 marks
+        // a zero value, 2 a position outside the spectrum.
+        const std::vector<double> a = SourceSpectrum(e);
+        const std::vector<double> b = NoteSpectrum(c, span);
+        std::vector<double> logA(size_), logB(size_);
+        std::vector<char> zeroA(size_, 0), zeroB(size_, 0);
+        for (int j = 0; j < size_; ++j) {
+            const double w = Warp(j);
+            const double at = std::floor(w);
+            if (!(at >= 0.0 && at <= size_ - 1)) {
+                zeroA[j] = 2;
+            } else {
+                const int i = static_cast<int>(at);
+                const double r = w - at;
+                // Past the last bin the spectrum continues periodically with bin 0.
+                const double value = (1.0 - r) * a[i] + r * a[(i + 1) % size_];
+                if (value > 0.0) logA[j] = std::log(value); else zeroA[j] = 1;
+            }
+            if (b[j] > 0.0) logB[j] = std::log(b[j]); else zeroB[j] = 1;
+        }
+        const std::vector<double> hs = HannOffsets(fs, size_);
+        const std::vector<double> ht = HannOffsets(ft, size_);
+        const double fce = settings_.fce;
+        const double noteScale = span > 0 ? 1.0 / double(span) : 0.0;
+        const int b0 = settings_.lowBand;
+        for (int q = 0; q < size_; ++q) {
+            const double source = WeightedGeometric(logA, zeroA, q, hs, fce) / 1024.0 * CutFactor(q);
+            const double noteEnv = WeightedGeometric(logB, zeroB, q, ht, fine_ ? 1.0 : fce) * noteScale;
+            double g = 1.0;
+            if (noteEnv != 0.0 && std::isfinite(noteEnv)) {
+                g = source / noteEnv;
+                if (q <= b0 || q >= size_ - 1 - b0) g = std::min(g, 1.0);
+                g = std::max(g, 0.0);
+            }
+            gain_[q] = std::isnan(g) ? 1.0 : std::min(g, kMaxGain);
+        }
+    }
+
+    // Filters one frame around c into the output by overlap-add.
+    void Hop(int c, int d) {
+        const double r = ramp_[std::clamp(d, 0, kBlock)];
+        FetchNote(re_.data(), std::int64_t{c} - hop_, note_);
+        std::fill(im_.begin(), im_.end(), 0.0);
+        for (int i = 0; i < size_; ++i) re_[i] *= window_[i];
+        fft_forward(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
+        double before = 0.0, after = 0.0;
+        std::vector<double> dump(dump_ ? 128 : 0);
+        for (int i = 0; i < size_; ++i) {
+            const double g = gain_[i] * r + (1.0 - r) * previous_[i];
+            before += std::hypot(re_[i], im_[i]);
+            re_[i] *= g;
+            im_[i] *= g;
+            const double m = std::hypot(re_[i], im_[i]);
+            after += m;
+            if (i < 128 && dump_) dump[i] = m;
+        }
+        if (dump_) std::fwrite(dump.data(), sizeof(double), dump.size(), dump_.get());
+        fft_inverse(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
+        const double scale = (after > 0.0 && std::isfinite(after)) ? before / after : 1.0;
+        for (int i = 0; i < size_; ++i) re_[i] *= scale * window_[i];
+        OverlapAdd(c, overlap_, out_);
+
+        if (!split_) return;
+        FetchNote(re_.data(), std::int64_t{c} - hop_, *noise_);
+        std::fill(im_.begin(), im_.end(), 0.0);
+        for (int i = 0; i < size_; ++i) re_[i] *= window_[i];
+        fft_forward(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
+        for (int i = 0; i < size_; ++i) {
+            const double g = i < cutoff_ ? cutGain_ : i == cutoff_ ? (cutGain_ + 1.0) * 0.5 : 1.0;
+            re_[i] *= g;
+            im_[i] *= g;
+        }
+        fft_inverse(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
+        for (int i = 0; i < size_; ++i) re_[i] *= window_[i];
+        OverlapAdd(c, noiseOverlap_, noiseOut_);
+    }
+
+    void OverlapAdd(int c, std::vector<double>& overlap, std::vector<double>& out) {
+        for (int i = 0; i < hop_; ++i) {
+            const std::int64_t k = std::int64_t{c} - hop_ + i;
+            double value = overlap[i] + re_[i];
+            if (!std::isfinite(value)) value = 0.0;
+            if (k >= 0 && k < t_) {
+                out[k] = value;
+                peak_ = std::max(peak_, std::fabs(value));
+            }
+            overlap[i] = re_[hop_ + i];
+        }
+    }
+
+    const bool fine_;
+    const int size_;
+    const int hop_;
+    std::vector<double>& note_;
+    std::vector<double>* noise_;
+    const int t_;
+    const FormantFilterSource& src_;
+    const FormantFilterSettings settings_;
+    std::ostream* log_;
+
+    FormantTargets targets_;
+    int cutoff_ = 0;
+    double multiple_ = 0.0;
+    double cutGain_ = 1.0;
+    bool split_ = false;
+    double stretch_ = 0.0;
+    double stretchedSpan_ = kBlock;
+
+    std::vector<double> cos_, sin_, window_, ramp_, gain_, previous_;
+    std::vector<double> overlap_, noiseOverlap_, out_, noiseOut_, re_, im_;
+    std::unique_ptr<std::FILE, FileCloser> dump_;
+    double peak_ = 0.0;
+};
+
+}  // namespace
+
+double formant_filter(std::vector<double>& note, std::vector<double>& noise, int t,
+                      const FormantFilterSource& source, const FormantFilterSettings& settings,
+                      const FormantTargets& targets, const ResamplerFlags& flags, std::ostream* log) {
+    Filter filter(true, note, &noise, t, source, settings, flags, log);
+    filter.SetTargets(targets);
+    return filter.Run();
+}
+
+double formant_filter_256(std::vector<double>& note, int t, const FormantFilterSource& source,
+                          const FormantFilterSettings& settings, double target, const ResamplerFlags& flags,
+                          std::ostream* log) {
+    Filter filter(false, note, nullptr, t, source, settings, flags, log);
+    filter.SetTargets(target);
+    return filter.Run();
+}
