@@ -32,6 +32,7 @@
 #include "PictureBox.h"
 #include "ProjectPaths.h"
 #include "Prompts.h"
+#include "RenderCache.h"
 #include "RuntimeError.h"
 #include "ScrollBar.h"
 #include "Shape.h"
@@ -107,7 +108,7 @@ QIcon BuiltInIcon() {
 }  // namespace
 
 Form1::Form1(const QString& commandLine, QWidget* parent)
-    : QMainWindow(parent), CommandLine(commandLine), Song(*this, &voiceIndex_) {
+    : QMainWindow(parent), CommandLine(commandLine), Song(*this, &services_) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(BuiltInIcon());
     setAcceptDrops(true);
@@ -809,7 +810,7 @@ void Form1::Form_Unload(qint16& Cancel) {
         GlobalSettings::SaveSettings();
     });
     CleanWorkFolder();
-    if (!Song.CacheDir.isEmpty()) IgnoreErrors([this] { PendingServices::CleanProjectCache(Song.CacheDir); });
+    if (!Song.CacheDir.isEmpty()) IgnoreErrors([this] { RenderCache::CleanProjectCache(Song.CacheDir); });
     IgnoreErrors([] { modFileMap::CloseInstanceCounter(); });
     // Whatever is left in the work folder keeps it.
     SkipErrors([this] {
@@ -912,3 +913,16 @@ void Form1::SetLyricLine(const QString& text) { Text2->setText(text); }
 void Form1::ResizeNoteRects(int count) { NoteRect.resize(size_t(std::max(count, 0))); }
 
 bool Form1::Mode2Checked() const { return chkAutoPitchMode2->isChecked(); }
+
+// ---- RenderControls ----
+
+void Form1::SetRenderCommandsEnabled(bool enabled) {
+    mnGenerate->setEnabled(enabled);
+    btnPlay->setEnabled(enabled);
+    mnPlayTemp->setEnabled(enabled);
+}
+
+void Form1::SetWindowEnabled(bool enabled) {
+    setEnabled(enabled);
+    if (enabled) activateWindow();
+}

@@ -5,11 +5,12 @@
 #include <QVariant>
 #include <vector>
 
+#include "EditorSongServices.h"
 #include "Form1Menus.h"
 #include "HandleBox.h"
 #include "NoteRectRecord.h"
+#include "RenderControls.h"
 #include "SongModel.h"
-#include "VoiceIndexServices.h"
 #include "WindowHost.h"
 
 class LineControl;
@@ -28,7 +29,7 @@ class StatusBar;
 
 // Loading the window is the program's start and unloading it the program's end: main() builds it,
 // runs Form_Load and shows it; closing it runs Form_Unload, which may keep it open.
-class Form1 : public QMainWindow, public Form1Menus, public WindowHost {
+class Form1 : public QMainWindow, public Form1Menus, public WindowHost, public RenderControls {
     Q_OBJECT
 
 public:
@@ -146,6 +147,10 @@ public:
     void ResizeNoteRects(int count) override;
     bool Mode2Checked() const override;
 
+    // ---- RenderControls ----
+    void SetRenderCommandsEnabled(bool enabled) override;
+    void SetWindowEnabled(bool enabled) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,5 +166,5 @@ private:
     void StoreWindowPlacement();
     void CleanWorkFolder();
 
-    VoiceIndexServices voiceIndex_;
+    EditorSongServices services_;
 };

@@ -5,8 +5,6 @@
 
 namespace PendingServices {
 
-void CleanProjectCache(const QString&) {}
-
 void CloseMidiIn() {}
 
 void CloseMidiOut() {}

@@ -6,10 +6,6 @@
 
 namespace PendingServices {
 
-// The project's render cache clean-up at shut-down, by the first cache policy that is on. Until the
-// render cache is built nothing is deleted: the cache folder is left as it is.
-void CleanProjectCache(const QString& cacheDir);
-
 // The MIDI devices; nothing is ever opened yet, so there is nothing to close.
 void CloseMidiIn();
 void CloseMidiOut();

@@ -280,11 +280,15 @@ TEST_F(Form1Test, ACleanShutDownEmptiesAndRemovesTheWorkFolderAndWritesTheSettin
     const QStringList files = {"temp.bat", "temp_helper.bat",    "regen.bat",         "temp$$$.vos",
                                "temp.wav", "temp.cache/1_a.wav", "temp.cache/2_b.WAV"};
     for (const QString& f : files) Put(t + '/' + f);
+    // A first start cleans the project's cache at shut-down; the folder itself stays.
+    form->Song.CacheDir = dir.filePath("song.cache");
+    Put(form->Song.CacheDir + "/0_a.wav");
     qint16 cancel = 0;
     form->Form_Unload(cancel);
     EXPECT_EQ(cancel, 0);
     EXPECT_FALSE(Form1::UnloadCancelled);
     EXPECT_FALSE(QFileInfo::exists(t));
+    EXPECT_TRUE(QDir(form->Song.CacheDir).isEmpty());
     EXPECT_TRUE(QFile::exists(program + "/setting.ini"));
     EXPECT_TRUE(prompts.Calls().empty());
 }
