@@ -40,6 +40,11 @@ QString Below(const QString& path, const QString& folder) {
 
 }  // namespace
 
+QString WithoutEnclosingQuotes(const QString& path) {
+    if (path.size() > 1 && path.startsWith(u'"') && path.endsWith(u'"')) return path.mid(1, path.size() - 2);
+    return path;
+}
+
 QString Extension(const QString& path) {
     const qsizetype dot = ExtensionStart(path);
     return dot < 0 ? QString() : path.mid(dot).toLower();

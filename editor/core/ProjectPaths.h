@@ -6,6 +6,9 @@
 
 namespace ProjectPaths {
 
+// A path given in one pair of enclosing double quotes without them; a quote at one end only stays.
+QString WithoutEnclosingQuotes(const QString& path);
+
 // The file name's own extension from its last "." on, lower-cased; empty when the file name has no
 // "." (a "." in a folder name never counts).
 QString Extension(const QString& path);

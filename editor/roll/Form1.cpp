@@ -36,12 +36,10 @@
 #include "RuntimeError.h"
 #include "ScrollBar.h"
 #include "Shape.h"
-#include "SongScript.h"
 #include "StatusBar.h"
 #include "Twips.h"
 #include "VoiceBanks.h"
 #include "WindowServices.h"
-#include "WsqProject.h"
 #include "modFileMap.h"
 #include "modResource.h"
 
@@ -51,7 +49,6 @@ QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kUnexpectedError = Text(u"予期せぬエラー");
 const QString kNewProject = Text(u"新規プロジェクト");
-const QString kSaveQuestion = Text(u"プロジェクトは変更されています。変更を保存しますか？");
 const QString kRecoveryQuestion = Text(u"以前に異常終了したプロジェクトが見つかりました。回復しますか？");
 const QString kNoVoice = Text(u"原音がありません");
 const QString kDefaultBank = Text(u"デフォルト");
@@ -79,17 +76,6 @@ constexpr ListEntry kQuantizeList[] = {
     {u"L16 16分音符", 480}, {u"L12 3連8分", 640},  {u"L8  8分音符", 960},  {u"L6  3連4分", 1280},
     {u"L4  4分音符", 1920}, {u"（なし)", 4},
 };
-
-// The part of a path after its last separator ("\" as the project texts write it, or "/").
-qsizetype LastSeparator(const QString& path) {
-    return std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-}
-
-// One pair of double quotes that encloses the whole text is dropped; a quote at one end only stays.
-QString WithoutEnclosingQuotes(const QString& path) {
-    if (path.size() > 1 && path.startsWith(u'"') && path.endsWith(u'"')) return path.mid(1, path.size() - 2);
-    return path;
-}
 
 // The window's own icon, a note on the roll's colours, used until a FormIcon replaces it.
 QIcon BuiltInIcon() {
@@ -282,6 +268,7 @@ void Form1::ConnectHandlers() {
     connect(VScroll1, &ScrollBar::Change, this, [this] { VScroll1_Change(); });
     connect(VScroll1, &ScrollBar::Scroll, this, [this] { VScroll1_Scroll(); });
     connect(mnQuit, &QAction::triggered, this, [this] { mnQuit_Click(); });
+    ConnectFileHandlers();
 }
 
 // ---- Start-up ----
@@ -339,7 +326,7 @@ void Form1::LoadSteps() {
     LoadFormIcon();
 
     if (!CommandLine.isEmpty()) {
-        const QString path = WithoutEnclosingQuotes(CommandLine);
+        const QString path = ProjectPaths::WithoutEnclosingQuotes(CommandLine);
         if (!Fs::IsFile(path)) {
             throw RuntimeError(ErrFileNotFound, Text(u"ファイルが見つかりません: ") + path);
         }
@@ -453,135 +440,6 @@ QString Form1::DefaultVoiceFolder() {
         lblVoice->setText(f.value(0));
     }
     return folder;
-}
-
-void Form1::UpdateVoiceLabel() {
-    QString label = Text(u"原音ありません");
-    if (!Song.VoiceDir.isEmpty()) {
-        QString name, image, sample, author, web, other;
-        VoiceBanks::ReadCharacterTxt(Song.VoiceDir, name, image, sample, author, web, other);
-        label = name.isEmpty() ? Song.VoiceDir.mid(LastSeparator(Song.VoiceDir) + 1) : name;
-        OtoSettings::LoadOtoIni(Song.VoiceDir);
-        OtoSettings::LoadPrefixMap(Song.VoiceDir);
-    }
-    lblVoice->setText(label);
-}
-
-// ---- Project files ----
-
-void Form1::OpenProject(const QString& given) {
-    const QString path = WithoutEnclosingQuotes(given);
-    ResetProject();
-    Song.ProjectPath = path;
-    QString name = path.mid(LastSeparator(path) + 1);
-    if (name.contains(u'.')) name.truncate(name.lastIndexOf(u'.'));
-    Song.ProjectName = name;
-    if (ProjectPaths::HasExtension(path, QStringLiteral(".wsq"))) {
-        WsqProject::OpenWsqProject(Song, *this, path);
-    } else if (ProjectPaths::HasExtension(path, QStringLiteral(".bat"))) {
-        PendingServices::OpenBatchProject(path);
-    } else {
-        OpenSongScript(path);
-    }
-    Song.CacheDir = ProjectPaths::CacheFolderFor(path);
-    UpdateVoiceLabel();
-    ShowTempo(Song.Tempo);
-    Song.SetModified(false);
-    DrawRollBackground();
-    DrawNotes();
-}
-
-void Form1::OpenSongScript(const QString& path) {
-    AppSettings& s = GlobalSettings::App();
-    qint32 start = 0;
-    bool mode2 = false;
-    float tempo = Song.Tempo;
-    Song.NoteCount = NoteMan::ReadSongScript(path, Song.ProjectName, Song.VoiceDir, Song.OutFile,
-                                             Song.CacheDir, Song.Tool1, Song.Tool2, Song.Flags, tempo, mode2,
-                                             start, Song.Lengs, Song.Words, Song.Notes, Song.Datas);
-    s.Mode2 = mode2;
-    ClickGuard = true;
-    chkAutoPitchMode2->setChecked(s.Mode2);
-    ClickGuard = false;
-
-    const ProjectPaths::PathContext c = ProjectPaths::CurrentContext();
-    Song.VoiceDir = ProjectPaths::ExpandVoiceDir(Song.VoiceDir, c);
-    Song.Tool1 = ProjectPaths::ExpandToolPath(Song.Tool1, c);
-    Song.Tool2 = ProjectPaths::ExpandToolPath(Song.Tool2, c);
-    Song.OutFile = ProjectPaths::ExpandInProjectFolder(Song.OutFile, path);
-
-    txtTempo->setText(Conventions::FloatText(tempo));
-    Song.Tempo = tempo;
-    if (!Song.VoiceDir.isEmpty()) OtoSettings::LoadOtoIni(Song.VoiceDir);
-}
-
-bool Form1::SaveProject() {
-    bool saved = false;
-    TrapErrors([&] {
-        // Only song scripts are written back in place here; any other project gets a song script
-        // name first, so nothing is lost.
-        if (Song.ProjectPath.isEmpty() ||
-            !ProjectPaths::HasExtension(Song.ProjectPath, QStringLiteral(".vos"))) {
-            saved = SaveProjectAs();
-            return;
-        }
-        SaveSongScript(Song.ProjectPath);
-        Song.SetModified(false);
-        saved = true;
-    });
-    return saved;
-}
-
-bool Form1::SaveProjectAs() {
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Kind::Save;
-    request.DialogTitle = Text(u"名前を付けて保存");
-    request.Filter = Text(u"VOKOスクリプト形式(*.vos)|*.vos|すべてのファイル(*.*)|*.*");
-    request.FilterIndex = 1;
-    request.Flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist;
-    request.FileName =
-        Song.ProjectPath.isEmpty() ? Song.ProjectName : ProjectPaths::WithoutExtension(Song.ProjectPath);
-    const std::optional<QString> chosen = Prompts::Current().FileDialog(request);
-    if (!chosen) return false;
-    bool saved = false;
-    TrapErrors([&] {
-        SaveSongScript(*chosen);
-        Song.ProjectPath = *chosen;
-        UpdateTitle();
-        GlobalSettings::AddHistory(Song.ProjectPath);
-        RefreshHistoryMenu();
-        saved = true;
-    });
-    return saved;
-}
-
-void Form1::SaveSongScript(const QString& path) {
-    Song.CacheDir = ProjectPaths::CacheFolderFor(path);
-    const ProjectPaths::PathContext c = ProjectPaths::CurrentContext();
-    NoteMan::WriteSongScript(path, Song.ProjectName, ProjectPaths::StoreVoiceDir(Song.VoiceDir, c),
-                             ProjectPaths::StoreInProjectFolder(Song.OutFile, path),
-                             ProjectPaths::StoreInProjectFolder(Song.CacheDir, path),
-                             ProjectPaths::StoreToolPath(Song.Tool1, c),
-                             ProjectPaths::StoreToolPath(Song.Tool2, c), Song.Flags, Song.Tempo,
-                             chkAutoPitchMode2->isChecked(), Song.Lengs, Song.Words, Song.Notes, Song.Datas);
-    Song.SetModified(false);
-}
-
-void Form1::RefreshHistoryMenu() {
-    const QStringList& history = GlobalSettings::App().History;
-    const int n = int(history.size()) - 1;
-    for (int i = 1; i <= n; ++i) {
-        if (i >= int(mnHistory.size())) {
-            auto* item = new QAction(mnRecent);
-            item->setObjectName(QStringLiteral("mnHistory"));
-            mnRecent->addAction(item);
-            mnHistory.push_back(item);
-        }
-        mnHistory[size_t(i)]->setVisible(true);
-        mnHistory[size_t(i)]->setText(history[i]);
-    }
-    for (size_t i = size_t(std::max(n, 0)) + 1; i < mnHistory.size(); ++i) mnHistory[i]->setVisible(false);
-    mnHistory[0]->setVisible(n == 0);
 }
 
 void Form1::RebuildPluginMenu() {
@@ -795,15 +653,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::Form_Unload(qint16& Cancel) {
     UnloadCancelled = false;
-    if (Song.Modified) {
-        const int answer = MsgBox(kSaveQuestion, MsgBoxStyle::YesNoCancel, {});
-        bool goOn = answer == MsgBoxAnswer::No;
-        if (answer == MsgBoxAnswer::Yes) TrapErrors([&] { goOn = SaveProject(); });
-        if (!goOn) {
-            Cancel = 1;
-            UnloadCancelled = true;
-            return;
-        }
+    if (!SaveQuestion()) {
+        Cancel = 1;
+        UnloadCancelled = true;
+        return;
     }
     TrapErrors([this] {
         StoreWindowPlacement();
@@ -893,7 +746,7 @@ void Form1::UpdateTitle() {
     const QString word = transform.isEmpty() ? Text(u"ＶＯＫＯ") : transform;
     QString title = Song.ProjectName;
     if (!Song.ProjectPath.isEmpty()) {
-        title += QStringLiteral(" (") + Song.ProjectPath.mid(LastSeparator(Song.ProjectPath) + 1) + u')';
+        title += QStringLiteral(" (") + Fs::FileName(Song.ProjectPath) + u')';
     }
     title += QStringLiteral(" - ") + word;
     if (Song.Modified) title += QStringLiteral(" (*)");

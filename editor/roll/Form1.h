@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -119,7 +120,7 @@ public:
         Song.InsertTonePub(word, note, leng, Rep);
     }
 
-    // Project files.
+    // Project files (Form1_File.cpp).
     void OpenProject(const QString& path);
     void OpenSongScript(const QString& path);
     bool SaveProject();
@@ -127,6 +128,13 @@ public:
     void SaveSongScript(const QString& path);
     void UpdateVoiceLabel();
     void RefreshHistoryMenu();
+    void ExportSmf(const QString& path);
+    void ExportSmfTM(const QString& path);
+    void ExportSmfAQ(const QString& path);
+    void ExportVsq(const QString& path);
+    // Asks whether to save a modified project before it is replaced or the window closes; true
+    // means go on (No, or Yes and saved).
+    bool SaveQuestion();
     void RebuildPluginMenu();
 
     // ---- Handlers ----
@@ -136,6 +144,17 @@ public:
     void VScroll1_Change();
     void VScroll1_Scroll();
     void mnQuit_Click();
+    void mnNew_Click();
+    void mnOpen_Click();
+    void mnSave_Click();
+    void mnSaveAt_Click();
+    void mnAppendLoad_Click();
+    void mnImport_Click();
+    void mnSaveExport_Click();
+    void mnHistory_Click(int Index);
+    void mnProjSetting_Click();
+    void Form_OLEDragDrop(const QMimeData* Data);
+    void Picture2_OLEDragDrop(const QMimeData* Data);
 
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
@@ -154,6 +173,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
@@ -165,6 +186,7 @@ private:
     void ApplyWindowPlacement();
     void StoreWindowPlacement();
     void CleanWorkFolder();
+    void ConnectFileHandlers();
 
     EditorSongServices services_;
 };

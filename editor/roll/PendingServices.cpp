@@ -5,15 +5,38 @@
 
 namespace PendingServices {
 
+namespace {
+
+[[noreturn]] void NotAvailable(const char16_t* what) {
+    throw RuntimeError(ErrInvalidCall, QString::fromUtf16(what) + QString::fromUtf16(u"はまだ使えません。"));
+}
+
+}  // namespace
+
 void CloseMidiIn() {}
 
 void CloseMidiOut() {}
 
 QStringList ScanPluginNames() { return {}; }
 
-void OpenBatchProject(const QString& path) {
-    throw RuntimeError(ErrInvalidCall,
-                       QString::fromUtf16(u"プロジェクトバッチファイルはまだ開けません: ") + path);
+void OpenBatchProject(const QString&) { NotAvailable(u"プロジェクトバッチファイルを開く機能"); }
+
+void AppendFile(const QString&) { NotAvailable(u"追加で読み込む機能"); }
+
+void ImportSequence(const QString&) { NotAvailable(u"インポート機能"); }
+
+void WriteProjectBatch(SongModel&, WindowHost&, QString&) {
+    NotAvailable(u"プロジェクトバッチファイルへの保存");
+}
+
+bool Form3ShowDialog(QString&, QString&, QString&, QString&, QString&, QString&, QString&, QString&,
+                     QWidget*) {
+    NotAvailable(u"プロジェクトの設定画面");
+}
+
+void WriteVsqFile(float, const QList<qint32>&, const QStringList&, const QList<qint32>&, const QStringList&,
+                  const QString&) {
+    NotAvailable(u"VSQ形式のエクスポート");
 }
 
 }  // namespace PendingServices

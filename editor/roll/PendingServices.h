@@ -1,8 +1,13 @@
 // What the main window calls of parts not built yet: each does the least that keeps the caller right.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
+class SongModel;
+class WindowHost;
 
 namespace PendingServices {
 
@@ -13,8 +18,24 @@ void CloseMidiOut();
 // The names of the discovered plug-ins; none are discovered yet.
 QStringList ScanPluginNames();
 
-// The reader of render batches as projects; it raises a RuntimeError that says such a file cannot
-// be opened yet, so nothing half-read becomes the project.
+// The rest raise a RuntimeError that says the command is not available yet, so the command stops
+// before anything half-done becomes the project or is reported as saved.
+
+// Render batches read back as a project, appended after the last note, and SMF/VSQ imports.
 void OpenBatchProject(const QString& path);
+void AppendFile(const QString& path);
+void ImportSequence(const QString& path);
+
+// The render batch a project is saved as; path is the project path and becomes the batch written.
+void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path);
+
+// The project settings dialog: true on OK with the values written back.
+bool Form3ShowDialog(QString& ProjectName, QString& OutFileName, QString& otoFolder, QString& otoName,
+                     QString& tool1Path, QString& tool2Path, QString& CacheDir, QString& flags,
+                     QWidget* owner);
+
+// The VSQ export.
+void WriteVsqFile(float tempo, const QList<qint32>& Lengs, const QStringList& Words,
+                  const QList<qint32>& Notes, const QStringList& Datas, const QString& path);
 
 }  // namespace PendingServices

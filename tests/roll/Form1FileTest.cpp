@@ -1,0 +1,610 @@
+// The File menu of the main window built offscreen, answered by scripted prompts: opening each project
+// form, saving, the save question, file dialogs, exports, recent files, dropped files and the voice label.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
+
+#include "../support/TestFiles.h"
+#include "../support/WidgetApp.h"
+#include "AppPaths.h"
+#include "Form1.h"
+#include "GlobalSettings.h"
+#include "ScriptedPrompts.h"
+#include "SmfExport.h"
+#include "SongScript.h"
+#include "TextFile.h"
+#include "modFileMap.h"
+
+namespace {
+
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+const QString kSaveQuestion = U(u"プロジェクトは変更されています。変更を保存しますか？");
+const QString kUnexpectedError = U(u"予期せぬエラー");
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void AddNote(Form1& f) {
+    qint32 at = f.Song.NoteCount;
+    f.Song.InsertTone(at, 480, U(u"ら"), 60, false);
+}
+
+// Prompts that also note whether a file exists at the moment each message box is shown.
+class WatchingPrompts : public ScriptedPrompts {
+public:
+    QString watched;
+    std::vector<bool> existedAtMessage;
+    int MsgBox(const QString& prompt, int style, const QString& title) override {
+        existedAtMessage.push_back(!watched.isEmpty() && QFile::exists(watched));
+        return ScriptedPrompts::MsgBox(prompt, style, title);
+    }
+};
+
+class Form1FileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        program = dir.filePath("prog");
+        QDir().mkpath(program);
+        QDir().mkpath(dir.filePath("temp"));
+        QDir().mkpath(dir.filePath("home"));
+        AppPaths::SetProgramFolderForTests(program);
+        for (const char* name : {"TEMP", "HOME"}) saved.emplace_back(name, qgetenv(name));
+        qputenv("TEMP", dir.filePath("temp").toLocal8Bit());
+        qputenv("HOME", dir.filePath("home").toLocal8Bit());
+        modFileMap::SetCounterFolderForTests(dir.filePath("counter"));
+        GlobalSettings::ResetToStart();
+        GlobalSettings::App().OtoList.clear();
+        GlobalSettings::App().History = QStringList{QString()};
+    }
+    void TearDown() override {
+        form.reset();
+        modFileMap::CloseInstanceCounter();
+        AppPaths::SetProgramFolderForTests({});
+        for (const auto& [name, value] : saved) qputenv(name, value);
+        GlobalSettings::ResetToStart();
+    }
+
+    Form1& Load() {
+        form.reset();
+        form = std::make_unique<Form1>();
+        form->Form_Load();
+        prompts.Clear();
+        return *form;
+    }
+    // A song of three notes as a song script.
+    QString WriteSong(const QString& path, const QString& name = U(u"歌"), const QString& voice = {},
+                      bool mode2 = false) {
+        QDir().mkpath(QFileInfo(path).path());
+        NoteMan::WriteSongScript(path, name, voice, "out.wav", "", "splicer", "resampler", "B50", 140.0f,
+                                 mode2, {480, 960, 480}, {U(u"あ"), U(u"い"), "R"}, {60, 62, 60},
+                                 {"10:5\t\t\t\t\t", "", ""});
+        return path;
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    // The file dialog calls, in order.
+    std::vector<FileDialogRequest> FileDialogs() const {
+        std::vector<FileDialogRequest> out;
+        for (const auto& c : prompts.Calls()) {
+            if (c.kind == ScriptedPrompts::Kind::FileDialog) out.push_back(c.file);
+        }
+        return out;
+    }
+    bool WorkFolderHasBatch() const { return QFile::exists(form->Song.TempFolder + "/temp.bat"); }
+
+    QTemporaryDir dir;
+    QString program;
+    std::vector<std::pair<const char*, QByteArray>> saved;
+    WatchingPrompts prompts;
+    ScopedPrompts scope{prompts};
+    std::unique_ptr<Form1> form;
+};
+
+// ---- Opening ----
+
+TEST_F(Form1FileTest, EachProjectFormOpensByItsExtensionInAnyLetterCase) {
+    const QString script = WriteSong(Path("songs/take.vos"));
+    const QString upper = WriteSong(Path("songs/TAKE2.VOS"));
+    const QString other = WriteSong(Path("songs/take.txt"));
+    const QString wsq = Path("songs/old.WSQ");
+    SmfExport::WriteSmfFile(130.0f, {"@rem project=Old", "@set tempo=150"}, {480, 960}, {"a", "i"}, {60, 62},
+                            {"", ""}, wsq, QString());
+    const struct {
+        QString path;
+        QString name;
+        int notes;
+        float tempo;
+    } cases[] = {
+        {script, U(u"歌"), 3, 140.0f}, {upper, U(u"歌"), 3, 140.0f},
+        {other, U(u"歌"), 3, 140.0f},  {'"' + script + '"', U(u"歌"), 3, 140.0f},
+        {wsq, "Old", 2, 150.0f},
+    };
+    Form1& f = Load();
+    for (const auto& c : cases) {
+        f.OpenProject(c.path);
+        const QString path = c.path.startsWith('"') ? script : c.path;
+        EXPECT_EQ(f.Song.ProjectPath, path);
+        EXPECT_EQ(f.Song.ProjectName, c.name) << path.toStdString();
+        EXPECT_EQ(f.Song.NoteCount, c.notes) << path.toStdString();
+        EXPECT_EQ(f.Song.Tempo, c.tempo) << path.toStdString();
+        EXPECT_FALSE(f.Song.Modified);
+        EXPECT_EQ(f.windowTitle(), c.name + " (" + QFileInfo(path).fileName() + U(u") - ＶＯＫＯ"));
+    }
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+TEST_F(Form1FileTest, TheCacheFolderComesFromTheFileNameOnOpenAndOnSave) {
+    Form1& f = Load();
+    const struct {
+        QString project;
+        QString cache;
+    } opened[] = {
+        {"songs/my^song.vos", "songs/mysong.cache"},
+        {"v1.2/take", "v1.2/take.cache"},
+        {"v1.2/take.Vos", "v1.2/take.cache"},
+    };
+    for (const auto& c : opened) {
+        f.OpenProject(WriteSong(Path(c.project)));
+        EXPECT_EQ(f.Song.CacheDir, Path(c.cache)) << c.project.toStdString();
+    }
+    QDir().mkpath(Path("my.folder"));
+    f.SaveSongScript(Path("my.folder/named"));
+    EXPECT_EQ(f.Song.CacheDir, Path("my.folder/named.cache"));
+    EXPECT_TRUE(TextFile::ReadAnsiLines(Path("my.folder/named")).contains("CacheDir=named.cache"));
+}
+
+TEST_F(Form1FileTest, ASongScriptRoundTripsItsSongFieldsAndStoredPathForms) {
+    GlobalSettings::App().Mode2 = false;
+    QDir().mkpath(program + "/voice/alto");
+    const QString song = WriteSong(Path("songs/a.vos"), U(u"歌"), "%VOICE%alto", true);
+    Form1& f = Load();
+    f.OpenProject(song);
+    EXPECT_EQ(f.Song.VoiceDir, program + "/voice/alto");
+    EXPECT_EQ(f.Song.Tool1, program + "/splicer");
+    EXPECT_EQ(f.Song.Tool2, program + "/resampler");
+    EXPECT_EQ(f.Song.OutFile, Path("songs/out.wav"));
+    EXPECT_EQ(f.Song.Flags, "B50");
+    EXPECT_TRUE(f.chkAutoPitchMode2->isChecked());
+    EXPECT_TRUE(GlobalSettings::App().Mode2);
+    EXPECT_EQ(f.lblVoice->text(), "alto");
+
+    // Saving elsewhere writes the same short forms; the output stays where it was.
+    f.Song.SetModified(true);
+    const QString copy = Path("copy/b.vos");
+    QDir().mkpath(Path("copy"));
+    f.SaveSongScript(copy);
+    EXPECT_FALSE(f.Song.Modified);
+    const QStringList lines = TextFile::ReadAnsiLines(copy);
+    for (const QString& line : {QString("VoiceDir=%VOICE%alto"), QString("Tool1=splicer"),
+                                QString("Tool2=resampler"), "OutFile=" + Path("songs/out.wav"),
+                                QString("CacheDir=b.cache"), QString("Mode2=True"), QString("Flags=B50")}) {
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    }
+    const SongState notes = f.Song.Snapshot();
+    const float tempo = f.Song.Tempo;
+    const auto fields = {&SongModel::VoiceDir, &SongModel::Tool1, &SongModel::Tool2,
+                         &SongModel::OutFile,  &SongModel::Flags, &SongModel::ProjectName};
+    QStringList before;
+    for (auto field : fields) before << f.Song.*field;
+    f.OpenProject(copy);
+    EXPECT_EQ(f.Song.Snapshot(), notes);
+    EXPECT_EQ(f.Song.Tempo, tempo);
+    QStringList after;
+    for (auto field : fields) after << f.Song.*field;
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(Form1FileTest, AFileThatCannotBeOpenedLeavesANewProjectAndIsReported) {
+    Form1& f = Load();
+    const QString good = WriteSong(Path("a.vos"));
+    const QString broken = Path("b.vos");
+    TestFiles::Write(broken, "[#SETTING]\r\nTempo\r\n");
+    for (const QString& path : {Path("gone.vos"), broken, Path("batch.bat")}) {
+        f.OpenProject(good);
+        prompts.Clear();
+        prompts.AnswerFile(path);
+        f.mnOpen_Click();
+        ASSERT_EQ(prompts.Calls().size(), 2u) << path.toStdString();
+        EXPECT_EQ(prompts.Calls()[1].title, kUnexpectedError);
+        EXPECT_TRUE(f.Song.ProjectPath.isEmpty()) << "a later save must not overwrite " << path.toStdString();
+        EXPECT_EQ(f.Song.NoteCount, 0);
+        EXPECT_EQ(f.windowTitle(), U(u"新規プロジェクト - ＶＯＫＯ"));
+        EXPECT_EQ(f.SkipNextEnter, 0);
+    }
+    EXPECT_EQ(GlobalSettings::App().History, QStringList{QString()});
+}
+
+TEST_F(Form1FileTest, OpenAddsARecentFileAndSkipsTheNextEnter) {
+    Form1& f = Load();
+    const QString song = WriteSong(Path("a.vos"));
+    prompts.AnswerFile(song);
+    f.mnOpen_Click();
+    EXPECT_EQ(f.Song.ProjectPath, song);
+    EXPECT_EQ(f.SkipNextEnter, -1);
+    EXPECT_EQ(GlobalSettings::App().History, (QStringList{QString(), song}));
+    EXPECT_EQ(f.mnHistory[1]->text(), song);
+    EXPECT_FALSE(f.mnHistory[0]->isVisible());
+}
+
+// ---- Saving ----
+
+TEST_F(Form1FileTest, SaveWritesEachProjectInItsOwnFormOrAsksForAName) {
+    const struct {
+        QString path;
+        std::optional<QString> chosen;  // the Save As answer, when the dialog comes
+        bool dialog;
+        bool saved;
+        QString finalPath;
+        QString scriptAt;  // where a song script is written
+    } cases[] = {
+        {"a.vos", {}, false, true, "a.vos", "a.vos"},
+        {"b.VOS", {}, false, true, "b.VOS", "b.VOS"},
+        {"c.wsq", "c2.vos", true, true, "c2.vos", "c2.vos"},
+        {"d.Wsq", std::nullopt, true, false, "d.Wsq", ""},
+        {"", "e.vos", true, true, "e.vos", "e.vos"},
+        {"f.txt", {}, false, false, "f.txt", ""},  // render batches cannot be written yet
+    };
+    for (const auto& c : cases) {
+        Form1& f = Load();
+        AddNote(f);
+        f.Song.ProjectPath = c.path.isEmpty() ? QString() : Path(c.path);
+        f.Song.SetModified(true);
+        if (c.dialog) prompts.AnswerFile(c.chosen ? std::optional(Path(*c.chosen)) : std::nullopt);
+        EXPECT_EQ(f.SaveProject(), c.saved) << c.path.toStdString();
+        EXPECT_EQ(FileDialogs().size(), c.dialog ? 1u : 0u) << c.path.toStdString();
+        EXPECT_EQ(f.Song.ProjectPath, c.path.isEmpty() && !c.saved ? QString() : Path(c.finalPath));
+        EXPECT_EQ(f.Song.Modified, !c.saved) << c.path.toStdString();
+        EXPECT_FALSE(WorkFolderHasBatch()) << c.path.toStdString();
+        if (!c.scriptAt.isEmpty()) {
+            EXPECT_EQ(TextFile::ReadAnsiLines(Path(c.scriptAt)).value(0), "[#SETTING]")
+                << c.path.toStdString();
+        }
+        if (c.path == "f.txt") {
+            ASSERT_EQ(prompts.Calls().size(), 1u);
+            EXPECT_TRUE(prompts.Calls()[0].prompt.contains(U(u"まだ使えません")));
+        }
+    }
+}
+
+TEST_F(Form1FileTest, SaveAsAsksWithTheProjectsBaseAndKeepsSongScriptsReadable) {
+    Form1& f = Load();
+    f.Song.ProjectPath = Path("my.songs/take");
+    f.Song.SetModified(true);
+    prompts.AnswerFile(Path("x.wsq"));
+    ASSERT_TRUE(f.SaveProjectAs());
+    const FileDialogRequest r = FileDialogs().at(0);
+    EXPECT_EQ(r.kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(r.FileName, Path("my.songs/take")) << "the folder's \".\" is not the extension";
+    // Written as a song script under a name that opens as one again.
+    EXPECT_EQ(f.Song.ProjectPath, Path("x.wsq.vos"));
+    EXPECT_FALSE(QFile::exists(Path("x.wsq")));
+    EXPECT_EQ(GlobalSettings::App().History.value(1), Path("x.wsq.vos"));
+    EXPECT_EQ(f.windowTitle(), U(u"新規プロジェクト (x.wsq.vos) - ＶＯＫＯ"));
+
+    prompts.Clear();
+    f.Song.ProjectPath.clear();
+    prompts.AnswerFile(Path("plain"));
+    f.mnSaveAt_Click();
+    EXPECT_EQ(FileDialogs().at(0).FileName, U(u"新規プロジェクト"));
+    EXPECT_EQ(f.Song.ProjectPath, Path("plain")) << "a name without extension is used as typed";
+    EXPECT_EQ(f.SkipNextEnter, -1);
+}
+
+// ---- The save question ----
+
+TEST_F(Form1FileTest, TheSaveQuestionBeforeACommandReplacesTheProject) {
+    const QString next = WriteSong(Path("next.vos"), "Next");
+    const struct {
+        const char* name;
+        std::function<void(Form1&)> run;
+        // Whether the command went on past the question.
+        std::function<bool(Form1&, const ScriptedPrompts&)> wentOn;
+    } commands[] = {
+        {"new", [](Form1& f) { f.mnNew_Click(); },
+         [](Form1&, const ScriptedPrompts& p) { return p.Texts().last().contains(U(u"まだ使えません")); }},
+        {"open", [](Form1& f) { f.mnOpen_Click(); },
+         [](Form1&, const ScriptedPrompts& p) { return p.Texts().last() == U(u"ファイルを開く"); }},
+        {"import", [](Form1& f) { f.mnImport_Click(); },
+         [](Form1&, const ScriptedPrompts& p) { return p.Texts().last() == U(u"インポート"); }},
+        {"recent", [](Form1& f) { f.mnHistory_Click(1); },
+         [next](Form1& f, const ScriptedPrompts&) { return f.Song.ProjectPath == next; }},
+        {"drop",
+         [next](Form1& f) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(next)});
+             f.Form_OLEDragDrop(&data);
+         },
+         [next](Form1& f, const ScriptedPrompts&) { return f.Song.ProjectPath == next; }},
+    };
+    const struct {
+        int answer;
+        bool hasPath;  // without one, Yes asks for a name, which is cancelled
+        bool wentOn;
+        bool saved;
+    } answers[] = {
+        {MsgBoxAnswer::Yes, true, true, true},
+        {MsgBoxAnswer::Yes, false, false, false},
+        {MsgBoxAnswer::Cancel, true, false, false},
+        {MsgBoxAnswer::No, true, true, false},
+    };
+    int run = 0;
+    for (const auto& cmd : commands) {
+        for (const auto& a : answers) {
+            Form1& f = Load();
+            GlobalSettings::App().History = QStringList{QString(), next};
+            const QString own = Path(QString("own%1.vos").arg(++run));
+            AddNote(f);
+            if (a.hasPath) f.Song.ProjectPath = own;
+            f.Song.SetModified(true);
+            f.RefreshHistoryMenu();
+            prompts.Answer(a.answer);
+            if (!a.hasPath) prompts.AnswerFile(std::nullopt);
+            cmd.run(f);
+            const std::string where = std::string(cmd.name) + " answer " + std::to_string(a.answer);
+            ASSERT_FALSE(prompts.Calls().empty()) << where;
+            EXPECT_EQ(prompts.Calls()[0].prompt, kSaveQuestion) << where;
+            EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::YesNoCancel) << where;
+            EXPECT_EQ(cmd.wentOn(f, prompts), a.wentOn) << where;
+            EXPECT_EQ(QFile::exists(own), a.saved) << where;
+            if (!a.wentOn) {
+                EXPECT_TRUE(f.Song.Modified) << where;
+            }
+        }
+    }
+}
+
+TEST_F(Form1FileTest, AnUnmodifiedProjectIsReplacedWithoutTheQuestion) {
+    Form1& f = Load();
+    const QString song = WriteSong(Path("a.vos"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(song), QUrl::fromLocalFile(Path("second.vos"))});
+    f.Picture2_OLEDragDrop(&data);
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_EQ(f.Song.ProjectPath, song) << "the first file of the drop";
+    EXPECT_EQ(GlobalSettings::App().History, (QStringList{QString(), song}));
+}
+
+// ---- File dialogs ----
+
+TEST_F(Form1FileTest, CancellingAnyFileDialogChangesAndShowsNothing) {
+    const QString project = Path("songs/p.vos");
+    const QString projects =
+        U(u"プロジェクトバッチファイル(*.bat)|*.bat|VOKOスクリプト形式(*.vos)|*.vos|"
+          u"旧VOKO形式ファイル(*.wsq)|*.wsq|");
+    const struct {
+        std::function<void(Form1&)> run;
+        FileDialogRequest::Kind kind;
+        QString title;
+        QString filter;
+        int filterIndex;
+        int flags;
+        QString fileName;
+    } cases[] = {
+        {[](Form1& f) { f.mnOpen_Click(); }, FileDialogRequest::Kind::Open, U(u"ファイルを開く"),
+         projects + U(u"すべてのファイル(*.*)|*.*"), 2, 2054, ""},
+        {[](Form1& f) { f.mnAppendLoad_Click(); }, FileDialogRequest::Kind::Open, U(u"追加で読み込む"),
+         projects + U(u"すべてのファイル|*.*"), 2, 6148, ""},
+        {[](Form1& f) { f.mnImport_Click(); }, FileDialogRequest::Kind::Open, U(u"インポート"),
+         U(u"SMF形式ファイル(*.smf,*.mid)|*.smf;*.mid|VSQ形式ファイル(*.vsq)|*.vsq"), 0, 2054, ""},
+        {[](Form1& f) { f.mnSaveAt_Click(); }, FileDialogRequest::Kind::Save, U(u"名前を付けて保存"),
+         U(u"VOKOスクリプト形式(*.vos)|*.vos|すべてのファイル(*.*)|*.*"), 1, 2050, Path("songs/p")},
+        {[](Form1& f) { f.mnSaveExport_Click(); }, FileDialogRequest::Kind::Save,
+         U(u"形式を指定してエクスポート"),
+         U(u"SMFファイル(*.mid)|*.mid|VSQ形式ファイル(*.vsq)|*.vsq|すべてのファイル(*.*)|*.*"), 1, 2050,
+         Path("songs/p")},
+    };
+    for (const auto& c : cases) {
+        Form1& f = Load();
+        GlobalSettings::App().DebugMode = true;  // cancelling is no error: nothing may end the program
+        f.OpenProject(WriteSong(project));
+        f.Song.SetModified(false);
+        const QString title = f.windowTitle();
+        const QStringList before = QDir(Path("songs")).entryList(QDir::Files);
+        prompts.Clear();
+        prompts.AnswerFile(std::nullopt);
+        c.run(f);
+        ASSERT_EQ(prompts.Calls().size(), 1u) << c.title.toStdString();
+        const FileDialogRequest& r = prompts.Calls()[0].file;
+        EXPECT_EQ(r.kind, c.kind) << c.title.toStdString();
+        EXPECT_EQ(r.DialogTitle, c.title);
+        EXPECT_EQ(r.Filter, c.filter);
+        EXPECT_EQ(r.FilterIndex, c.filterIndex) << c.title.toStdString();
+        EXPECT_EQ(r.Flags, c.flags) << c.title.toStdString();
+        EXPECT_EQ(r.FileName, c.fileName) << c.title.toStdString();
+        EXPECT_EQ(f.Song.ProjectPath, project);
+        EXPECT_EQ(f.Song.NoteCount, 3);
+        EXPECT_FALSE(f.Song.Modified);
+        EXPECT_EQ(f.SkipNextEnter, 0) << c.title.toStdString();
+        EXPECT_EQ(f.windowTitle(), title);
+        EXPECT_EQ(QDir(Path("songs")).entryList(QDir::Files), before);
+        EXPECT_EQ(GlobalSettings::App().History, QStringList{QString()});
+    }
+}
+
+// ---- Export ----
+
+TEST_F(Form1FileTest, ExportIsChosenByTheNamesEndingAndLeavesTheProjectAsItIs) {
+    const struct {
+        QString name;
+        bool written;
+        QStringList messages;
+        std::vector<bool> existedAtMessage;
+    } cases[] = {
+        {"s.mid", true, {}, {}},
+        {"s.smf", true, {}, {}},
+        {"s.STM", true, {U(u"歌うTmidity形式のsmfファイルを生成します")}, {true}},
+        {"s.Aqu", true, {U(u"AquesTone形式のsmfファイルを生成します")}, {false}},
+        {"s.vsq", false, {U(u"VSQ形式のエクスポートはまだ使えません。")}, {false}},
+    };
+    for (const auto& c : cases) {
+        Form1& f = Load();
+        f.OpenProject(WriteSong(Path("p.vos")));
+        f.Song.SetModified(true);
+        const QString out = Path("out/" + c.name);
+        QDir().mkpath(Path("out"));
+        prompts.watched = out;
+        prompts.existedAtMessage.clear();
+        prompts.AnswerFile(out);
+        f.mnSaveExport_Click();
+        EXPECT_EQ(QFile::exists(out), c.written) << c.name.toStdString();
+        EXPECT_EQ(ReadBytes(out).startsWith("MThd"), c.written) << c.name.toStdString();
+        EXPECT_EQ(prompts.Texts().mid(1), c.messages) << c.name.toStdString();
+        EXPECT_EQ(prompts.existedAtMessage, c.existedAtMessage) << c.name.toStdString();
+        EXPECT_EQ(f.Song.ProjectPath, Path("p.vos"));
+        EXPECT_TRUE(f.Song.Modified);
+    }
+}
+
+// ---- Recent files ----
+
+TEST_F(Form1FileTest, TheRecentFilesMenuFollowsTheList) {
+    Form1& f = Load();
+    const QStringList three = {QString(), "/a/1.vos", "/b/R&B.vos", "/c/3.vos"};
+    GlobalSettings::App().History = three;
+    f.RefreshHistoryMenu();
+    EXPECT_FALSE(f.mnHistory[0]->isVisible());
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(f.mnHistory[size_t(i)]->isVisible());
+        EXPECT_EQ(f.mnHistory[size_t(i)]->data().toString(), three[i]);
+    }
+    EXPECT_EQ(f.mnHistory[2]->text(), "/b/R&&B.vos") << "shown with its \"&\", not as a shortcut key";
+
+    GlobalSettings::App().History = {QString(), "/z.vos"};
+    f.RefreshHistoryMenu();
+    EXPECT_TRUE(f.mnHistory[1]->isVisible());
+    EXPECT_FALSE(f.mnHistory[2]->isVisible());
+    EXPECT_FALSE(f.mnHistory[3]->isVisible());
+
+    GlobalSettings::App().History = {QString()};
+    f.RefreshHistoryMenu();
+    EXPECT_TRUE(f.mnHistory[0]->isVisible());
+    EXPECT_FALSE(f.mnHistory[1]->isVisible());
+    f.mnHistory[0]->trigger();
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+TEST_F(Form1FileTest, AMissingRecentFileIsRemovedWithAWarningAndAnExistingOneOpens) {
+    const QString song = WriteSong(Path("a.vos"));
+    const QString gone = Path("gone.vos");
+    Form1& f = Load();
+    GlobalSettings::App().History = {QString(), gone, song};
+    f.RefreshHistoryMenu();
+    f.mnHistory[1]->trigger();
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].prompt, U(u"ファイルは移動されたか削除されています"));
+    EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::Exclamation);
+    EXPECT_EQ(GlobalSettings::App().History, (QStringList{QString(), song}));
+    EXPECT_EQ(f.mnHistory[1]->data().toString(), song);
+    EXPECT_FALSE(f.mnHistory[2]->isVisible());
+    EXPECT_EQ(f.Song.ProjectPath, QString());
+
+    GlobalSettings::App().History = {QString(), gone, song};
+    f.RefreshHistoryMenu();
+    f.mnHistory[2]->trigger();
+    EXPECT_EQ(f.Song.ProjectPath, song);
+    EXPECT_EQ(GlobalSettings::App().History, (QStringList{QString(), song, gone}));
+    EXPECT_EQ(f.mnHistory[1]->data().toString(), song);
+}
+
+// ---- Dropped files ----
+
+TEST_F(Form1FileTest, DropsOpenTheFirstFileAndNeverEndTheProgram) {
+    Form1& f = Load();
+    GlobalSettings::App().DebugMode = true;
+    const QString song = WriteSong(Path("a.vos"));
+
+    QMimeData text;
+    text.setText(song);
+    f.Form_OLEDragDrop(&text);
+    EXPECT_TRUE(f.Song.ProjectPath.isEmpty()) << "only a file list counts";
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(song)});
+    // As the window system delivers it: the window takes the drag, then the drop.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &drop);
+    EXPECT_EQ(f.Song.ProjectPath, song);
+    EXPECT_EQ(f.windowTitle(), U(u"歌 (a.vos) - ＶＯＫＯ"));
+    EXPECT_EQ(GlobalSettings::App().History, (QStringList{QString(), song}));
+
+    QMimeData broken;
+    broken.setUrls({QUrl::fromLocalFile(Path("gone.vos"))});
+    f.Picture2_OLEDragDrop(&broken);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].title, kUnexpectedError);
+    EXPECT_TRUE(f.Song.ProjectPath.isEmpty());
+    EXPECT_EQ(GlobalSettings::App().History, (QStringList{QString(), song}));
+}
+
+// ---- Commands whose dialogs or readers are not built ----
+
+TEST_F(Form1FileTest, CommandsWithoutTheirPartsSayTheyAreNotAvailable) {
+    const QString song = WriteSong(Path("a.vos"));
+    const struct {
+        std::function<void(Form1&)> run;
+        bool fileDialog;
+    } cases[] = {
+        {[](Form1& f) { f.mnNew_Click(); }, false},
+        {[](Form1& f) { f.mnProjSetting_Click(); }, false},
+        {[](Form1& f) { f.mnAppendLoad_Click(); }, true},
+        {[](Form1& f) { f.mnImport_Click(); }, true},
+    };
+    for (const auto& c : cases) {
+        Form1& f = Load();
+        f.OpenProject(song);
+        const QString label = f.lblVoice->text();
+        if (c.fileDialog) prompts.AnswerFile(Path("x.mid"));
+        c.run(f);
+        const auto& calls = prompts.Calls();
+        ASSERT_EQ(calls.size(), c.fileDialog ? 2u : 1u);
+        EXPECT_EQ(calls.back().title, kUnexpectedError);
+        EXPECT_TRUE(calls.back().prompt.contains(U(u"まだ使えません"))) << calls.back().prompt.toStdString();
+        EXPECT_EQ(f.Song.ProjectPath, song);
+        EXPECT_EQ(f.Song.NoteCount, 3);
+        EXPECT_FALSE(f.Song.Modified);
+        EXPECT_EQ(f.lblVoice->text(), label);
+        EXPECT_EQ(f.SkipNextEnter, 0);
+    }
+}
+
+// ---- Voice label ----
+
+TEST_F(Form1FileTest, TheVoiceLabelShowsTheProfileNameOrTheFolderName) {
+    const QString named = Path("banks/named");
+    const QString plain = Path("banks/plain");
+    QDir().mkpath(named);
+    QDir().mkpath(plain);
+    TestFiles::Write(named + "/character.txt", "name=Alto\r\n");
+    const struct {
+        QString folder;
+        QString label;
+    } cases[] = {
+        {named, "Alto"},
+        {plain, "plain"},
+        {"", U(u"原音ありません")},
+    };
+    Form1& f = Load();
+    for (const auto& c : cases) {
+        f.Song.VoiceDir = c.folder;
+        f.UpdateVoiceLabel();
+        EXPECT_EQ(f.lblVoice->text(), c.label) << c.folder.toStdString();
+    }
+}
+
+}  // namespace
