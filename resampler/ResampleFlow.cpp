@@ -2,6 +2,7 @@
 #include "ResampleFlow.h"
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <span>
@@ -24,6 +25,17 @@ const std::string& Arg(const std::vector<std::string>& args, std::size_t positio
 }
 
 std::int32_t Rounded(double x) { return TruncInt32(x + 0.5); }
+
+// The joining tool takes whatever stands under the output name, so a run that fails must not leave an
+// older note (or a half-written one) there. The input itself is never removed, even when named twice.
+void RemoveOutput(const std::string& output, const std::string& input) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(output, error);
+    if (error || !(fs::is_regular_file(status) || fs::is_symlink(status))) return;
+    if (fs::equivalent(output, input, error)) return;
+    fs::remove(output, error);
+}
 
 bool LoadInput(ResampleJob& job, std::ostream& out) {
     LoadedSample loaded = IsAiffPath(job.inputPath) ? load_aiff(job.inputPath, kSamplePad, out)
@@ -174,6 +186,7 @@ int RunResampler(const ResamplerBuild& build, const std::vector<std::string>& ar
     job.inputPath = Arg(args, 1);
     job.outputPath = Arg(args, 2);
     if (Given(args, 5)) job.flags = ResamplerFlags(Arg(args, 5));
+    RemoveOutput(job.outputPath, job.inputPath);
 
     if (!LoadInput(job, out)) return -1;
     job.scale = build_pitch_scale(job.rate, 3072);
@@ -192,6 +205,7 @@ int RunResampler(const ResamplerBuild& build, const std::vector<std::string>& ar
     }
     job.samples = {};
     if (write_wav(job.outputPath, note, 16, 1, 44100) != 0) {
+        RemoveOutput(job.outputPath, job.inputPath);
         out << CFormat("file write error. %s\n", job.outputPath.c_str());
         return -1;
     }
