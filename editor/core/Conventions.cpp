@@ -236,6 +236,17 @@ qint32 CLng(double x) {
 
 double IntFloor(double x) { return std::floor(x); }
 
+qint32 AddLng(qint32 a, qint32 b) {
+    qint32 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) throw RuntimeError(ErrOverflow);
+    return sum;
+}
+
+double Divide(double a, double b) {
+    if (b == 0) throw RuntimeError(ErrDivZero);
+    return a / b;
+}
+
 double Fix(double x) { return std::trunc(x); }
 
 QString FloatText(float value) { return NumberText(value, 7); }

@@ -18,6 +18,11 @@ qint32 CLng(double x);
 double IntFloor(double x);  // largest whole number not above x
 double Fix(double x);       // fraction dropped
 
+// The old runtime's checked arithmetic: RuntimeError 6 when a 32-bit sum overflows, 11 for a
+// division by zero.
+qint32 AddLng(qint32 a, qint32 b);
+double Divide(double a, double b);
+
 // Shortest text that reads back as the same value ("." decimal, no leading blank), with at most seven
 // (float) or fifteen (double) significant digits; exponent form "1.5E+10" only for very large or small
 // values.

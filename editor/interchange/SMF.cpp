@@ -16,12 +16,6 @@ namespace {
 
 const QString kAppTitle = QStringLiteral("VOKO - 歌声合成ツール");
 
-qint32 CheckedAdd(qint32 a, qint32 b) {
-    qint32 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) throw RuntimeError(ErrOverflow);
-    return sum;
-}
-
 // The quantity's 7-bit groups, most significant first; count (when given) grows by one per byte.
 qint32 ReadVarLenCounting(SmfInput& in, qint16* count) {
     qint32 value = 0;
@@ -92,9 +86,7 @@ QString TempoEntry(qint32 tick, const QByteArray& data) {
 double TempoEntryTick(const QString& entry) { return Conventions::Val(entry.section(u' ', 0, 0)); }
 
 float TempoEntryBpm(const QString& entry) {
-    const double micros = Conventions::Val(entry.section(u' ', 1, 1));
-    if (micros == 0) throw RuntimeError(ErrDivZero);
-    return float(60000000.0 / micros);
+    return float(Conventions::Divide(60000000.0, Conventions::Val(entry.section(u' ', 1, 1))));
 }
 
 float FirstTempoBpm(const QStringList& tempos) {
@@ -122,7 +114,7 @@ qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
             RefuseRunningStatus();
             break;
         }
-        tick = CheckedAdd(tick, delta);
+        tick = Conventions::AddLng(tick, delta);
         if (status != 0xFF) {
             SkipEventData(in, status);
             continue;

@@ -60,17 +60,6 @@ quint8 DataByte(double value) {
     return quint8(value);
 }
 
-qint32 CheckedAdd(qint32 a, qint32 b) {
-    qint32 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) throw RuntimeError(ErrOverflow);
-    return sum;
-}
-
-double Divide(double a, double b) {
-    if (b == 0) throw RuntimeError(ErrDivZero);
-    return a / b;
-}
-
 // The number that starts right after the first "tempo=" of a record, or nothing without one.
 bool RecordTempo(const QString& record, double& value) {
     const qsizetype at = record.indexOf(QStringLiteral("tempo="));
@@ -93,16 +82,15 @@ void AppendController(TrackBuffer& track, quint8 controller, quint8 value) {
     AppendByte(track, value);
 }
 
-void AppendEndOfTrack(TrackBuffer& track) {
-    AppendBytes(track, QByteArray("\x00\xFF\x2F\x00", 4));
-}
+void AppendEndOfTrack(TrackBuffer& track) { AppendBytes(track, QByteArray("\x00\xFF\x2F\x00", 4)); }
 
 TrackBuffer ControlTrack(float tempo, const QStringList& lines, const QList<qint32>& Lengs,
                          const QStringList& Datas, qsizetype count) {
     TrackBuffer track(1, '\0');
     AppendMetaText(track, 0x03, QStringLiteral("Control"));
     AppendByte(track, 0);
-    AppendTempo(track, Conventions::CLng(Conventions::IntFloor(Divide(60.0, tempo) * 1000000.0)));
+    AppendTempo(track,
+                Conventions::CLng(Conventions::IntFloor(Conventions::Divide(60.0, tempo) * 1000000.0)));
     AppendBytes(track, QByteArray("\x00\xFF\x58\x04\x04\x02\x18\x08", 8));
     AppendByte(track, 0);
     AppendMetaText(track, 0x06, QStringLiteral("Setup"));
@@ -118,7 +106,7 @@ TrackBuffer ControlTrack(float tempo, const QStringList& lines, const QList<qint
         double value = 0;
         if (RecordTempo(At(Datas, j), value)) {
             const double cut = std::floor(value * 100) / 100;
-            const double micros = Conventions::IntFloor(Divide(60000000.0, cut));
+            const double micros = Conventions::IntFloor(Conventions::Divide(60000000.0, cut));
             AppendVarLen(track, Conventions::CLng(since));
             AppendTempo(track, Conventions::CLng(micros));
             since = 0;
@@ -134,7 +122,8 @@ QString ItemsText(const QStringList& fields) {
     QString items;
     const double pre = Conventions::Val(fields[0]);
     if (pre != 0) items += QStringLiteral(" offset=") + Conventions::DoubleText(pre);
-    if (!fields[2].isEmpty() && fields[2] != QStringLiteral("100")) items += QStringLiteral(" mod=") + fields[2];
+    if (!fields[2].isEmpty() && fields[2] != QStringLiteral("100"))
+        items += QStringLiteral(" mod=") + fields[2];
     if (!fields[4].isEmpty()) items += QStringLiteral(" flag=") + fields[4];
     if (!fields[5].isEmpty()) {
         QString options = fields[5];
@@ -147,10 +136,10 @@ QString ItemsText(const QStringList& fields) {
 // Bends every 5 ticks from the note's pitch list, then one back to the centre; returns the ticks
 // of the note left for its note off.
 qint32 AppendBends(TrackBuffer& track, const QStringList& fields, double runningTempo, qint32 length) {
-    const double step = Conventions::IntFloor(Divide(60.0 / 96.0, runningTempo) * 44100 + 0.5);
+    const double step = Conventions::IntFloor(Conventions::Divide(60.0 / 96.0, runningTempo) * 44100 + 0.5);
     const float stepMs = float(step / 44100 * 1000);
     // The points that fall inside the pre-utterance lie before the note's start.
-    qint32 k = Conventions::CLng(Divide(Conventions::Val(fields[0]), stepMs));
+    qint32 k = Conventions::CLng(Conventions::Divide(Conventions::Val(fields[0]), stepMs));
     const QStringList items = fields[3].split(u' ');
     qint32 left = length;
     auto centre = [&](qint32 delta) {
@@ -213,7 +202,7 @@ TrackBuffer VoiceTrack(float tempo, const QList<qint32>& Lengs, const QStringLis
         if (Conventions::Val(fields[1]) == 0) fields[1] = QStringLiteral("100");
         const qint32 length = At(Lengs, i);
         if (NoteMan::IsRest(Words[i])) {
-            gap = CheckedAdd(gap, length / 4);
+            gap = Conventions::AddLng(gap, length / 4);
             continue;
         }
         RecordTempo(Datas[i], runningTempo);
@@ -249,7 +238,8 @@ TrackBuffer VoiceTrack(float tempo, const QList<qint32>& Lengs, const QStringLis
         AppendByte(track, key);
         AppendByte(track, DataByte(std::min(velocity, 127.0)));
         qint32 left = std::max(length / 4, 0);
-        if (!fields[3].isEmpty() && fields[3].contains(u'Q')) left = AppendBends(track, fields, runningTempo, left);
+        if (!fields[3].isEmpty() && fields[3].contains(u'Q'))
+            left = AppendBends(track, fields, runningTempo, left);
         AppendVarLen(track, left);
         AppendByte(track, 0x80);
         AppendByte(track, key);
@@ -260,7 +250,9 @@ TrackBuffer VoiceTrack(float tempo, const QList<qint32>& Lengs, const QStringLis
     return track;
 }
 
-QStringList ProjectLine(const SongModel& song) { return {QStringLiteral("@rem project=") + song.ProjectName}; }
+QStringList ProjectLine(const SongModel& song) {
+    return {QStringLiteral("@rem project=") + song.ProjectName};
+}
 
 }  // namespace
 
@@ -279,8 +271,8 @@ void WriteSmfFile(float tempo, const QStringList& lines, const QList<qint32>& Le
 }
 
 void ExportSmf(const SongModel& song, const QString& path) {
-    const QStringList lines =
-        ProjectLine(song) << QStringLiteral("@set tempo=") + Conventions::FloatText(song.Tempo);
+    const QStringList lines = ProjectLine(song)
+                              << QStringLiteral("@set tempo=") + Conventions::FloatText(song.Tempo);
     WriteSmfFile(song.Tempo, lines, song.Lengs, song.Words, song.Notes, song.Datas, path, QString());
 }
 

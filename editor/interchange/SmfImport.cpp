@@ -32,8 +32,8 @@ qint32 ReadChosenTrack(SmfInput& in, const SmfHeader& header, qint16 track, qint
     for (int i = 1;; ++i) {
         if (i == track || i > header.tracks) {
             if (tempos.isEmpty()) {
-                if (tempo == 0) throw RuntimeError(ErrDivZero);
-                tempos.append(QStringLiteral("0 ") + Conventions::DoubleText(60000000.0 / tempo));
+                tempos.append(QStringLiteral("0 ") +
+                              Conventions::DoubleText(Conventions::Divide(60000000.0, tempo)));
             }
             const qint32 result =
                 SmfNoteTrack::ReadNoteTrack(in, header.division, count, tempos, Lengs, Words, Notes, Datas);

@@ -21,18 +21,9 @@ struct Bend {
     double value;
 };
 
-double Divide(double a, double b) {
-    if (b == 0) throw RuntimeError(ErrDivZero);
-    return a / b;
+QString TempoText(float tempo) {
+    return QStringLiteral("tempo=") + Conventions::Format(tempo, QStringLiteral("0.00"));
 }
-
-qint32 CheckedAdd(qint32 a, qint32 b) {
-    qint32 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) throw RuntimeError(ErrOverflow);
-    return sum;
-}
-
-QString TempoText(float tempo) { return QStringLiteral("tempo=") + Conventions::Format(tempo, QStringLiteral("0.00")); }
 
 QString PitchList(const std::vector<Bend>& bends, qint16 division, qint16 sensitivity, float tempo,
                   qint32 maxPoints, qint32* pointsMade) {
@@ -67,7 +58,8 @@ std::vector<Bend> ParseBends(const QString& bends) {
     std::vector<Bend> out;
     if (bends.isEmpty()) return out;
     for (const QString& item : bends.split(u',')) {
-        out.push_back({Conventions::Val(item.section(u' ', 0, 0)), Conventions::Val(item.section(u' ', 1, 1))});
+        out.push_back(
+            {Conventions::Val(item.section(u' ', 0, 0)), Conventions::Val(item.section(u' ', 1, 1))});
     }
     return out;
 }
@@ -76,7 +68,13 @@ class NoteTrackReader {
 public:
     NoteTrackReader(SmfInput& in, qint16 division, qint32& n, QStringList& tempos, QList<qint32>& Lengs,
                     QStringList& Words, QList<qint32>& Notes, QStringList& Datas)
-        : in_(in), division_(division), n_(n), tempos_(tempos), Lengs_(Lengs), Words_(Words), Notes_(Notes),
+        : in_(in),
+          division_(division),
+          n_(n),
+          tempos_(tempos),
+          Lengs_(Lengs),
+          Words_(Words),
+          Notes_(Notes),
           Datas_(Datas) {}
 
     qint32 Read();
@@ -234,13 +232,14 @@ void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
 void NoteTrackReader::ApplyMode2(qint32 index) {
     const AppSettings& app = GlobalSettings::App();
     QString& record = Datas_[index];
-    if (!app.Mode2PBS.isEmpty() && !app.Mode2PBW.isEmpty() && index > 0 && !NoteMan::IsRest(Words_[index - 1])) {
+    if (!app.Mode2PBS.isEmpty() && !app.Mode2PBW.isEmpty() && index > 0 &&
+        !NoteMan::IsRest(Words_[index - 1])) {
         const double r = std::pow(2.0, std::abs(Notes_[index - 1] - Notes_[index]) / 12.0);
         float s = float(Conventions::Val(app.Mode2PBS) * r);
         float w = float(Conventions::Val(app.Mode2PBW) * r);
-        const float h1 = float(Divide(Lengs_[index - 1] * 31.25, tempo_) * 0.5);
+        const float h1 = float(Conventions::Divide(Lengs_[index - 1] * 31.25, tempo_) * 0.5);
         if (-s > h1) s = -h1;
-        const float h2 = float(Divide(Lengs_[index] * 31.25, tempo_) * 0.5);
+        const float h2 = float(Conventions::Divide(Lengs_[index] * 31.25, tempo_) * 0.5);
         if (w + s > h2) w = h2 - s;
         NoteMan::SetNoteOption(record, QStringLiteral("PBS"), Conventions::FloatText(std::floor(s)));
         NoteMan::SetNoteOption(record, QStringLiteral("PBW"), Conventions::FloatText(std::floor(w)));
@@ -305,14 +304,14 @@ qint32 NoteTrackReader::Read() {
         return -1;
     }
     in_.EnterChunk(SMF::ReadLongBE(in_));
-    factor_ = float(Divide(1920, division_));
+    factor_ = float(Conventions::Divide(1920, division_));
     tempo_ = SMF::FirstTempoBpm(tempos_);
     writtenTempo_ = tempo_;
     tempoText_ = TempoText(tempo_);
     while (!in_.AtEnd()) {
         const qint32 delta = SMF::ReadVarLen(in_);
-        tick_ = CheckedAdd(tick_, delta);
-        gap_ = CheckedAdd(gap_, delta);
+        tick_ = Conventions::AddLng(tick_, delta);
+        gap_ = Conventions::AddLng(gap_, delta);
         WalkTempos();
         if (in_.AtEnd()) break;  // a delta time cut off with the chunk
         const quint8 status = in_.ReadByte();

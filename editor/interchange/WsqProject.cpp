@@ -37,7 +37,8 @@ void ApplyWsqLines(SongModel& song, const QStringList& lines, const VoiceIndexLo
     }
 }
 
-void OpenWsqProject(SongModel& song, WindowHost& host, const QString& path, const VoiceIndexLoader& loadOtoIni) {
+void OpenWsqProject(SongModel& song, WindowHost& host, const QString& path,
+                    const VoiceIndexLoader& loadOtoIni) {
     float fileTempo = 0;  // the file's tempo event; only a tempo line sets the project's tempo
     QStringList lines;
     qint32 n = 0;

@@ -81,6 +81,17 @@ TEST(Conventions, IntegerConversionsRaiseOverflow) {
     for (double x : overflowLong) EXPECT_EQ(OverflowOf([x] { CLng(x); }), ErrOverflow) << x;
 }
 
+TEST(Conventions, CheckedArithmeticRaisesLikeTheOldRuntime) {
+    EXPECT_EQ(AddLng(2147483640, 7), 2147483647);
+    EXPECT_EQ(AddLng(-2147483647, -1), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(OverflowOf([] { AddLng(2147483647, 1); }), ErrOverflow);
+    EXPECT_EQ(OverflowOf([] { AddLng(-2147483647, -2); }), ErrOverflow);
+    EXPECT_EQ(Divide(1, 8), 0.125);
+    EXPECT_EQ(Divide(-3, 0.5), -6);
+    EXPECT_EQ(OverflowOf([] { Divide(1, 0); }), ErrDivZero);
+    EXPECT_EQ(OverflowOf([] { Divide(0, -0.0); }), ErrDivZero);
+}
+
 TEST(Conventions, FloatTextIsShortestWithSevenDigitsAtMost) {
     const struct {
         float value;

@@ -1,11 +1,11 @@
 // The track chooser: its answer for OK with and without a row, cancel and closing, and its keys.
 #include <gtest/gtest.h>
 
+#include <QInputDevice>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QInputDevice>
-#include <QKeyEvent>
 #include <functional>
 
 #include "../support/WidgetApp.h"
@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    const QInputDevice keyboard(QStringLiteral("keys"), 1,
                                                                QInputDevice::DeviceType::Keyboard);
                                    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-                                       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, 0, 0, 0, {}, false,
-                                                       1, &keyboard);
+                                       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, 0, 0, 0, {},
+                                                       false, 1, &keyboard);
                                        f.keyPressEvent(&press);
                                    }
                                    EXPECT_TRUE(f.isVisible());

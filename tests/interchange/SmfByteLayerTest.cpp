@@ -99,18 +99,17 @@ const auto kLong = [](SmfInput& in) -> qint64 { return SMF::ReadLongBE(in); };
 const auto kInt = [](SmfInput& in) -> qint64 { return SMF::ReadIntBE(in); };
 const auto kVar = [](SmfInput& in) -> qint64 { return SMF::ReadVarLen(in); };
 
-INSTANTIATE_TEST_SUITE_P(Readers, ReaderTest,
-                         testing::Values(ReaderCase{"7F FF", kInt, 32767, 2}, ReaderCase{"80 00", kInt, -1000, 0},
-                                         ReaderCase{"00 00 00 06", kLong, 6, 4},
-                                         ReaderCase{"80 00 00 00", kLong, -1000, 0},
-                                         ReaderCase{"83 60 55", kVar, 480, 2},
-                                         ReaderCase{"87 FF FF FF 7F", kVar, 2147483647, 5},
-                                         ReaderCase{"88 80 80 80 00", kVar, -1000, 0},
-                                         // Leading zero groups are allowed in any number.
-                                         ReaderCase{"80 80 80 80 80 80 05", kVar, 5, 7},
-                                         // Past the end of the file a byte reads as 0.
-                                         ReaderCase{"01", kLong, 0x01000000, 1},
-                                         ReaderCase{"83", kVar, 384, 1}, ReaderCase{"", kInt, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ReaderTest,
+    testing::Values(ReaderCase{"7F FF", kInt, 32767, 2}, ReaderCase{"80 00", kInt, -1000, 0},
+                    ReaderCase{"00 00 00 06", kLong, 6, 4}, ReaderCase{"80 00 00 00", kLong, -1000, 0},
+                    ReaderCase{"83 60 55", kVar, 480, 2}, ReaderCase{"87 FF FF FF 7F", kVar, 2147483647, 5},
+                    ReaderCase{"88 80 80 80 00", kVar, -1000, 0},
+                    // Leading zero groups are allowed in any number.
+                    ReaderCase{"80 80 80 80 80 80 05", kVar, 5, 7},
+                    // Past the end of the file a byte reads as 0.
+                    ReaderCase{"01", kLong, 0x01000000, 1}, ReaderCase{"83", kVar, 384, 1},
+                    ReaderCase{"", kInt, 0, 0}));
 
 TEST(SmfReaders, VarLenCountCountsTheBytes) {
     SmfInput in(Hex("81 80 00 7F"));

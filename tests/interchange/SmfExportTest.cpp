@@ -59,9 +59,7 @@ protected:
         return at < 0 ? QByteArray() : body.mid(at + last.size());
     }
 
-    void WriteTable(const QString& name, const QByteArray& text) {
-        TestFiles::Write(Path(name), text);
-    }
+    void WriteTable(const QString& name, const QByteArray& text) { TestFiles::Write(Path(name), text); }
 
     QTemporaryDir dir;
 };
@@ -70,7 +68,8 @@ const QByteArray kEnd = Hex("00 FF 2F 00");
 const QByteArray kA = Hex("82 A0");  // "あ" in CP932
 
 TEST_F(SmfExportTest, OneNoteGivesTheWholeLayout) {
-    const QByteArray file = Export({{QStringLiteral("あ"), 36, 1920, QString()}}, {}, 120, {"@set tempo=120"});
+    const QByteArray file =
+        Export({{QStringLiteral("あ"), 36, 1920, QString()}}, {}, 120, {"@set tempo=120"});
     EXPECT_EQ(HexText(file.left(14)), HexText(QByteArray("MThd") + Hex("00 00 00 06 00 01 00 02 01 E0")));
     const QList<QByteArray> tracks = SmfTestTools::TrackBodies(file);
     ASSERT_EQ(tracks.size(), 2);
@@ -85,10 +84,8 @@ TEST_F(SmfExportTest, OneNoteGivesTheWholeLayout) {
 }
 
 TEST_F(SmfExportTest, RestsBecomeTheDeltaOfTheNextNote) {
-    const QByteArray file = Export({{"あ", 36, 1920, {}},
-                                    {"R", 36, 1000, {}},
-                                    {" ", 36, 3, {}},
-                                    {"あ", 38, 1920, {}}});
+    const QByteArray file =
+        Export({{"あ", 36, 1920, {}}, {"R", 36, 1000, {}}, {" ", 36, 3, {}}, {"あ", 38, 1920, {}}});
     const QByteArray second = Hex("81 7A FF 05 02") + kA + Hex("00 90 3E 64");  // 1000 \ 4 + 3 \ 4 = 250
     EXPECT_TRUE(VoiceEvents(file).contains(second)) << HexText(VoiceEvents(file)).toStdString();
 }
@@ -112,19 +109,23 @@ TEST_P(ItemTextTest, PropertiesTravelAsTextEvents) {
         SMF::AppendMetaText(expected, 1, text);
     }
     expected += Hex("00 FF 05 02 82 A9");
-    EXPECT_TRUE(VoiceEvents(Export(song)).startsWith(expected)) << HexText(VoiceEvents(Export(song))).toStdString();
+    EXPECT_TRUE(VoiceEvents(Export(song)).startsWith(expected))
+        << HexText(VoiceEvents(Export(song))).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, ItemTextTest,
-    testing::Values(
-        ItemCase{"NothingToSay", 0, "0:0\t\t100\t\t\t", {}},
-        ItemCase{"Options", 7, "\t\t\t\t\ttempo=130\\nenv=0 5 35 0 100 100 0",
-                 {"0007: tempo=130 env=0,5,35,0,100,100,0"}},
-        ItemCase{"AllItemsAndPitch", 12, "12.5:30\t80\t50\t0Q120 5\tg-5\tstp=20",
-                 {"0012: offset=12.5 mod=50 flag=g-5 stp=20", "0012: pitch=0Q120 5"}},
-        ItemCase{"ModOf100IsLeftOut", 1, "\t\t100\t\tB", {"0001: flag=B"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Items, ItemTextTest,
+                         testing::Values(ItemCase{"NothingToSay", 0, "0:0\t\t100\t\t\t", {}},
+                                         ItemCase{"Options",
+                                                  7,
+                                                  "\t\t\t\t\ttempo=130\\nenv=0 5 35 0 100 100 0",
+                                                  {"0007: tempo=130 env=0,5,35,0,100,100,0"}},
+                                         ItemCase{"AllItemsAndPitch",
+                                                  12,
+                                                  "12.5:30\t80\t50\t0Q120 5\tg-5\tstp=20",
+                                                  {"0012: offset=12.5 mod=50 flag=g-5 stp=20",
+                                                   "0012: pitch=0Q120 5"}},
+                                         ItemCase{"ModOf100IsLeftOut", 1, "\t\t100\t\tB", {"0001: flag=B"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmfExportTest, IntensityGivesTheVelocity) {
     const struct {
@@ -149,8 +150,8 @@ class BendValueTest : public SmfExportTest, public testing::WithParamInterface<B
 TEST_P(BendValueTest, CentsBecomeBendsHeldWithinTheRange) {
     const QString data = QStringLiteral("\t\t\t0Q120 ") + GetParam().cents + QStringLiteral("\t\t");
     const QByteArray events = VoiceEvents(Export({{"あ", 36, 480, data}}));
-    const QByteArray expected = Hex("00 90 3C 64 00 E0 00 40 05 E0") + Hex(GetParam().bend) +
-                                Hex("05 E0 00 40 6E 80 3C 00");
+    const QByteArray expected =
+        Hex("00 90 3C 64 00 E0 00 40 05 E0") + Hex(GetParam().bend) + Hex("05 E0 00 40 6E 80 3C 00");
     EXPECT_TRUE(events.contains(expected)) << HexText(events).toStdString();
 }
 
@@ -197,7 +198,8 @@ TEST_F(SmfExportTest, BendsFollowThePitchListAndStopWithTheNote) {
     EXPECT_TRUE(run.tail.startsWith(Hex("83 2E 80 3C 00")));
 
     // A pre-utterance of 60 ms skips the points that lie before the note: the first bend is value 12.
-    const QByteArray events = VoiceEvents(Export({{"あ", 36, 1920, "60\t\t\t0Q120 1 2 3 4 5 6 7 8 9 10 11 100 0"}}));
+    const QByteArray events =
+        VoiceEvents(Export({{"あ", 36, 1920, "60\t\t\t0Q120 1 2 3 4 5 6 7 8 9 10 11 100 0"}}));
     EXPECT_TRUE(events.contains(Hex("90 3C 64 05 E0 33 46 05 E0 00 40"))) << HexText(events).toStdString();
 }
 
@@ -264,14 +266,15 @@ TEST_P(FailedExportTest, LeavesTheEarlierFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailedExportTest,
-    testing::Values(FailCase{"TempoZero", {{"あ", 36, 480, {}}}, {}, 0, ErrDivZero},
-                    FailCase{"TempoOptionZero", {{"あ", 36, 480, "\t\t\t\t\ttempo=0.001"}}, {}, 120, ErrDivZero},
-                    FailCase{"NegativeRest", {{"R", 36, -4000, {}}, {"あ", 36, 480, {}}}, {}, 120, ErrOverflow},
-                    FailCase{"NegativeIntensity", {{"あ", 36, 480, "\t-5"}}, {}, 120, ErrOverflow},
-                    // A key above 127 would read back as a status byte.
-                    FailCase{"KeyAbove127", {{"あ", 110, 480, {}}}, {}, 120, ErrOverflow},
-                    FailCase{"TableAbove255", {{"か", 36, 480, {}}}, "AQ", 120, ErrOverflow},
-                    FailCase{"ProgramAbove127", {{"か", 36, 480, {}}}, "TM", 120, ErrOverflow}),
+    testing::Values(
+        FailCase{"TempoZero", {{"あ", 36, 480, {}}}, {}, 0, ErrDivZero},
+        FailCase{"TempoOptionZero", {{"あ", 36, 480, "\t\t\t\t\ttempo=0.001"}}, {}, 120, ErrDivZero},
+        FailCase{"NegativeRest", {{"R", 36, -4000, {}}, {"あ", 36, 480, {}}}, {}, 120, ErrOverflow},
+        FailCase{"NegativeIntensity", {{"あ", 36, 480, "\t-5"}}, {}, 120, ErrOverflow},
+        // A key above 127 would read back as a status byte.
+        FailCase{"KeyAbove127", {{"あ", 110, 480, {}}}, {}, 120, ErrOverflow},
+        FailCase{"TableAbove255", {{"か", 36, 480, {}}}, "AQ", 120, ErrOverflow},
+        FailCase{"ProgramAbove127", {{"か", 36, 480, {}}}, "TM", 120, ErrOverflow}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The export read by an independent reader.
@@ -308,17 +311,18 @@ TEST_F(SmfExportTest, MidoReadsTheTracksTempoLyricsNotesAndBends) {
     const QStringList voice = summary(tracks[1].toArray());
     ASSERT_GE(voice.size(), 2);
     EXPECT_EQ(voice[0], "0 track_name Voice A");
-    EXPECT_EQ(voice[1], QStringLiteral("0 text このファイル形式は予告無く変更・廃止される可能性があります。\n"
-                                       "対応プログラムを作成する場合はそのリスクを覚悟の上作成してください。"));
+    EXPECT_EQ(voice[1],
+              QStringLiteral("0 text このファイル形式は予告無く変更・廃止される可能性があります。\n"
+                             "対応プログラムを作成する場合はそのリスクを覚悟の上作成してください。"));
     // The note walk divides each length by 4 on its own: the second note starts at 480 + 239.
-    EXPECT_EQ(voice.mid(2), (QStringList{"0 control_change 0 101 0", "0 control_change 0 100 0",
-                                         "0 control_change 0 6 10", "0 control_change 0 38 0",
-                                         QStringLiteral("0 lyrics さ"), "0 note_on 0 60 100",
-                                         "480 note_off 0 60 0", "719 text 0002: tempo=150",
-                                         "719 text 0002: pitch=0Q120 100 -50", QStringLiteral("719 lyrics くら"),
-                                         "719 note_on 0 64 80", "719 pitchwheel 0 0", "724 pitchwheel 0 819",
-                                         "729 pitchwheel 0 -410", "734 pitchwheel 0 0", "1199 note_off 0 64 0",
-                                         "1199 end_of_track"}));
+    EXPECT_EQ(
+        voice.mid(2),
+        (QStringList{"0 control_change 0 101 0", "0 control_change 0 100 0", "0 control_change 0 6 10",
+                     "0 control_change 0 38 0", QStringLiteral("0 lyrics さ"), "0 note_on 0 60 100",
+                     "480 note_off 0 60 0", "719 text 0002: tempo=150", "719 text 0002: pitch=0Q120 100 -50",
+                     QStringLiteral("719 lyrics くら"), "719 note_on 0 64 80", "719 pitchwheel 0 0",
+                     "724 pitchwheel 0 819", "729 pitchwheel 0 -410", "734 pitchwheel 0 0",
+                     "1199 note_off 0 64 0", "1199 end_of_track"}));
 }
 
 }  // namespace

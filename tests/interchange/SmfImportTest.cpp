@@ -74,14 +74,18 @@ TEST_P(ListTracksTest, ListsNumberAndName) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ListTracksTest,
     testing::Values(
-        ListCase{"Named", SmfFile(1, 480, {Meta(3, "Control") + kEnd, Meta(3, QStringLiteral("歌")) + kEnd}),
-                 {"1: Control", QStringLiteral("2: 歌")}, 0},
+        ListCase{"Named",
+                 SmfFile(1, 480, {Meta(3, "Control") + kEnd, Meta(3, QStringLiteral("歌")) + kEnd}),
+                 {"1: Control", QStringLiteral("2: 歌")},
+                 0},
         ListCase{"Unnamed", SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + kEnd}), {"1: ", "2: "}, 0},
         // A track cut short by running status is listed, and so are the tracks after it.
         ListCase{"RunningStatus",
                  SmfFile(1, 480, {Meta(3, "A") + Hex("00 90 3C 64 00 3E 64") + kEnd, Meta(3, "B") + kEnd}),
-                 {"1: A", "2: B"}, 1},
-        ListCase{"MissingChunk", SmfFile(1, 480, {kEnd, kEnd}).replace(8 + 2, 2, Hex("00 03")), {"1: ", "2: "}, 0},
+                 {"1: A", "2: B"},
+                 1},
+        ListCase{
+            "MissingChunk", SmfFile(1, 480, {kEnd, kEnd}).replace(8 + 2, 2, Hex("00 03")), {"1: ", "2: "}, 0},
         ListCase{"Format0", SmfFile(0, 96, {Meta(3, "x") + kEnd}), {"1: x"}, 0},
         ListCase{"Format2", SmfFile(2, 480, {Meta(3, "x") + kEnd}), {}, 0},
         ListCase{"NotMidi", QByteArray("RIFF\x10\x00\x00\x00WAVEfmt ", 16), {}, 0},
@@ -119,32 +123,43 @@ TEST_P(MidiUtilImportTest, GivesNotesRestsTemposAndPitchList) {
     EXPECT_EQ(Import(path, 2, song, tempo), 4);
     EXPECT_EQ(song.count, 4);
     EXPECT_EQ(tempo, 120.0f);
-    const QString pitch = "0Q150.00" + QStringLiteral(" 0").repeated(23) + QStringLiteral(" 600").repeated(24) +
-                          " -300 -300 -300";
-    EXPECT_EQ(song.Elements(), (QStringList{QStringLiteral("36|さ|1920|\t100\t0\t\t\ttempo=120.00"),
-                                            "36| |960|\t\t\t\t\t", "36|R|960|\t\t\t\t\ttempo=150.00",
-                                            QStringLiteral("40|くら|3840|\t100\t0\t") + pitch + "\t\ttempo=150.00"}));
+    const QString pitch = "0Q150.00" + QStringLiteral(" 0").repeated(23) +
+                          QStringLiteral(" 600").repeated(24) + " -300 -300 -300";
+    EXPECT_EQ(song.Elements(),
+              (QStringList{QStringLiteral("36|さ|1920|\t100\t0\t\t\ttempo=120.00"), "36| |960|\t\t\t\t\t",
+                           "36|R|960|\t\t\t\t\ttempo=150.00",
+                           QStringLiteral("40|くら|3840|\t100\t0\t") + pitch + "\t\ttempo=150.00"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Divisions, MidiUtilImportTest, testing::Values(480, 96, 1000, 1920));
 
-TEST_F(SmfImportTest, TheFirstTrackOfAFormat0FileStartsAtTheCurrentTempo) {
-    const QString path = Write(SmfFile(0, 480, {kTempo120 + kOneNote + kEnd}));
+struct StartTempoCase {
+    const char* name;
+    QByteArray file;
+    qint16 track;
+    float tempo;  // the current tempo handed in, which comes back
+    QString element;
+};
+
+class StartTempoTest : public SmfImportTest, public testing::WithParamInterface<StartTempoCase> {};
+
+TEST_P(StartTempoTest, TheCurrentTempoStartsTheTrack) {
     Song song;
-    float tempo = 100;
-    EXPECT_EQ(Import(path, 1, song, tempo), 1);
-    EXPECT_EQ(tempo, 100.0f);
-    EXPECT_EQ(song.Elements(), QStringList{"36|あ|1920|\t100\t0\t\t\ttempo=120.00"});
+    float tempo = GetParam().tempo;
+    EXPECT_EQ(Import(Write(GetParam().file), GetParam().track, song, tempo), 1);
+    EXPECT_EQ(tempo, GetParam().tempo);
+    EXPECT_EQ(song.Elements(), QStringList{GetParam().element});
 }
 
-TEST_F(SmfImportTest, WithoutATempoEventTheCurrentTempoStays) {
-    const QString path = Write(SmfFile(1, 480, {Meta(3, "x") + kEnd, kOneNote + kEnd}));
-    Song song;
-    float tempo = 97.5f;
-    EXPECT_EQ(Import(path, 2, song, tempo), 1);
-    EXPECT_EQ(tempo, 97.5f);
-    EXPECT_EQ(song.Elements(), QStringList{"36|あ|1920|\t100\t0\t\t\ttempo=97.50"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartTempoTest,
+    testing::Values(
+        // Track 1 of a format-0 file: its own tempo events become tempo options.
+        StartTempoCase{"Format0FirstTrack", SmfFile(0, 480, {kTempo120 + kOneNote + kEnd}), 1, 100,
+                       "36|あ|1920|\t100\t0\t\t\ttempo=120.00"},
+        StartTempoCase{"NoTempoEvent", SmfFile(1, 480, {Meta(3, "x") + kEnd, kOneNote + kEnd}), 2, 97.5f,
+                       "36|あ|1920|\t100\t0\t\t\ttempo=97.50"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmfImportTest, ElementsAreAppendedAfterTheCount) {
     const QString path = Write(SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + kEnd}));
@@ -192,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SmfImportTest, RunningStatusIsRefusedAndTheNotesBeforeItStay) {
     SmfTestTools::MessageCapture capture;
-    const QString path = Write(SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + Hex("00 90 3E 64 83 60 3E 00") + kEnd}));
+    const QString path =
+        Write(SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + Hex("00 90 3E 64 83 60 3E 00") + kEnd}));
     Song song;
     float tempo = 120;
     EXPECT_EQ(Import(path, 2, song, tempo), 1);
@@ -202,7 +218,8 @@ TEST_F(SmfImportTest, RunningStatusIsRefusedAndTheNotesBeforeItStay) {
 
 TEST_F(SmfImportTest, AnErrorPutsTheSongBack) {
     // A tempo event with two data bytes after the first note.
-    const QString path = Write(SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + Hex("00 FF 51 02 07 A1") + kEnd}));
+    const QString path =
+        Write(SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + Hex("00 FF 51 02 07 A1") + kEnd}));
     Song song;
     song.Words = {"a"};
     song.Notes = {1};
@@ -233,9 +250,9 @@ TEST_F(SmfImportTest, AnExportedSongReadsBack) {
     float tempo = 120;
     EXPECT_EQ(Import(path, 2, song, tempo), 3);
     EXPECT_EQ(tempo, 120.0f);
-    EXPECT_EQ(song.Elements(), (QStringList{QStringLiteral("36|あ|1920|30\t100\t0\t\t\ttempo=130.00\\nstp=20"),
-                                            "36|R|1000|\t\t\t\t\t",
-                                            QStringLiteral("40|か|1920|\t100\t0\t0Q130 10 20\t\t")}));
+    EXPECT_EQ(song.Elements(),
+              (QStringList{QStringLiteral("36|あ|1920|30\t100\t0\t\t\ttempo=130.00\\nstp=20"),
+                           "36|R|1000|\t\t\t\t\t", QStringLiteral("40|か|1920|\t100\t0\t0Q130 10 20\t\t")}));
 }
 
 // Every cut of a file and stray bytes in it end in a result or a run-time error, never worse.

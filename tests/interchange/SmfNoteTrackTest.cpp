@@ -31,7 +31,8 @@ TrackRead ReadTrack(const QByteArray& events, qint16 division = 480,
     QStringList words, datas{QString()};
     TrackRead r;
     r.result = SmfNoteTrack::ReadNoteTrack(in, division, r.n, tempos, lengs, words, notes, datas);
-    for (qsizetype i = 0; i < words.size(); ++i) r.elements << Element(notes[i], words[i], lengs[i], datas[i]);
+    for (qsizetype i = 0; i < words.size(); ++i)
+        r.elements << Element(notes[i], words[i], lengs[i], datas[i]);
     r.tempos = tempos;
     r.messages = capture.messages;
     return r;
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Hex("00 90 3C 64 83 60 80 3C 00 09 90 3C 64 83 60 80 3C 00 0A 90 3C 64 83 60 80 3C 00"),
                   {Element(36, "あ", 1956, Note({}, kTempo120)), Element(36, "あ", 1920, Note()),
                    Element(36, "R", 40, "\t\t\t\t\t"), Element(36, "あ", 1920, Note())}},
-        TrackCase{"AGapBeforeTheFirstNoteIsARest", Hex("05 90 3E 64 83 60 80 3E 00"),
+        TrackCase{"AGapBeforeTheFirstNoteIsARest",
+                  Hex("05 90 3E 64 83 60 80 3E 00"),
                   {Element(36, "R", 20, "\t\t\t\t\t" + kTempo120), Element(38, "あ", 1920, Note())}},
         // A second note-on closes the sounding note with the lyric current at that moment.
         TrackCase{"NoteOnClosesTheSoundingNote",
@@ -101,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Element(36, "あ", 1920, Note({}, "tempo=150.00"))}},
         // Items and pitch text become the next note's record; env gives way to the default envelope.
         TrackCase{"ItemsAndPitchText",
-                  Meta(1, "0000: offset=12.5 mod=50 flag=g tempo=130 stp=2") + Meta(1, "0000: pitch=0Q120 5 6") +
-                      Meta(1, "0000: env=0,5,3") + Hex("00 90 3C 64 83 60 80 3C 00"),
+                  Meta(1, "0000: offset=12.5 mod=50 flag=g tempo=130 stp=2") +
+                      Meta(1, "0000: pitch=0Q120 5 6") + Meta(1, "0000: env=0,5,3") +
+                      Hex("00 90 3C 64 83 60 80 3C 00"),
                   {Element(36, "あ", 1920, Note("0Q120 5 6", "tempo=130.00\\nstp=2", "12.5"))}},
         // Tabs and line breaks from the file cannot split a record.
         TrackCase{"TabsAreDropped",
@@ -174,7 +177,8 @@ TEST_F(NoteTrackTest, Mode2GivesTransitionsAndVibratoWithinTheNotes) {
     const QString env = QStringLiteral("env=0 5 35 0 100 100 0");
     ASSERT_EQ(r.elements.size(), 3);
     EXPECT_EQ(r.elements[0], Element(36, "あ", 1920, defaults + kTempo120 + "\\n" + vibrato + "\\n" + env));
-    EXPECT_EQ(r.elements[1], Element(40, "あ", 1920, defaults + "PBS=-51\\nPBW=100\\n" + vibrato + "\\n" + env));
+    EXPECT_EQ(r.elements[1],
+              Element(40, "あ", 1920, defaults + "PBS=-51\\nPBW=100\\n" + vibrato + "\\n" + env));
     // No vibrato for a note not longer than the exclusion length; the width is cut to the half.
     EXPECT_EQ(r.elements[2], Element(43, "あ", 4, defaults + "PBS=-48\\nPBW=48\\n" + env));
 }
@@ -239,17 +243,16 @@ TEST_P(PitchListTest, GivesThePoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bends, PitchListTest,
-    testing::Values(
-        PitchCase{"TwoBends", "0 4096,240 -4096", 480, 2, 120, SmfNoteTrack::kMaxPitchPoints,
-                  "100Q120.00" + QStringLiteral(" 100").repeated(47) + " -100 -100 -100"},
-        PitchCase{"OneBendAlone", "0 4096", 480, 2, 120, SmfNoteTrack::kMaxPitchPoints, ""},
-        PitchCase{"NoBend", "", 480, 2, 120, SmfNoteTrack::kMaxPitchPoints, ""},
-        // Values are cut down to two decimals.
-        PitchCase{"SmallValues", "0 1,5 -1", 480, 2, 130.5f, SmfNoteTrack::kMaxPitchPoints,
-                  "0.02Q130.50 -0.03 -0.03 -0.03"},
-        PitchCase{"Range12", "0 0,10 4096", 480, 12, 120, SmfNoteTrack::kMaxPitchPoints,
-                  "0Q120.00 0 600 600 600"},
-        PitchCase{"Capped", "0 0,1000000 8191", 1, 2, 120, 3, "0Q120.00 0 0 0 0"}),
+    testing::Values(PitchCase{"TwoBends", "0 4096,240 -4096", 480, 2, 120, SmfNoteTrack::kMaxPitchPoints,
+                              "100Q120.00" + QStringLiteral(" 100").repeated(47) + " -100 -100 -100"},
+                    PitchCase{"OneBendAlone", "0 4096", 480, 2, 120, SmfNoteTrack::kMaxPitchPoints, ""},
+                    PitchCase{"NoBend", "", 480, 2, 120, SmfNoteTrack::kMaxPitchPoints, ""},
+                    // Values are cut down to two decimals.
+                    PitchCase{"SmallValues", "0 1,5 -1", 480, 2, 130.5f, SmfNoteTrack::kMaxPitchPoints,
+                              "0.02Q130.50 -0.03 -0.03 -0.03"},
+                    PitchCase{"Range12", "0 0,10 4096", 480, 12, 120, SmfNoteTrack::kMaxPitchPoints,
+                              "0Q120.00 0 600 600 600"},
+                    PitchCase{"Capped", "0 0,1000000 8191", 1, 2, 120, 3, "0Q120.00 0 0 0 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

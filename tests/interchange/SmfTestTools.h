@@ -47,8 +47,8 @@ inline QList<QByteArray> TrackBodies(const QByteArray& file) {
     qsizetype pos = 14;
     while (pos + 8 <= file.size()) {
         const QByteArray head = file.mid(pos + 4, 4);
-        const qsizetype length = (quint8(head[0]) << 24) | (quint8(head[1]) << 16) | (quint8(head[2]) << 8) |
-                                 quint8(head[3]);
+        const qsizetype length =
+            (quint8(head[0]) << 24) | (quint8(head[1]) << 16) | (quint8(head[2]) << 8) | quint8(head[3]);
         out.append(file.mid(pos + 8, length));
         pos += 8 + length;
     }
@@ -85,7 +85,8 @@ inline bool HasPythonModule(const QString& module) {
 // Runs a script of the fixtures folder; its standard output, or "" with a test failure.
 inline QByteArray RunScript(const QString& script, const QStringList& args) {
     QProcess p;
-    p.start(QString::fromLatin1(kPython), QStringList{QStringLiteral(VOKO_FIXTURES "/interchange/") + script} + args);
+    p.start(QString::fromLatin1(kPython),
+            QStringList{QStringLiteral(VOKO_FIXTURES "/interchange/") + script} + args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         ADD_FAILURE() << script.toStdString() << " failed: " << p.readAllStandardError().toStdString();
         return {};
@@ -105,7 +106,7 @@ inline void MidiUtilWrite(const QByteArray& json, const QString& path) {
 
 }  // namespace SmfTestTools
 
-#define SKIP_WITHOUT_PYTHON_MODULE(module)                                                      \
-    if (!SmfTestTools::HasPythonModule(QStringLiteral(module)))                                 \
-    GTEST_SKIP() << "/usr/bin/python3 with the module " module " is missing (install python3-" \
-                 << module << ")"
+#define SKIP_WITHOUT_PYTHON_MODULE(module)                                                               \
+    if (!SmfTestTools::HasPythonModule(QStringLiteral(module)))                                          \
+    GTEST_SKIP() << "/usr/bin/python3 with the module " module " is missing (install python3-" << module \
+                 << ")"

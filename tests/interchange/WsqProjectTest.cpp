@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_F(WsqProjectTest, SettingLinesSetTheProject) {
-    Open(WriteWsq({QStringLiteral("@rem project=古い歌"), "@set tempo=140", "@SET TEMPO=150", "@set tempo 160",
-                   "@set oto=C:\\voice\\bank", "@set tool=C:\\tools\\splicer.exe",
+    Open(WriteWsq({QStringLiteral("@rem project=古い歌"), "@set tempo=140", "@SET TEMPO=150",
+                   "@set tempo 160", "@set oto=C:\\voice\\bank", "@set tool=C:\\tools\\splicer.exe",
                    "@set resamp=\"C:\\tools\\resampler.exe\"", "@set output=..\\out.wav", "@set flag=g-5",
                    "@set flag=B50", "@rem anything else"}));
     EXPECT_EQ(song.NoteCount, 3);
@@ -106,8 +106,9 @@ TEST_F(WsqProjectTest, AFileThatIsNoSmfShowsTheFormatMessage) {
 TEST_F(WsqProjectTest, AnErrorLeavesTheSongEmpty) {
     // No tempo event in the first track: the note track has no starting tempo.
     const QString path = dir.filePath("notempo.wsq");
-    TestFiles::Write(path, SmfTestTools::SmfFile(1, 480, {Meta(1, "@set tempo=140") + Hex("00 FF 2F 00"),
-                                                                 Hex("00 90 3C 64 83 60 80 3C 00 00 FF 2F 00")}));
+    TestFiles::Write(path, SmfTestTools::SmfFile(1, 480,
+                                                 {Meta(1, "@set tempo=140") + Hex("00 FF 2F 00"),
+                                                  Hex("00 90 3C 64 83 60 80 3C 00 00 FF 2F 00")}));
     try {
         Open(path);
         FAIL();
