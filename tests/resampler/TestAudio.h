@@ -81,13 +81,13 @@ inline std::string Chunk(const std::string& id, const std::string& body) {
     return c;
 }
 
-inline std::string FmtBody(const WavSpec& spec) {
-    const std::uint16_t align = spec.blockAlign >= 0
-                                    ? static_cast<std::uint16_t>(spec.blockAlign)
-                                    : static_cast<std::uint16_t>(spec.channels * ((spec.bits + 7) / 8));
-    std::string body = Le16(spec.formatTag) + Le16(spec.channels) + Le32(spec.rate) +
-                       Le32(spec.rate * align) + Le16(align) + Le16(spec.bits);
-    body.resize(spec.fmtSize, '\0');
+inline std::string FmtBody(const WavSpec& layout) {
+    const std::uint16_t align = layout.blockAlign >= 0
+                                    ? static_cast<std::uint16_t>(layout.blockAlign)
+                                    : static_cast<std::uint16_t>(layout.channels * ((layout.bits + 7) / 8));
+    std::string body = Le16(layout.formatTag) + Le16(layout.channels) + Le32(layout.rate) +
+                       Le32(layout.rate * align) + Le16(align) + Le16(layout.bits);
+    body.resize(layout.fmtSize, '\0');
     return body;
 }
 
@@ -103,8 +103,8 @@ inline std::string Riff(const std::vector<std::string>& chunks) {
     return "RIFF" + Le32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-inline std::string Wav(const std::vector<std::int16_t>& samples, const WavSpec& spec = {}) {
-    return Riff({Chunk("fmt ", FmtBody(spec)), Chunk("data", PcmBytes(samples))});
+inline std::string Wav(const std::vector<std::int16_t>& samples, const WavSpec& layout = {}) {
+    return Riff({Chunk("fmt ", FmtBody(layout)), Chunk("data", PcmBytes(samples))});
 }
 
 inline std::string Aiff(const std::vector<std::int16_t>& samples, std::uint16_t channels, std::uint32_t rate,

@@ -71,9 +71,9 @@ TEST(RenderedNotes, FailedRunLeavesNoOlderNote) {
     TempDir dir;
     const std::string in = dir.Path("in.wav");
     const std::string eightBit = dir.Path("eight.wav");
-    testaudio::WavSpec spec;
-    spec.bits = 8;
-    testaudio::WriteFile(eightBit, testaudio::Wav(testaudio::Sine(2000, 220, 44100), spec));
+    testaudio::WavSpec layout;
+    layout.bits = 8;
+    testaudio::WriteFile(eightBit, testaudio::Wav(testaudio::Sine(2000, 220, 44100), layout));
     const struct {
         const char* name;
         std::string input;

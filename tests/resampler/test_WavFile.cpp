@@ -106,9 +106,9 @@ TEST(WavFile, HeadersThatAreNotWaveFilesPrintTheirMessage) {
 // Formats the program cannot process are refused as not loadable instead of being divided by or indexed.
 TEST(WavFile, UnprocessableFormatsAreLoadErrors) {
     auto with = [](auto change) {
-        WavSpec spec;
-        change(spec);
-        return Wav(kRamp, spec);
+        WavSpec layout;
+        change(layout);
+        return Wav(kRamp, layout);
     };
     std::string truncatedData = Wav(kRamp);
     truncatedData.resize(truncatedData.size() - 3);
