@@ -7,6 +7,7 @@
 #include <new>
 #include <span>
 
+#include "NativePath.h"
 #include "Noise.h"
 #include "PitchAnalysis.h"
 #include "Resynth.h"
@@ -183,8 +184,9 @@ int RunResampler(const ResamplerBuild& build, const std::vector<std::string>& ar
     ResampleJob job;
     job.build = &build;
     job.out = &out;
-    job.inputPath = Arg(args, 1);
-    job.outputPath = Arg(args, 2);
+    // Render batches name files the Windows way ("\" separators, any letter case).
+    job.inputPath = NativePath::Map(Arg(args, 1));
+    job.outputPath = NativePath::Map(Arg(args, 2));
     if (Given(args, 5)) job.flags = ResamplerFlags(Arg(args, 5));
     RemoveOutput(job.outputPath, job.inputPath);
 

@@ -16,9 +16,11 @@ bool IsProgramFile(const QString& path) {
     return info.isFile() && info.isExecutable();
 }
 
+// The folder counts, not where a link in it points: what the program folder holds was put there on purpose.
 bool InProgramFolder(const QString& file) {
     const QString programFolder = QFileInfo(AppPaths::ProgramFolder()).canonicalFilePath();
-    return !programFolder.isEmpty() && QFileInfo(file).canonicalPath() == programFolder;
+    return !programFolder.isEmpty() &&
+           QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath() == programFolder;
 }
 
 }  // namespace
@@ -31,10 +33,10 @@ QString ToolConsent::Resolve(const QString& tool, const QString& runFolder) {
         if (name.isEmpty()) continue;
         const bool absolute = name.startsWith(u'/') || name.startsWith(u'\\');
         const QString here = Fs::Native(absolute || runFolder.isEmpty() ? name : runFolder + u'\\' + name);
-        if (IsProgramFile(here)) return QFileInfo(here).canonicalFilePath();
+        if (IsProgramFile(here)) return QDir::cleanPath(QFileInfo(here).absoluteFilePath());
         if (bare) {
             const QString beside = QDir(AppPaths::ProgramFolder()).filePath(name);
-            if (IsProgramFile(beside)) return QFileInfo(beside).canonicalFilePath();
+            if (IsProgramFile(beside)) return QDir::cleanPath(QFileInfo(beside).absoluteFilePath());
         }
     }
     return {};

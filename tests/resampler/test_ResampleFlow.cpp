@@ -153,6 +153,19 @@ TEST(ResampleFlow, WrittenNoteIsACanonicalWav) {
     EXPECT_EQ(RunCommand("sox " + Quote(out) + " -n stat 2>&1 | grep -c 'Samples read'").output, "1\n");
 }
 
+TEST(ResampleFlow, PathsInTheBatchFormAreMapped) {
+    TempDir dir;
+    WriteFile(dir.Path("in.wav"), Wav(Sine(4410, 220, 44100)));
+    // A render batch writes "<bank>\<sample>" and "<cache>\<note>", and banks made elsewhere differ in case.
+    const auto windowsForm = [](std::string path, const std::string& name) {
+        return path.substr(0, path.rfind('/')) + "\\" + name;
+    };
+    const RunResult r = Resample("resampler", {windowsForm(dir.Path("in.wav"), "IN.WAV"),
+                                               windowsForm(dir.Path("out.wav"), "out.wav"), "100", "100"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadFile(dir.Path("out.wav")).size(), 44u + 2 * 4410);
+}
+
 // Failures that once passed for success, and lengths the note cannot have, end with -1 and a message.
 TEST(ResampleFlow, FailuresAreReportedWithExitCode255) {
     TempDir dir;
