@@ -19,6 +19,7 @@
 #include "PendingServices.h"
 #include "ProjectPaths.h"
 #include "Prompts.h"
+#include "RenderCache.h"
 #include "SmfExport.h"
 #include "SongScript.h"
 #include "VoiceBanks.h"
@@ -279,8 +280,7 @@ void Form1::mnNew_Click() {
         QString voiceName;
         QString tool1 = s.Tool1Path;
         QString tool2 = s.Tool2Path;
-        QString cacheDir =
-            Song.CacheDir.isEmpty() ? Song.TempFolder + QStringLiteral("/temp.cache") : Song.CacheDir;
+        QString cacheDir = RenderCache::CacheFolderOf(Song.CacheDir);
         QString flags;
         bool ok = false;
         // The label shows the project's voice again unless a new project takes another.
