@@ -220,6 +220,45 @@ TEST(BreathNoise, LevelFollowsYAndTheInput) {
     EXPECT_GT(std::fabs(noiseRms(noisy, "g60") - full), full * 0.01) << "g changes the delay sweep";
 }
 
+struct SpeedCase {
+    const char* flags;
+    double timeFactor;
+    bool warbler;
+    bool still;  // noise read speed equal to the read rate
+};
+
+class NoiseSpeed : public testing::TestWithParam<SpeedCase> {};
+
+// g sets the noise read speed 10^(-g/200): where it equals the read rate of the stretch, the delays
+// stand still at 0 and the noise is half the input minus the input one period later.
+TEST_P(NoiseSpeed, DelaysStandStillAtTheReadRate) {
+    const SpeedCase& c = GetParam();
+    const double hz = 310.0, period = 44100.0 / 200.0;
+    ResampleJob job = Job(Sine(30000, hz), 200.0, c.warbler);
+    job.flags = ResamplerFlags(c.flags);
+    job.timeFactor = c.timeFactor;
+    job.t = static_cast<int>(30000 * c.timeFactor) - 1000;
+    Resynthesize(job);
+    double worst = 0.0;
+    for (int o = 2000; o < job.t - 2000; ++o) {
+        const double u = o / c.timeFactor, w = 2 * std::numbers::pi * hz / kRate;
+        const double expected = 4000.0 * (std::sin(w * u) - std::sin(w * (u + period)));
+        worst = std::max(worst, std::fabs(job.noise[o] - expected));
+    }
+    if (c.still) {
+        EXPECT_LT(worst, 20.0) << c.flags;
+    } else {
+        EXPECT_GT(worst, 800.0) << c.flags;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, NoiseSpeed,
+                         testing::Values(SpeedCase{"", 1.0, false, true}, SpeedCase{"g-60", 1.0 / std::pow(10.0, 0.3), false, true},
+                                         SpeedCase{"g100", std::pow(10.0, 0.5), true, true},
+                                         SpeedCase{"g300", std::pow(10.0, 0.5), false, true},
+                                         SpeedCase{"", std::pow(10.0, 0.5), false, false},
+                                         SpeedCase{"g40", 1.0, true, false}));
+
 // With a fixed part over 60 ms and Y0 the breath stays full in the consonant and fades out over
 // 20 ms from 60 ms before the fixed part's end.
 TEST(BreathNoise, FadesToTheFloorBeforeTheEndOfTheFixedPart) {
