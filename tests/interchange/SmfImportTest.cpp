@@ -105,7 +105,7 @@ class MidiUtilImportTest : public SmfImportTest, public testing::WithParamInterf
 TEST_P(MidiUtilImportTest, GivesNotesRestsTemposAndPitchList) {
     SKIP_WITHOUT_PYTHON_MODULE("midiutil");
     const int q = GetParam();
-    const QString song =
+    const QString layout =
         QStringLiteral(R"({"division": %1, "tempos": [[0, 120], [%2, 150]], "tracks": [{"name": "歌",
         "range": [0, 12], "lyrics": [[0, "さ"], [%3, "くら"]], "notes": [[60, 0, %1, 100], [64, %3, %3, 90]],
         "bends": [[%4, 4096], [%5, -2048]]}]})")
@@ -115,7 +115,7 @@ TEST_P(MidiUtilImportTest, GivesNotesRestsTemposAndPitchList) {
             .arg(q * 2 + q / 4)
             .arg(q * 2 + q / 2);
     const QString path = dir.filePath("util.mid");
-    SmfTestTools::MidiUtilWrite(song.toUtf8(), path);
+    SmfTestTools::MidiUtilWrite(layout.toUtf8(), path);
     EXPECT_EQ(SmfImport::ListSmfTracks(path), (QStringList{"1: ", QStringLiteral("2: 歌")}));
 
     Song song;
