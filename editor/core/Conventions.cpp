@@ -234,6 +234,11 @@ qint32 CLng(double x) {
     return qint32(r);
 }
 
+float CSng(double x) {
+    if (!(std::fabs(x) <= double(std::numeric_limits<float>::max()))) throw RuntimeError(ErrOverflow);
+    return float(x);
+}
+
 double IntFloor(double x) { return std::floor(x); }
 
 qint32 AddLng(qint32 a, qint32 b) {

@@ -15,6 +15,8 @@ double RoundHalfEven(double x);
 // Rounded half to even; RuntimeError 6 (overflow) outside the type's range.
 qint16 CInt(double x);
 qint32 CLng(double x);
+// Rounded to single precision; RuntimeError 6 (overflow) beyond its range or for a value that is no number.
+float CSng(double x);
 double IntFloor(double x);  // largest whole number not above x
 double Fix(double x);       // fraction dropped
 

@@ -32,6 +32,13 @@ public:
     // Resizes the per-note screen records `NoteRect` to count elements, keeping their contents.
     virtual void ResizeNoteRects(int count) = 0;
 
+    // Grows `NoteRect` to hold element index (keeping the contents) and sets that note's
+    // voice-file-missing flag: 0 found, -1 missing. Hosts without note screens ignore it.
+    virtual void SetVoiceFileFlag(int index, qint16 flag) {
+        Q_UNUSED(index);
+        Q_UNUSED(flag);
+    }
+
     // Whether the Mode2 check box `chkAutoPitchMode2` is ticked (the recovery file records it).
     virtual bool Mode2Checked() const = 0;
 };

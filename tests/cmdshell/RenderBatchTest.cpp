@@ -6,20 +6,11 @@
 #include <algorithm>
 #include <sstream>
 
+#include "../support/FakeBatchTools.h"
 #include "BatchRunner.h"
 #include "TestFolder.h"
 
 namespace {
-
-// Logs its name and arguments ([...] each) beside itself; as a real tool would, the fake resampler
-// reads "\" as a separator and writes its output file.
-const char* kFakeTool = R"(#!/bin/sh
-{ printf '%s' "${0##*/}"; for a in "$@"; do printf ' [%s]' "$a"; done; printf '\n'; } >> "${0%/*}/calls.log"
-case "${0##*/}" in
-resampler) out=$(printf '%s' "$2" | tr '\\' '/'); : > "$out" ;;
-splicer) printf 'H' >> "$1.whd"; printf '%s\n' "$2" >> "$1.dat" ;;
-esac
-)";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -118,7 +109,7 @@ protected:
     void SetUp() override {
         root_ = folder_ / "render root";
         for (const char* tool : {"splicer", "resampler"})
-            folder_.Write(std::string("render root/fake tools/") + tool, kFakeTool, true);
+            folder_.Write(std::string("render root/fake tools/") + tool, kFakeBatchTool, true);
         project_ = root_ + "/proj dir";
         std::filesystem::create_directories(project_);
     }

@@ -79,6 +79,10 @@ TEST(Conventions, IntegerConversionsRaiseOverflow) {
     for (double x : overflowInt) EXPECT_EQ(OverflowOf([x] { CInt(x); }), ErrOverflow) << x;
     const double overflowLong[] = {2147483647.5, -2147483649.0, HUGE_VAL, std::nan("")};
     for (double x : overflowLong) EXPECT_EQ(OverflowOf([x] { CLng(x); }), ErrOverflow) << x;
+    EXPECT_EQ(CSng(0.1), 0.1f);
+    EXPECT_EQ(CSng(-3.4e38), -3.4e38f);
+    const double overflowSingle[] = {3.5e38, -1e39, HUGE_VAL, std::nan("")};
+    for (double x : overflowSingle) EXPECT_EQ(OverflowOf([x] { CSng(x); }), ErrOverflow) << x;
 }
 
 TEST(Conventions, CheckedArithmeticRaisesLikeTheOldRuntime) {

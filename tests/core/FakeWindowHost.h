@@ -29,6 +29,10 @@ public:
     void SetLyricLine(const QString& text) override { lyricLine = text; }
     void ResizeNoteRects(int count) override { noteRects = count; }
     bool Mode2Checked() const override { return mode2; }
+    void SetVoiceFileFlag(int index, qint16 flag) override {
+        if (index >= noteRects) noteRects = index + 1;
+        voiceFileFlags[index] = flag;
+    }
 
     QStringList messages;
     int answer = MsgBoxAnswer::Ok;
@@ -38,4 +42,5 @@ public:
     QString lyricLine;
     int noteRects = 1;
     bool mode2 = false;
+    std::map<int, qint16> voiceFileFlags;
 };

@@ -1,0 +1,203 @@
+// The render batch and its helper batch: the song written as the lines the batch interpreter runs.
+#include "RenderBatch.h"
+
+#include <QStringList>
+
+#include "Conventions.h"
+#include "Fs.h"
+#include "GlobalSettings.h"
+#include "OtoSettings.h"
+#include "RenderValues.h"
+#include "RuntimeError.h"
+#include "SongModel.h"
+#include "TextFile.h"
+#include "WindowHost.h"
+
+namespace RenderBatch {
+namespace {
+
+using Conventions::FloatText;
+
+// A value inside a batch line must not end the line or close the quotes around it.
+const QString& Safe(const QString& value, const QString& what) {
+    for (QChar c : value) {
+        if (c == u'\r' || c == u'\n' || c == u'\0' || c == u'"') {
+            throw RuntimeError(ErrInvalidCall,
+                               what + QStringLiteral("に改行、NUL、\" のいずれかが含まれているため、"
+                                                     "バッチファイルを書けません。"));
+        }
+    }
+    return value;
+}
+
+QString Quoted(const QString& value, const QString& what) { return u'"' + Safe(value, what) + u'"'; }
+
+QString Offset(double ms) { return Conventions::Format(ms, QStringLiteral("0.0###")); }
+
+// The lines of the render batch with the values last written by the change-only "@set" lines.
+class BatchWriter {
+public:
+    BatchWriter(const SongModel& song, const RenderRunState& state, bool cache)
+        : tempo_(song.Tempo), flags_(song.Flags), env_(state.startEnvelope), cache_(cache) {}
+
+    void Header(const SongModel& song, const QString& projectName, const QString& output,
+                const QString& helper, const QString& cacheFolder) {
+        lines_ << QStringLiteral("@rem project=") + Safe(projectName, QStringLiteral("プロジェクト名"))
+               << QStringLiteral("@set tempo=") + FloatText(song.Tempo)
+               << QStringLiteral("@set samples=44100")
+               << QStringLiteral("@set oto=") + Safe(song.VoiceDir, QStringLiteral("音源フォルダ"))
+               << QStringLiteral("@set tool=") + Safe(song.Tool1, QStringLiteral("連結ツールのパス"))
+               << QStringLiteral("@set resamp=") + Safe(song.Tool2, QStringLiteral("リサンプラーのパス"))
+               << QStringLiteral("@set output=") + Safe(output, QStringLiteral("出力ファイル"))
+               << QStringLiteral("@set helper=") + Safe(helper, QStringLiteral("バッチファイル名"))
+               << QStringLiteral("@set cachedir=") + Safe(cacheFolder, QStringLiteral("キャッシュフォルダ"))
+               << QStringLiteral("@set flag=") + Quoted(song.Flags, QStringLiteral("フラグ"))
+               << QStringLiteral("@set env=") + Safe(env_, QStringLiteral("エンベロープ"))
+               << QStringLiteral("@set stp=0") << QString() << QStringLiteral("@del \"%output%\"");
+        if (cache_) lines_ << QStringLiteral("@mkdir \"%cachedir%\"");
+        lines_ << QString();
+    }
+
+    void Note(const NoteRenderValues& v, float tempo) {
+        if (v.isRest) {
+            Tempo(tempo);
+            lines_ << QStringLiteral("\"%tool%\" \"%output%\" \"%oto%\\R.wav\" 0 ") + v.spliceLength +
+                          QStringLiteral(" 0 0");
+            return;
+        }
+        lines_ << QStringLiteral("@set params=") + Safe(v.params, QStringLiteral("パラメータ"));
+        if (v.flags != flags_) {
+            flags_ = v.flags;
+            lines_ << QStringLiteral("@set flag=") + Quoted(v.flags, QStringLiteral("フラグ"));
+        }
+        Tempo(tempo);
+        if (v.ovl > 0 || v.envelope != env_) {
+            env_ = v.envelope;
+            lines_ << QStringLiteral("@set env=") + Safe(v.envelope, QStringLiteral("エンベロープ"));
+        }
+        if (v.stp != stp_) {
+            stp_ = v.stp;
+            lines_ << QStringLiteral("@set stp=") + FloatText(v.stp);
+        }
+        const QString sample = QStringLiteral("音源ファイル");
+        if (cache_) lines_ << QStringLiteral("@set temp=\"%cachedir%\\") + Safe(v.cacheName, sample) + u'"';
+        lines_ << QStringLiteral("call %helper% \"%oto%\\") + Safe(v.sample + v.extension, sample) + u'"' +
+                      u' ' + v.noteName + u' ' + v.spliceLength + u' ' + FloatText(v.pre) + u' ' +
+                      Offset(v.offset) + u' ' + FloatText(v.requiredLength) + u' ' + Offset(v.consonant) +
+                      u' ' + Offset(v.cutoff) + u' ' + QString::number(v.index);
+    }
+
+    void Footer() {
+        lines_ << QString();
+        if (!cache_) lines_ << QStringLiteral("@del temp$$$.wav") << QString();
+        lines_ << QStringLiteral("@if not exist \"%output%.whd\" goto E")
+               << QStringLiteral("@if not exist \"%output%.dat\" goto E")
+               << QStringLiteral("copy /Y \"%output%.whd\" /B + \"%output%.dat\" /B \"%output%\"")
+               << QStringLiteral("del \"%output%.whd\"") << QStringLiteral("del \"%output%.dat\"")
+               << QStringLiteral(":E");
+    }
+
+    const QStringList& Lines() const { return lines_; }
+
+private:
+    void Tempo(float tempo) {
+        if (tempo == tempo_) return;
+        tempo_ = tempo;
+        lines_ << QStringLiteral("@set tempo=") + FloatText(tempo);
+    }
+
+    QStringList lines_;
+    float tempo_;
+    QString flags_;
+    QString env_;
+    float stp_ = 0;
+    bool cache_;
+};
+
+QStringList HelperLines(const AppSettings& app) {
+    const QString resample = QStringLiteral("@\"%resamp%\" %1 %temp% %2 100 %flag% %5 %6 %7 %8 %params%");
+    const QString join = QStringLiteral("@\"%tool%\" \"%output%\" %temp% %stp% %3 %env%");
+    if (app.OnlyConcat) return {QStringLiteral("@\"%tool%\" \"%output%\" %1 %5 %3 %env%")};
+    if (app.CacheEnable) {
+        return {QStringLiteral("@if exist %temp% goto A"),
+                QStringLiteral("@if exist \"%cachedir%\\%9_*.wav\" del \"%cachedir%\\%9_*.wav\""), resample,
+                QStringLiteral(":A"), join};
+    }
+    return {QStringLiteral("@set temp=\"temp$$$.wav\""), resample, join};
+}
+
+// Removes the helper batches of earlier renders. Names are compared as text, so characters of
+// the project's name can never widen the match to other files.
+void DeleteOldHelpers(const QString& folder, const QString& base) {
+    const QString prefix = base + QStringLiteral("_helper");
+    const QString listed = folder.isEmpty() ? QStringLiteral(".") : folder;
+    for (const QString& name : Fs::List(listed, QStringLiteral("*.bat"))) {
+        if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        if (!Fs::Remove(listed + u'\\' + name)) throw RuntimeError(ErrPathAccess);
+    }
+}
+
+QString Extension(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot < 0 ? QString() : path.mid(dot).toLower();
+}
+
+}  // namespace
+
+void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path) {
+    const QString tempBatch = song.TempFolder + QStringLiteral("\\temp.bat");
+    if (path.isEmpty()) {
+        song.CacheDir = song.TempFolder + QStringLiteral("\\temp.cache");
+        path = tempBatch;
+    } else {
+        const QString ext = Extension(path);
+        const QString withoutExt = path.left(path.size() - ext.size());
+        if (ext == u".wsq" || ext == u".vos") {
+            // These projects render through a batch of their own in the work folder.
+            song.CacheDir = withoutExt + QStringLiteral(".cache");
+            path = tempBatch;
+        } else if (ext == u".bat") {
+            song.CacheDir = withoutExt + QStringLiteral(".cache");
+        } else {
+            song.CacheDir = path + QStringLiteral(".cache");
+            path += QStringLiteral(".bat");
+        }
+    }
+    if (song.ProjectName.isEmpty()) song.ProjectName = Fs::FileName(song.ProjectPath);
+    host.UpdateTitle();
+    if (Extension(song.OutFile) != u".wav") song.OutFile += QStringLiteral(".wav");
+    WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile);
+}
+
+void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+                      qint32 first, qint32 last, QString& outFile) {
+    if (first == -1 && last == -1) return;
+    const AppSettings& app = GlobalSettings::App();
+    OtoSettings::LoadPrefixMap(song.VoiceDir);
+    RenderRunState state = RenderValues::StartRenderRun(song, first);
+
+    const QString folder = Fs::FolderOf(batchPath);
+    QString base = Fs::FileName(batchPath);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot >= 0) base.truncate(dot);
+    const QString helper = base + QStringLiteral("_helper.bat");
+    if (outFile.isEmpty()) outFile = base + QStringLiteral(".wav");
+    const QString cacheFolder = song.CacheDir.isEmpty() ? base + QStringLiteral(".cache") : song.CacheDir;
+
+    // Every line is made before any file is touched, so a refused value leaves no batch behind.
+    BatchWriter writer(song, state, app.CacheEnable);
+    writer.Header(song, projectName, outFile, helper, cacheFolder);
+    for (qint32 i = first; i <= last; ++i) {
+        const NoteRenderValues values = RenderValues::ComputeNoteRenderValues(song, host, state, i);
+        writer.Note(values, state.tempo);
+    }
+    writer.Footer();
+
+    DeleteOldHelpers(folder, base);
+    TextFile::WriteAnsiLines(batchPath, writer.Lines());
+    // A batch path without a folder keeps its helper beside it, in the current folder.
+    TextFile::WriteAnsiLines(folder.isEmpty() ? helper : folder + u'\\' + helper, HelperLines(app));
+    host.Redraw();
+}
+
+}  // namespace RenderBatch

@@ -1,0 +1,23 @@
+// The render batch and its helper batch: the song written as the lines the batch interpreter runs.
+#pragma once
+
+#include <QString>
+
+class SongModel;
+class WindowHost;
+
+namespace RenderBatch {
+
+// Derives the batch path and the cache folder from the project path (empty for a new project),
+// writes the whole song and leaves the written batch path in path. Sets CacheDir, and ProjectName
+// and OutFile when they need it.
+void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path);
+
+// Writes the batch for notes first..last and its helper batch beside it, then redraws. An empty
+// outFile becomes the batch's name with ".wav". first = last = -1 writes nothing. RuntimeError
+// when a file cannot be written or a value would break the batch's lines or quotes (CR, LF, NUL,
+// double quote); then no batch is written.
+void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+                      qint32 first, qint32 last, QString& outFile);
+
+}  // namespace RenderBatch
