@@ -765,6 +765,12 @@ void Form1::SetLyricLine(const QString& text) { Text2->setText(text); }
 
 void Form1::ResizeNoteRects(int count) { NoteRect.resize(size_t(std::max(count, 0))); }
 
+void Form1::SetVoiceFileFlag(int index, qint16 flag) {
+    if (index < 0) return;
+    if (size_t(index) >= NoteRect.size()) NoteRect.resize(size_t(index) + 1);
+    NoteRect[size_t(index)].VoiceMissing = flag;
+}
+
 bool Form1::Mode2Checked() const { return chkAutoPitchMode2->isChecked(); }
 
 // ---- RenderControls ----

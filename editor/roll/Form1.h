@@ -8,6 +8,7 @@
 #include "EditorSongServices.h"
 #include "Form1Menus.h"
 #include "HandleBox.h"
+#include "Mode2Render.h"
 #include "NoteRectRecord.h"
 #include "RenderControls.h"
 #include "SongModel.h"
@@ -119,6 +120,9 @@ public:
     void InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep) {
         Song.InsertTonePub(word, note, leng, Rep);
     }
+    // The Mode2 curves of one note, or of a range kept as the notes' own pitch lists.
+    void RenderNotePitches(qint32 index) { Mode2Render::RenderNotePitches(Song, index); }
+    void RenderMode2Range(qint32 first, qint32 last) { Mode2Render::RenderMode2Range(Song, first, last); }
 
     // Project files (Form1_File.cpp).
     void OpenProject(const QString& path);
@@ -164,6 +168,7 @@ public:
     QString LyricLine() const override;
     void SetLyricLine(const QString& text) override;
     void ResizeNoteRects(int count) override;
+    void SetVoiceFileFlag(int index, qint16 flag) override;
     bool Mode2Checked() const override;
 
     // ---- RenderControls ----

@@ -367,6 +367,17 @@ TEST_F(Form1Test, ResizeLaysTheRollOutInTwipsAndSkipsWhatDoesNotFit) {
     EXPECT_EQ(Twips::Width(*form->Picture2), Twips::ScaleWidth(*form->Client) - 255);
 }
 
+TEST_F(Form1Test, RenderersMarkMissingVoiceFilesInTheNoteRecords) {
+    Form1 form;
+    form.NoteRect[0].X = 7;
+    form.SetVoiceFileFlag(2, -1);
+    ASSERT_EQ(form.NoteRect.size(), 3u);
+    EXPECT_EQ(form.NoteRect[0].X, 7);
+    EXPECT_EQ(form.NoteRect[2].VoiceMissing, -1);
+    form.SetVoiceFileFlag(0, 0);
+    EXPECT_EQ(form.NoteRect.size(), 3u);
+}
+
 TEST_F(Form1Test, TrappedErrorsAreShownInTheWindowsMessageBoxes) {
     Form1 form;
     GlobalSettings::App().DebugMode = false;
