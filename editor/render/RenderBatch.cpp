@@ -7,6 +7,7 @@
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "OtoSettings.h"
+#include "ProjectPaths.h"
 #include "RenderValues.h"
 #include "RuntimeError.h"
 #include "SongModel.h"
@@ -137,11 +138,6 @@ void DeleteOldHelpers(const QString& folder, const QString& base) {
     }
 }
 
-QString Extension(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return dot < 0 ? QString() : path.mid(dot).toLower();
-}
-
 }  // namespace
 
 void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path) {
@@ -150,22 +146,21 @@ void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path) {
         song.CacheDir = song.TempFolder + QStringLiteral("\\temp.cache");
         path = tempBatch;
     } else {
-        const QString ext = Extension(path);
-        const QString withoutExt = path.left(path.size() - ext.size());
+        const QString ext = ProjectPaths::Extension(path);
         if (ext == u".wsq" || ext == u".vos") {
             // These projects render through a batch of their own in the work folder.
-            song.CacheDir = withoutExt + QStringLiteral(".cache");
+            song.CacheDir = ProjectPaths::CacheFolderFor(path);
             path = tempBatch;
-        } else if (ext == u".bat") {
-            song.CacheDir = withoutExt + QStringLiteral(".cache");
         } else {
-            song.CacheDir = path + QStringLiteral(".cache");
-            path += QStringLiteral(".bat");
+            // Any other project is saved as a render batch, named after its whole file name.
+            if (ext != u".bat") path += QStringLiteral(".bat");
+            song.CacheDir = ProjectPaths::CacheFolderFor(path);
         }
     }
     if (song.ProjectName.isEmpty()) song.ProjectName = Fs::FileName(song.ProjectPath);
     host.UpdateTitle();
-    if (Extension(song.OutFile) != u".wav") song.OutFile += QStringLiteral(".wav");
+    if (!ProjectPaths::HasExtension(song.OutFile, QStringLiteral(".wav")))
+        song.OutFile += QStringLiteral(".wav");
     WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile);
 }
 
