@@ -29,10 +29,7 @@ QStringList Items(const QString& text) { return text.isEmpty() ? QStringList() :
 
 float StepMs(float tempo) { return CSng(PitchStepSamples(tempo) / 44100.0 * 1000); }
 
-float LengthMs(qint32 ticks, float tempo) {
-    if (tempo == 0) throw RuntimeError(ErrDivZero);
-    return CSng(ticks * 31.25 / tempo);
-}
+float LengthMs(qint32 ticks, float tempo) { return CSng(Conventions::Divide(ticks * 31.25, tempo)); }
 
 float StartPoint(const QString& record) {
     float tempo = 0, stp = 0;
@@ -140,8 +137,7 @@ double Fade(float vLen, double percent) {
 }  // namespace
 
 qint32 PitchStepSamples(float tempo) {
-    if (tempo == 0) throw RuntimeError(ErrDivZero);
-    const qint32 samples = Conventions::CLng(std::floor(0.625 / tempo * 44100 + 0.5));
+    const qint32 samples = Conventions::CLng(std::floor(Conventions::Divide(0.625, tempo) * 44100 + 0.5));
     // A step of no samples would never reach the end of a note.
     if (samples <= 0)
         throw RuntimeError(ErrInvalidCall, QStringLiteral("テンポが速すぎてピッチを描けません。"));

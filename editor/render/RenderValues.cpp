@@ -123,8 +123,7 @@ QString CacheFilePart(QString sample) {
 }  // namespace
 
 float NoteMs(qint32 ticks, float tempo) {
-    if (tempo == 0) throw RuntimeError(ErrDivZero);
-    return CSng(std::floor(double(ticks) / tempo * 31250 + 0.5) * 0.001);
+    return CSng(std::floor(Conventions::Divide(ticks, tempo) * 31250 + 0.5) * 0.001);
 }
 
 RenderRunState StartRenderRun(const SongModel& song, qint32 first) {
