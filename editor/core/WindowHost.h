@@ -29,6 +29,9 @@ public:
     virtual QString LyricLine() const = 0;
     virtual void SetLyricLine(const QString& text) = 0;
 
+    // The tempo box `txtTempo` shows text; display only, the song's Tempo is the caller's to set.
+    virtual void SetTempoText(const QString& text) { Q_UNUSED(text); }
+
     // Resizes the per-note screen records `NoteRect` to count elements, keeping their contents.
     virtual void ResizeNoteRects(int count) = 0;
 

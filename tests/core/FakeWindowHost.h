@@ -27,6 +27,7 @@ public:
     }
     QString LyricLine() const override { return lyricLine; }
     void SetLyricLine(const QString& text) override { lyricLine = text; }
+    void SetTempoText(const QString& text) override { tempoText = text; }
     void ResizeNoteRects(int count) override { noteRects = count; }
     bool Mode2Checked() const override { return mode2; }
     void SetVoiceFileFlag(int index, qint16 flag) override {
@@ -40,6 +41,7 @@ public:
     int titleUpdates = 0;
     std::map<EditMenuItem, MenuState> menus;
     QString lyricLine;
+    QString tempoText;
     int noteRects = 1;
     bool mode2 = false;
     std::map<int, qint16> voiceFileFlags;
