@@ -1,0 +1,158 @@
+// The import and append commands: a new song from an SMF or VSQ file, another file's notes appended.
+#include "ProjectImport.h"
+
+#include "BatchProject.h"
+#include "Conventions.h"
+#include "Fs.h"
+#include "MsgBoxStyle.h"
+#include "OtoSettings.h"
+#include "SmfImport.h"
+#include "SongModel.h"
+#include "SongScript.h"
+#include "WindowHost.h"
+
+namespace ProjectImport {
+namespace {
+
+const QString kBadFormat = QStringLiteral("ファイル形式が正しくありません。");
+const QString kNothingAdded = QStringLiteral("追加できるノートがありませんでした。");
+
+// How a reader ended: with notes read (possibly none), cancelled by the user, or with the format
+// message already shown.
+enum class Outcome { Read, Cancelled, Refused };
+
+Outcome Refuse(WindowHost& host) {
+    host.MsgBox(kBadFormat, MsgBoxStyle::OkOnly, {});
+    return Outcome::Refused;
+}
+
+// Reads the chosen track into target from its NoteCount on; tempo is the song's and becomes the
+// file's. target is left alone unless the read succeeds.
+Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& extension,
+                     const TrackChooser& chooseTrack, SongState& target, float& tempo) {
+    const QStringList tracks = SmfImport::ListSmfTracks(path);
+    if (tracks.isEmpty()) return Refuse(host);
+    const qint16 track = extension == u".wsq" ? 2 : chooseTrack(tracks);
+    if (track <= 0) return Outcome::Cancelled;
+    SongState read = target;
+    float readTempo = tempo;
+    if (SmfImport::ReadSmfSong(path, track, read.NoteCount, readTempo, read.Lengs, read.Words, read.Notes,
+                               read.Datas) < 0) {
+        return Refuse(host);
+    }
+    target = std::move(read);
+    tempo = readTempo;
+    return Outcome::Read;
+}
+
+Outcome ReadVsqTrack(WindowHost& host) { return Refuse(host); }
+
+void ShowSongTempo(SongModel& song, WindowHost& host, float tempo) {
+    host.SetTempoText(Conventions::Format(tempo, QStringLiteral("0.00")));
+    song.Tempo = tempo;
+}
+
+Outcome LoadSmf(SongModel& song, WindowHost& host, const QString& path, const QString& extension,
+                const TrackChooser& chooseTrack) {
+    SongState state = song.Snapshot();
+    float tempo = song.Tempo;
+    const Outcome outcome = ReadSmfTrack(host, path, extension, chooseTrack, state, tempo);
+    if (outcome == Outcome::Read) {
+        song.Restore(state);
+        ShowSongTempo(song, host, tempo);
+    }
+    return outcome;
+}
+
+// The text from the last "." on, lower-cased; "" without one.
+QString ExtensionOf(const QString& text) {
+    const qsizetype dot = text.lastIndexOf(u'.');
+    return dot < 0 ? QString() : text.mid(dot).toLower();
+}
+
+}  // namespace
+
+void ImportSequence(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack,
+                    const std::function<void()>& resetProject) {
+    QString name = Fs::FileName(path);
+    const QString extension = ExtensionOf(name);
+    name.chop(extension.size());
+
+    // The new song is read into a song of its own first, at the tempo a reset project has.
+    SongState imported{{0}, {0}, {}, {QString()}, 0};
+    float tempo = 120.0f;
+    Outcome outcome = Outcome::Read;
+    if (extension == u".smf" || extension == u".mid") {
+        outcome = ReadSmfTrack(host, path, extension, chooseTrack, imported, tempo);
+    } else if (extension == u".vsq") {
+        outcome = ReadVsqTrack(host);
+    }
+    if (outcome != Outcome::Read) return;
+
+    resetProject();
+    if (!song.VoiceDir.isEmpty()) {
+        OtoSettings::LoadOtoIni(song.VoiceDir);
+        OtoSettings::LoadPrefixMap(song.VoiceDir);
+    }
+    ShowSongTempo(song, host, tempo);
+    song.Restore(imported);
+    if (song.NoteCount > 0) song.ProjectName = song.OutFile = name;
+    song.RedrawAll();
+    song.SetModified(true);
+}
+
+void AppendFile(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack) {
+    const QString extension = ExtensionOf(path);
+    const qint32 first = song.NoteCount;
+    Outcome outcome = Outcome::Read;
+    if (extension == u".vos") {
+        AppendSongScript(song, path);
+    } else if (extension == u".mid" || extension == u".wsq" || extension == u".smf") {
+        outcome = LoadSmf(song, host, path, extension, chooseTrack);
+    } else if (!BatchProject::AppendBatchProject(song, host, path)) {
+        outcome = Outcome::Refused;
+    }
+
+    const qint32 last = song.NoteCount - 1;
+    if (last >= first) {
+        QString redo;
+        for (qint32 i = first; i <= last; ++i)
+            redo += QStringLiteral("\r\n") + song.NoteHistoryLine(QStringLiteral("INS"), i);
+        song.PushHistory(QStringLiteral("DEL\t%1\t%2").arg(first).arg(last), redo,
+                         QStringLiteral("追加で読込"));
+        song.SelStart = first;
+        song.SelEnd = last;
+    }
+    song.RedrawAll();
+    if (last >= first) {
+        song.SetModified(true);
+    } else if (outcome == Outcome::Read) {
+        host.MsgBox(kNothingAdded, MsgBoxStyle::OkOnly, {});
+    }
+}
+
+void AppendSongScript(SongModel& song, const QString& path) {
+    QString projectName, voiceDir, outFile, cacheDir, tool1, tool2, flags;
+    float tempo = song.Tempo;
+    bool mode2 = false;
+    SongState state = song.Snapshot();
+    qint32 start = state.NoteCount;
+    state.NoteCount =
+        NoteMan::ReadSongScript(path, projectName, voiceDir, outFile, cacheDir, tool1, tool2, flags, tempo,
+                                mode2, start, state.Lengs, state.Words, state.Notes, state.Datas);
+    song.Restore(state);
+}
+
+void LoadSmfTrack(SongModel& song, WindowHost& host, const QString& path, const QString& extension,
+                  const TrackChooser& chooseTrack) {
+    LoadSmf(song, host, path, extension, chooseTrack);
+}
+
+void LoadVsqTrack(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack) {
+    Q_UNUSED(song);
+    Q_UNUSED(path);
+    Q_UNUSED(chooseTrack);
+    ReadVsqTrack(host);
+}
+
+}  // namespace ProjectImport

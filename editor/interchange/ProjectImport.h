@@ -1,0 +1,42 @@
+// The import and append commands: a new song from an SMF or VSQ file, another file's notes appended.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class SongModel;
+class WindowHost;
+
+namespace ProjectImport {
+
+// The track list dialog over the main window: the chosen entry counted from 1, 0 with none chosen,
+// -1 when cancelled.
+using TrackChooser = std::function<qint16(const QStringList& tracks)>;
+
+// A new song from a ".smf", ".mid" or ".vsq" file, named after the file and marked modified, at the
+// file's tempo. The file is read before resetProject (the main window's project reset) runs, so a
+// cancelled track choice or a file that cannot be read leaves the open project as it was. Any other
+// extension gives an empty new project.
+void ImportSequence(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack,
+                    const std::function<void()>& resetProject);
+
+// Appends the notes of a song script (".vos"), an SMF (".mid", ".smf"), an old project (".wsq") or a
+// render batch (anything else) as one undo step and selects them. A file that adds nothing leaves the
+// project unmodified and is reported, unless its reader has already said why or the user cancelled.
+void AppendFile(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack);
+
+// The notes of a song script after the last note; its settings are not taken. A RuntimeError leaves
+// the song as it was and is passed on.
+void AppendSongScript(SongModel& song, const QString& path);
+
+// One track of an SMF after the last note (of an old ".wsq" project its note track, without asking);
+// the song takes the file's tempo. A file that cannot be read shows "ファイル形式が正しくありません。".
+void LoadSmfTrack(SongModel& song, WindowHost& host, const QString& path, const QString& extension,
+                  const TrackChooser& chooseTrack);
+
+// One track of a VSQ file as the song. There is no VSQ reader yet: it reports the file as one that
+// cannot be read and leaves the song as it is.
+void LoadVsqTrack(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack);
+
+}  // namespace ProjectImport

@@ -1,0 +1,270 @@
+// The import and append commands: each reader appends as one undo step, imports replace the song
+// only once the file has been read, and files that add nothing leave the project unmodified.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "../core/FakeWindowHost.h"
+#include "../support/TestFiles.h"
+#include "Conventions.h"
+#include "ErrorTrap.h"
+#include "GlobalSettings.h"
+#include "NoteConv.h"
+#include "OtoSettings.h"
+#include "ProjectImport.h"
+#include "RuntimeError.h"
+#include "SmfExport.h"
+#include "SongModel.h"
+#include "SongScript.h"
+
+namespace {
+
+const QString kBadFormat = QStringLiteral("ファイル形式が正しくありません。");
+const QString kNothingAdded = QStringLiteral("追加できるノートがありませんでした。");
+
+struct Note {
+    QString lyric;
+    qint32 note;
+    qint32 length;
+    bool operator==(const Note&) const = default;
+};
+
+class ProjectImportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        GlobalSettings::ResetToStart();
+        OtoSettings::ResetVoiceIndex();
+        ErrorTrap::SetMessageSink([this](const QString& text, const QString&) { errors << text; });
+        SetSong({{"a", 30, 480}, {"i", 31, 480}, {"u", 32, 480}, {"e", 33, 480}, {"o", 34, 480}});
+        song.ProjectName = "mine";
+        song.OutFile = "mine.wav";
+        song.Tempo = 100;
+        song.SetModified(false);
+    }
+    void TearDown() override {
+        ErrorTrap::SetMessageSink({});
+        GlobalSettings::ResetToStart();
+    }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    void SetSong(const QList<Note>& notes) {
+        song.ClearSong();
+        for (const Note& n : notes) {
+            qint32 at = song.NoteCount;
+            song.InsertToneOrRaise(at, n.length, n.lyric, n.note, false);
+        }
+        song.SelStart = song.SelEnd = 0;
+        song.ClearHistory();
+    }
+
+    static QList<Note> Notes(const SongModel& s) {
+        QList<Note> notes;
+        for (qint32 i = 0; i < s.NoteCount; ++i) notes << Note{s.Words[i], s.Notes[i], s.Lengs[i]};
+        return notes;
+    }
+
+    static SongState Arrays(const QList<Note>& notes) {
+        SongState s;
+        for (const Note& n : notes) {
+            s.Lengs << n.length;
+            s.Notes << n.note;
+            s.Words << n.lyric;
+            s.Datas << QString();
+        }
+        return s;
+    }
+
+    // A song script, an SMF (also read as an old project) and a render batch, each of the notes given.
+    QString WriteScript(const QString& name, const QList<Note>& notes) const {
+        const SongState s = Arrays(notes);
+        NoteMan::WriteSongScript(Path(name), "other", "/nowhere", "x.wav", "x.cache", "t1", "t2", "Z", 90,
+                                 true, s.Lengs, s.Words, s.Notes, s.Datas);
+        return Path(name);
+    }
+    QString WriteSmf(const QString& name, const QList<Note>& notes, float tempo) const {
+        const SongState s = Arrays(notes);
+        SmfExport::WriteSmfFile(tempo, {"@rem project=other"}, s.Lengs, s.Words, s.Notes, s.Datas, Path(name),
+                                "");
+        return Path(name);
+    }
+    QString WriteBatch(const QString& name, const QList<Note>& notes) const {
+        QString text = "@set tempo=120\r\n";
+        for (const Note& n : notes) {
+            text += "@set params=100 100 \r\ncall %helper% \"%oto%\\" + n.lyric + ".wav\" " +
+                    NoteConv::NoteNumberToName(n.note) + " " + QString::number(n.length / 4) +
+                    "@120.00+.0 0 0 0 0 0 0\r\n";
+        }
+        TestFiles::Write(Path(name), text.toUtf8());
+        return Path(name);
+    }
+
+    // A chooser that records the lists it was shown and answers with answer.
+    ProjectImport::TrackChooser Chooser(qint16 answer) {
+        return [this, answer](const QStringList& tracks) {
+            shownTracks << tracks;
+            return answer;
+        };
+    }
+    std::function<void()> Reset() {
+        return [this] {
+            ++resets;
+            song.ClearSong();
+            song.ProjectName = "新規プロジェクト";
+            song.Tempo = 120;
+            song.ClearHistory();
+        };
+    }
+
+    QTemporaryDir dir;
+    FakeWindowHost host;
+    SongModel song{host};
+    QStringList errors;
+    QList<QStringList> shownTracks;
+    int resets = 0;
+};
+
+TEST_F(ProjectImportTest, EachReaderAppendsAsOneUndoStepAndSelectsTheNewNotes) {
+    const QList<Note> three{{"ka", 36, 1920}, {"ki", 38, 960}, {"ku", 40, 480}};
+    struct Case {
+        const char* what;
+        QString path;
+        float tempo;  // the song's tempo afterwards
+        int tracksShown;
+    } cases[] = {
+        {"song script", WriteScript("add.vos", three), 100, 0},
+        {"song script, extension in capitals", WriteScript("ADD.VOS", three), 100, 0},
+        {"SMF", WriteSmf("add.mid", three, 150), 150, 1},
+        {"old project: its note track without asking", WriteSmf("add.wsq", three, 150), 150, 0},
+        {"render batch", WriteBatch("add.bat", three), 100, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        shownTracks.clear();
+        const QList<Note> before = Notes(song);
+        const SongState state = song.Snapshot();
+
+        ProjectImport::AppendFile(song, host, c.path, Chooser(2));
+        EXPECT_EQ(Notes(song), before + three) << c.what;
+        EXPECT_EQ(song.SelStart, 5) << c.what;
+        EXPECT_EQ(song.SelEnd, 7) << c.what;
+        EXPECT_EQ(song.Tempo, c.tempo) << c.what;
+        EXPECT_EQ(song.ProjectName, "mine") << c.what;
+        EXPECT_TRUE(song.Modified) << c.what;
+        EXPECT_EQ(shownTracks, QList<QStringList>(c.tracksShown, {"1: Control", "2: Voice A"})) << c.what;
+        EXPECT_EQ(host.menus[EditMenuItem::Undo].caption, "追加で読込を元に戻す(&U)") << c.what;
+        EXPECT_TRUE(host.messages.isEmpty()) << c.what;
+
+        song.Undo();
+        EXPECT_EQ(song.Snapshot(), state) << c.what;
+        song.Redo();
+        EXPECT_EQ(Notes(song), before + three) << c.what;
+    }
+    EXPECT_EQ(host.tempoText, "150.00");
+}
+
+TEST_F(ProjectImportTest, AFileThatAddsNothingLeavesTheProjectUnmodified) {
+    TestFiles::Write(Path("song.vsq"), "MThd");
+    TestFiles::Write(Path("bad.mid"), "not a MIDI file");
+    TestFiles::Write(Path("early.bat"),
+                     "@set params=100 100 \r\ncall %helper% \"%oto%\\a.wav\" C4 500 0 0 0 0 0 0\r\n");
+    struct Case {
+        const char* what;
+        QString path;
+        qint16 track;
+        QStringList messages;
+        int errors;
+    } cases[] = {
+        {"a VSQ file goes to the render batch reader", Path("song.vsq"), 1, {kNothingAdded}, 0},
+        {"a song script without notes", WriteScript("empty.vos", {}), 1, {kNothingAdded}, 0},
+        {"a file that is no SMF", Path("bad.mid"), 1, {kBadFormat}, 0},
+        {"the track choice cancelled", WriteSmf("x.mid", {{"ka", 36, 480}}, 120), -1, {}, 0},
+        {"no track chosen", WriteSmf("y.mid", {{"ka", 36, 480}}, 120), 0, {}, 0},
+        {"a batch whose reading fails", Path("early.bat"), 1, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        host.messages.clear();
+        errors.clear();
+        const SongState state = song.Snapshot();
+        ProjectImport::AppendFile(song, host, c.path, Chooser(c.track));
+        EXPECT_EQ(host.messages, c.messages) << c.what;
+        EXPECT_EQ(errors.size(), c.errors) << c.what;
+        EXPECT_EQ(song.Snapshot(), state) << c.what;
+        EXPECT_FALSE(song.Modified) << c.what;
+        EXPECT_EQ(song.History.Count(), 0) << c.what;
+    }
+}
+
+TEST_F(ProjectImportTest, ASongScriptErrorLeavesTheSongAsItWas) {
+    // A settings section after a note makes its line without "=" an error once the note is stored.
+    TestFiles::Write(Path("broken.vos"),
+                     "[#SETTING]\r\n[#0000]\r\nLength=480\r\nLyric=ka\r\n[#0001]\r\n[#SETTING]\r\nTempo\r\n[#"
+                     "TRACKEND]\r\n");
+    const SongState state = song.Snapshot();
+    EXPECT_THROW(ProjectImport::AppendFile(song, host, Path("broken.vos"), Chooser(1)), RuntimeError);
+    EXPECT_EQ(song.Snapshot(), state);
+    EXPECT_EQ(song.History.Count(), 0);
+}
+
+TEST_F(ProjectImportTest, ImportReplacesTheProjectOnlyOnceTheFileIsRead) {
+    const QList<Note> two{{"ka", 36, 1920}, {"ki", 38, 960}};
+    TestFiles::Write(Path("bad.mid"), "not a MIDI file");
+    TestFiles::Write(Path("song.vsq"), "MThd");
+    struct Case {
+        const char* what;
+        QString path;
+        qint16 track;
+        QStringList messages;
+        QList<Note> notes;  // empty with resets 0: the song as it was
+        int resets;
+        QString name;
+        float tempo;
+    } cases[] = {
+        {"an SMF named after its file", WriteSmf("My Song.mid", two, 150), 2, {}, two, 1, "My Song", 150},
+        {"an unknown extension gives an empty project",
+         Path("notes.txt"),
+         2,
+         {},
+         {},
+         1,
+         "新規プロジェクト",
+         120},
+        {"the track choice cancelled", WriteSmf("c.mid", two, 150), -1, {}, {}, 0, "mine", 100},
+        {"a file that is no SMF", Path("bad.mid"), 2, {kBadFormat}, {}, 0, "mine", 100},
+        {"a VSQ file, not readable yet", Path("song.vsq"), 2, {kBadFormat}, {}, 0, "mine", 100},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        resets = 0;
+        host.messages.clear();
+        host.tempoText.clear();
+        const SongState state = song.Snapshot();
+        ProjectImport::ImportSequence(song, host, c.path, Chooser(c.track), Reset());
+        EXPECT_EQ(resets, c.resets) << c.what;
+        EXPECT_EQ(host.messages, c.messages) << c.what;
+        EXPECT_EQ(song.ProjectName, c.name) << c.what;
+        EXPECT_EQ(song.Tempo, c.tempo) << c.what;
+        if (c.resets == 0) {
+            EXPECT_EQ(song.Snapshot(), state) << c.what;
+            EXPECT_FALSE(song.Modified) << c.what;
+            continue;
+        }
+        EXPECT_EQ(Notes(song), c.notes) << c.what;
+        EXPECT_EQ(song.OutFile, c.notes.isEmpty() ? "mine.wav" : c.name) << c.what;
+        EXPECT_EQ(host.tempoText, Conventions::Format(c.tempo, "0.00")) << c.what;
+        EXPECT_TRUE(song.Modified) << c.what;
+        EXPECT_EQ(song.History.Count(), 0) << c.what;
+    }
+}
+
+TEST_F(ProjectImportTest, AMissingFileIsAnErrorBeforeAnythingChanges) {
+    const SongState state = song.Snapshot();
+    EXPECT_THROW(ProjectImport::ImportSequence(song, host, Path("gone.mid"), Chooser(2), Reset()),
+                 RuntimeError);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(song.Snapshot(), state);
+}
+
+}  // namespace
