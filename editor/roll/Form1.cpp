@@ -763,6 +763,8 @@ QString Form1::LyricLine() const { return Text2->text(); }
 
 void Form1::SetLyricLine(const QString& text) { Text2->setText(text); }
 
+void Form1::SetTempoText(const QString& text) { txtTempo->setText(text); }
+
 void Form1::ResizeNoteRects(int count) { NoteRect.resize(size_t(std::max(count, 0))); }
 
 void Form1::SetVoiceFileFlag(int index, qint16 flag) {

@@ -167,6 +167,7 @@ public:
     void SetEditMenu(EditMenuItem item, const std::optional<QString>& caption, bool enabled) override;
     QString LyricLine() const override;
     void SetLyricLine(const QString& text) override;
+    void SetTempoText(const QString& text) override;
     void ResizeNoteRects(int count) override;
     void SetVoiceFileFlag(int index, qint16 flag) override;
     bool Mode2Checked() const override;

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "BatchProject.h"
 #include "Conventions.h"
 #include "ErrorTrap.h"
 #include "Form1.h"
@@ -17,6 +18,7 @@
 #include "GlobalSettings.h"
 #include "OtoSettings.h"
 #include "PendingServices.h"
+#include "ProjectImport.h"
 #include "ProjectPaths.h"
 #include "Prompts.h"
 #include "RenderCache.h"
@@ -24,6 +26,7 @@
 #include "SongScript.h"
 #include "VoiceBanks.h"
 #include "WsqProject.h"
+#include "frmSelectTrack.h"
 
 namespace {
 
@@ -51,6 +54,11 @@ FileDialogRequest Request(FileDialogRequest::Kind kind, const char16_t* title, c
     r.Flags = flags;
     r.FileName = fileName;
     return r;
+}
+
+// The track list of the import and append commands, shown over the window.
+ProjectImport::TrackChooser TrackListOver(QWidget* owner) {
+    return [owner](const QStringList& tracks) { return frmSelectTrack::ShowDialog(tracks, owner); };
 }
 
 // Hide read-only, overwrite prompt, path must exist (2054).
@@ -111,7 +119,7 @@ void Form1::OpenProject(const QString& given) {
         if (ProjectPaths::HasExtension(path, QStringLiteral(".wsq"))) {
             WsqProject::OpenWsqProject(Song, *this, path);
         } else if (ProjectPaths::HasExtension(path, QStringLiteral(".bat"))) {
-            PendingServices::OpenBatchProject(path);
+            BatchProject::OpenBatchProject(Song, *this, path);
         } else {
             OpenSongScript(path);
         }
@@ -345,7 +353,7 @@ void Form1::mnAppendLoad_Click() {
             2,
             FileDialogFlags::HideReadOnly | FileDialogFlags::PathMustExist | FileDialogFlags::FileMustExist));
         if (!chosen) return;
-        PendingServices::AppendFile(*chosen);
+        ProjectImport::AppendFile(Song, *this, *chosen, TrackListOver(this));
         SkipNextEnter = kTrue;
     });
 }
@@ -357,7 +365,7 @@ void Form1::mnImport_Click() {
             FileDialogRequest::Kind::Open, u"インポート",
             Text(u"SMF形式ファイル(*.smf,*.mid)|*.smf;*.mid|VSQ形式ファイル(*.vsq)|*.vsq"), 0, kOpenFlags));
         if (!chosen) return;
-        PendingServices::ImportSequence(*chosen);
+        ProjectImport::ImportSequence(Song, *this, *chosen, TrackListOver(this), [this] { ResetProject(); });
         UpdateTitle();
     });
 }

@@ -19,12 +19,6 @@ void CloseMidiOut() {}
 
 QStringList ScanPluginNames() { return {}; }
 
-void OpenBatchProject(const QString&) { NotAvailable(u"プロジェクトバッチファイルを開く機能"); }
-
-void AppendFile(const QString&) { NotAvailable(u"追加で読み込む機能"); }
-
-void ImportSequence(const QString&) { NotAvailable(u"インポート機能"); }
-
 void WriteProjectBatch(SongModel&, WindowHost&, QString&) {
     NotAvailable(u"プロジェクトバッチファイルへの保存");
 }

@@ -21,11 +21,6 @@ QStringList ScanPluginNames();
 // The rest raise a RuntimeError that says the command is not available yet, so the command stops
 // before anything half-done becomes the project or is reported as saved.
 
-// Render batches read back as a project, appended after the last note, and SMF/VSQ imports.
-void OpenBatchProject(const QString& path);
-void AppendFile(const QString& path);
-void ImportSequence(const QString& path);
-
 // The render batch a project is saved as; path is the project path and becomes the batch written.
 void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path);
 

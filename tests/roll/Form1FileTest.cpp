@@ -9,7 +9,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
@@ -19,10 +22,12 @@
 #include "AppPaths.h"
 #include "Form1.h"
 #include "GlobalSettings.h"
+#include "ModalDialogs.h"
 #include "ScriptedPrompts.h"
 #include "SmfExport.h"
 #include "SongScript.h"
 #include "TextFile.h"
+#include "frmSelectTrack.h"
 #include "modFileMap.h"
 
 namespace {
@@ -122,6 +127,10 @@ TEST_F(Form1FileTest, EachProjectFormOpensByItsExtensionInAnyLetterCase) {
     const QString wsq = Path("songs/old.WSQ");
     SmfExport::WriteSmfFile(130.0f, {"@rem project=Old", "@set tempo=150"}, {480, 960}, {"a", "i"}, {60, 62},
                             {"", ""}, wsq, QString());
+    const QString batch = Path("songs/render.bat");
+    TestFiles::Write(batch,
+                     "@rem project=Batch\r\n@set tempo=125\r\n@set params=100 100 \r\n"
+                     "call %helper% \"%oto%\\a.wav\" C4 120@125.00+.0 0 0 0 0 0 0\r\n");
     const struct {
         QString path;
         QString name;
@@ -130,7 +139,7 @@ TEST_F(Form1FileTest, EachProjectFormOpensByItsExtensionInAnyLetterCase) {
     } cases[] = {
         {script, U(u"歌"), 3, 140.0f}, {upper, U(u"歌"), 3, 140.0f},
         {other, U(u"歌"), 3, 140.0f},  {'"' + script + '"', U(u"歌"), 3, 140.0f},
-        {wsq, "Old", 2, 150.0f},
+        {wsq, "Old", 2, 150.0f},       {batch, "Batch", 1, 125.0f},
     };
     Form1& f = Load();
     for (const auto& c : cases) {
@@ -562,8 +571,6 @@ TEST_F(Form1FileTest, CommandsWithoutTheirPartsSayTheyAreNotAvailable) {
     } cases[] = {
         {[](Form1& f) { f.mnNew_Click(); }, false},
         {[](Form1& f) { f.mnProjSetting_Click(); }, false},
-        {[](Form1& f) { f.mnAppendLoad_Click(); }, true},
-        {[](Form1& f) { f.mnImport_Click(); }, true},
     };
     for (const auto& c : cases) {
         Form1& f = Load();
@@ -581,6 +588,40 @@ TEST_F(Form1FileTest, CommandsWithoutTheirPartsSayTheyAreNotAvailable) {
         EXPECT_EQ(f.lblVoice->text(), label);
         EXPECT_EQ(f.SkipNextEnter, 0);
     }
+}
+
+// ---- Append and import ----
+
+TEST_F(Form1FileTest, AppendAndImportReadThroughTheTrackList) {
+    Form1& f = Load();
+    f.OpenProject(WriteSong(Path("a.vos")));
+    prompts.AnswerFile(WriteSong(Path("b.vos")));
+    f.mnAppendLoad_Click();
+    EXPECT_EQ(f.Song.NoteCount, 6);
+    EXPECT_EQ(f.Song.SelStart, 3);
+    EXPECT_EQ(f.Song.SelEnd, 5);
+    EXPECT_TRUE(f.Song.Modified);
+    EXPECT_EQ(f.SkipNextEnter, -1);
+
+    const QString mid = Path("My Song.mid");
+    SmfExport::WriteSmfFile(150.0f, {}, {480, 960}, {"a", "i"}, {60, 62}, {"", ""}, mid, QString());
+    QStringList shown;
+    ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
+        auto* list = qobject_cast<frmSelectTrack*>(&dialog);
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->List1->count(); ++i) shown << list->List1->item(i)->text();
+        list->List1->setCurrentRow(1);
+        list->OKButton->click();
+    });
+    prompts.Clear();
+    prompts.Answer(MsgBoxAnswer::No);
+    prompts.AnswerFile(mid);
+    f.mnImport_Click();
+    EXPECT_EQ(shown, (QStringList{"1: Control", "2: Voice A"}));
+    EXPECT_EQ(f.Song.NoteCount, 2);
+    EXPECT_EQ(f.Song.ProjectName, "My Song");
+    EXPECT_EQ(f.txtTempo->text(), "150.00");
+    EXPECT_EQ(f.windowTitle(), U(u"My Song - ＶＯＫＯ (*)"));
 }
 
 // ---- Voice label ----
