@@ -21,6 +21,7 @@
 #include "ProjectImport.h"
 #include "ProjectPaths.h"
 #include "Prompts.h"
+#include "RenderBatch.h"
 #include "RenderCache.h"
 #include "SmfExport.h"
 #include "SongScript.h"
@@ -185,7 +186,7 @@ bool Form1::SaveProject() {
             SaveSongScript(path);
         } else {
             QString batch = path;
-            PendingServices::WriteProjectBatch(Song, *this, batch);
+            RenderBatch::WriteProjectBatch(Song, *this, batch);
             Song.ProjectPath = batch;
         }
         Song.SetModified(false);

@@ -19,10 +19,6 @@ void CloseMidiOut() {}
 
 QStringList ScanPluginNames() { return {}; }
 
-void WriteProjectBatch(SongModel&, WindowHost&, QString&) {
-    NotAvailable(u"プロジェクトバッチファイルへの保存");
-}
-
 bool Form3ShowDialog(QString&, QString&, QString&, QString&, QString&, QString&, QString&, QString&,
                      QWidget*) {
     NotAvailable(u"プロジェクトの設定画面");

@@ -6,8 +6,6 @@
 #include <QStringList>
 
 class QWidget;
-class SongModel;
-class WindowHost;
 
 namespace PendingServices {
 
@@ -20,9 +18,6 @@ QStringList ScanPluginNames();
 
 // The rest raise a RuntimeError that says the command is not available yet, so the command stops
 // before anything half-done becomes the project or is reported as saved.
-
-// The render batch a project is saved as; path is the project path and becomes the batch written.
-void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path);
 
 // The project settings dialog: true on OK with the values written back.
 bool Form3ShowDialog(QString& ProjectName, QString& OutFileName, QString& otoFolder, QString& otoName,

@@ -257,35 +257,77 @@ TEST_F(Form1FileTest, SaveWritesEachProjectInItsOwnFormOrAsksForAName) {
         bool dialog;
         bool saved;
         QString finalPath;
-        QString scriptAt;  // where a song script is written
+        QString firstLine;  // of the file written at finalPath
     } cases[] = {
-        {"a.vos", {}, false, true, "a.vos", "a.vos"},
-        {"b.VOS", {}, false, true, "b.VOS", "b.VOS"},
-        {"c.wsq", "c2.vos", true, true, "c2.vos", "c2.vos"},
+        {"a.vos", {}, false, true, "a.vos", "[#SETTING]"},
+        {"b.VOS", {}, false, true, "b.VOS", "[#SETTING]"},
+        {"c.wsq", "c2.vos", true, true, "c2.vos", "[#SETTING]"},
         {"d.Wsq", std::nullopt, true, false, "d.Wsq", ""},
-        {"", "e.vos", true, true, "e.vos", "e.vos"},
-        {"f.txt", {}, false, false, "f.txt", ""},  // render batches cannot be written yet
+        {"", "e.vos", true, true, "e.vos", "[#SETTING]"},
+        {"f.txt", {}, false, true, "f.txt.bat", "@rem project=F"},
+        {"g.BAT", {}, false, true, "g.BAT", "@rem project=F"},
+        {"missing/h.bat", {}, false, false, "missing/h.bat", ""},
     };
     for (const auto& c : cases) {
         Form1& f = Load();
         AddNote(f);
+        f.Song.ProjectName = "F";
         f.Song.ProjectPath = c.path.isEmpty() ? QString() : Path(c.path);
         f.Song.SetModified(true);
         if (c.dialog) prompts.AnswerFile(c.chosen ? std::optional(Path(*c.chosen)) : std::nullopt);
-        EXPECT_EQ(f.SaveProject(), c.saved) << c.path.toStdString();
-        EXPECT_EQ(FileDialogs().size(), c.dialog ? 1u : 0u) << c.path.toStdString();
-        EXPECT_EQ(f.Song.ProjectPath, c.path.isEmpty() && !c.saved ? QString() : Path(c.finalPath));
-        EXPECT_EQ(f.Song.Modified, !c.saved) << c.path.toStdString();
-        EXPECT_FALSE(WorkFolderHasBatch()) << c.path.toStdString();
-        if (!c.scriptAt.isEmpty()) {
-            EXPECT_EQ(TextFile::ReadAnsiLines(Path(c.scriptAt)).value(0), "[#SETTING]")
-                << c.path.toStdString();
-        }
-        if (c.path == "f.txt") {
-            ASSERT_EQ(prompts.Calls().size(), 1u);
-            EXPECT_TRUE(prompts.Calls()[0].prompt.contains(U(u"まだ使えません")));
+        const std::string where = c.path.toStdString();
+        EXPECT_EQ(f.SaveProject(), c.saved) << where;
+        EXPECT_EQ(FileDialogs().size(), c.dialog ? 1u : 0u) << where;
+        EXPECT_EQ(f.Song.ProjectPath, c.path.isEmpty() && !c.saved ? QString() : Path(c.finalPath)) << where;
+        EXPECT_EQ(f.Song.Modified, !c.saved) << where;
+        EXPECT_FALSE(WorkFolderHasBatch()) << where;
+        if (c.saved) {
+            EXPECT_EQ(TextFile::ReadAnsiLines(Path(c.finalPath)).value(0), c.firstLine) << where;
+            EXPECT_TRUE(f.windowTitle().contains(QFileInfo(c.finalPath).fileName())) << where;
+        } else if (!c.dialog) {
+            ASSERT_EQ(prompts.Calls().size(), 1u) << where;
+            EXPECT_EQ(prompts.Calls()[0].title, kUnexpectedError) << where;
         }
     }
+}
+
+// A render batch keeps what the batch lines carry: the notes and the project's fields.
+TEST_F(Form1FileTest, ARenderBatchProjectIsSavedAndOpensAgain) {
+    const QString bank = Path("bank");
+    QDir().mkpath(bank);
+    for (const char* name : {"a.wav", "i.wav", "R.wav"})
+        TestFiles::Write(bank + '/' + name, TestFiles::ToneWav(4410));
+    TextFile::WriteAnsiLines(bank + "/oto.ini", {U(u"a.wav=あ,0,100,0,40,10"), U(u"i.wav=い,0,100,0,40,10")});
+    Form1& f = Load();
+    const QString song = WriteSong(Path("songs/take.vos"), U(u"歌"), bank);
+    f.OpenProject(song);
+    f.Song.ProjectPath = Path("songs/take");
+    f.Song.SetModified(true);
+    ASSERT_TRUE(f.SaveProject());
+    EXPECT_EQ(f.Song.ProjectPath, Path("songs/take.bat"));
+    EXPECT_EQ(f.Song.CacheDir, Path("songs/take.cache"));
+    EXPECT_EQ(f.windowTitle(), U(u"歌 (take.bat) - ＶＯＫＯ"));
+
+    const SongState notes = f.Song.Snapshot();
+    const auto fields = {&SongModel::VoiceDir, &SongModel::Tool1, &SongModel::Tool2,
+                         &SongModel::OutFile,  &SongModel::Flags, &SongModel::ProjectName};
+    QStringList before;
+    for (auto field : fields) before << f.Song.*field;
+    f.OpenProject(f.Song.ProjectPath);
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_EQ(f.Song.Words, notes.Words);
+    EXPECT_EQ(f.Song.Notes, (QList<qint32>{60, 62, 36})) << "a rest comes back on C4";
+    EXPECT_EQ(f.Song.Lengs, notes.Lengs);
+    EXPECT_EQ(f.Song.Tempo, 140.0f);
+    QStringList after;
+    for (auto field : fields) after << f.Song.*field;
+    EXPECT_EQ(after, before);
+
+    // Saved again in place, unchanged.
+    const QByteArray written = ReadBytes(Path("songs/take.bat"));
+    f.Song.SetModified(true);
+    ASSERT_TRUE(f.SaveProject());
+    EXPECT_EQ(ReadBytes(Path("songs/take.bat")), written);
 }
 
 TEST_F(Form1FileTest, SaveAsAsksWithTheProjectsBaseAndKeepsSongScriptsReadable) {
