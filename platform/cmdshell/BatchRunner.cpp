@@ -2,6 +2,7 @@
 #include "BatchRunner.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -60,6 +61,10 @@ bool Concatenate(const std::vector<std::string>& sources, const std::string& des
         error = "cannot write " + destination;
         return false;
     }
+    // mkstemp makes the file private; the finished copy gets the mode any new file would.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     close(fd);
     {
         std::ofstream out(pattern, std::ios::binary | std::ios::trunc);

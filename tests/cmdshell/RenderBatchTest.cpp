@@ -223,6 +223,11 @@ del "%output%.dat"
         EXPECT_EQ(TestFolder::Exists(InProject("o.wav")), joined);
         if (joined) {
             EXPECT_EQ(TestFolder::Read(InProject("o.wav")), "HD");
+            // A new file's usual mode, as the parts got, not a temporary file's private one.
+            struct stat output {}, part {};
+            stat(InProject("o.wav").c_str(), &output);
+            stat(InProject("footer.bat").c_str(), &part);
+            EXPECT_EQ(output.st_mode & 0777, part.st_mode & 0777);
         }
         EXPECT_EQ(TestFolder::Exists(InProject("o.wav.whd")), c.header && !joined);
         EXPECT_EQ(TestFolder::Exists(InProject("o.wav.dat")), c.data && !joined);
