@@ -25,6 +25,14 @@ TEST(WorkFolder, MakesANewFolderOnlyTheUserCanEnter) {
     EXPECT_TRUE(WorkFolder::IsPrivate(path));
 }
 
+TEST(WorkFolder, MakesTheFoldersAboveItWhenTheyAreMissing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("home/.cache/voko1");
+    EXPECT_EQ(WorkFolder::MakePrivate(path), path);
+    EXPECT_TRUE(WorkFolder::IsPrivate(path));
+    EXPECT_EQ(Mode(dir.filePath("home/.cache")), 0700);
+}
+
 TEST(WorkFolder, UsesAFolderLeftBehindAndKeepsItsFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath("voko1");
