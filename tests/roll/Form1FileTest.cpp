@@ -444,19 +444,20 @@ TEST_F(Form1FileTest, CancellingAnyFileDialogChangesAndShowsNothing) {
         int flags;
         QString fileName;
     } cases[] = {
-        {[](Form1& f) { f.mnOpen_Click(); }, FileDialogRequest::Kind::Open, U(u"ファイルを開く"),
+        {[](Form1& f) { f.mnOpen->trigger(); }, FileDialogRequest::Kind::Open, U(u"ファイルを開く"),
          projects + U(u"すべてのファイル(*.*)|*.*"), 2, 2054, ""},
-        {[](Form1& f) { f.mnAppendLoad_Click(); }, FileDialogRequest::Kind::Open, U(u"追加で読み込む"),
+        {[](Form1& f) { f.mnAppendLoad->trigger(); }, FileDialogRequest::Kind::Open, U(u"追加で読み込む"),
          projects + U(u"すべてのファイル|*.*"), 2, 6148, ""},
-        {[](Form1& f) { f.mnImport_Click(); }, FileDialogRequest::Kind::Open, U(u"インポート"),
+        {[](Form1& f) { f.mnImport->trigger(); }, FileDialogRequest::Kind::Open, U(u"インポート"),
          U(u"SMF形式ファイル(*.smf,*.mid)|*.smf;*.mid|VSQ形式ファイル(*.vsq)|*.vsq"), 0, 2054, ""},
-        {[](Form1& f) { f.mnSaveAt_Click(); }, FileDialogRequest::Kind::Save, U(u"名前を付けて保存"),
+        {[](Form1& f) { f.mnSaveAt->trigger(); }, FileDialogRequest::Kind::Save, U(u"名前を付けて保存"),
          U(u"VOKOスクリプト形式(*.vos)|*.vos|すべてのファイル(*.*)|*.*"), 1, 2050, Path("songs/p")},
-        {[](Form1& f) { f.mnSaveExport_Click(); }, FileDialogRequest::Kind::Save,
+        {[](Form1& f) { f.mnSaveExport->trigger(); }, FileDialogRequest::Kind::Save,
          U(u"形式を指定してエクスポート"),
          U(u"SMFファイル(*.mid)|*.mid|VSQ形式ファイル(*.vsq)|*.vsq|すべてのファイル(*.*)|*.*"), 1, 2050,
          Path("songs/p")},
     };
+    // Through the menu items, as a click reaches the handlers.
     for (const auto& c : cases) {
         Form1& f = Load();
         GlobalSettings::App().DebugMode = true;  // cancelling is no error: nothing may end the program
