@@ -47,6 +47,11 @@ void AddNote(Form1& f) {
     f.Song.InsertTone(at, 480, U(u"ら"), 60, false);
 }
 
+// The project fields a project file keeps, in one list to compare.
+QStringList ProjectFields(const SongModel& song) {
+    return {song.ProjectName, song.VoiceDir, song.OutFile, song.Tool1, song.Tool2, song.Flags};
+}
+
 // Prompts that also note whether a file exists at the moment each message box is shown.
 class WatchingPrompts : public ScriptedPrompts {
 public:
@@ -204,16 +209,11 @@ TEST_F(Form1FileTest, ASongScriptRoundTripsItsSongFieldsAndStoredPathForms) {
     }
     const SongState notes = f.Song.Snapshot();
     const float tempo = f.Song.Tempo;
-    const auto fields = {&SongModel::VoiceDir, &SongModel::Tool1, &SongModel::Tool2,
-                         &SongModel::OutFile,  &SongModel::Flags, &SongModel::ProjectName};
-    QStringList before;
-    for (auto field : fields) before << f.Song.*field;
+    const QStringList before = ProjectFields(f.Song);
     f.OpenProject(copy);
     EXPECT_EQ(f.Song.Snapshot(), notes);
     EXPECT_EQ(f.Song.Tempo, tempo);
-    QStringList after;
-    for (auto field : fields) after << f.Song.*field;
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(ProjectFields(f.Song), before);
 }
 
 TEST_F(Form1FileTest, AFileThatCannotBeOpenedLeavesANewProjectAndIsReported) {
@@ -309,19 +309,14 @@ TEST_F(Form1FileTest, ARenderBatchProjectIsSavedAndOpensAgain) {
     EXPECT_EQ(f.windowTitle(), U(u"歌 (take.bat) - ＶＯＫＯ"));
 
     const SongState notes = f.Song.Snapshot();
-    const auto fields = {&SongModel::VoiceDir, &SongModel::Tool1, &SongModel::Tool2,
-                         &SongModel::OutFile,  &SongModel::Flags, &SongModel::ProjectName};
-    QStringList before;
-    for (auto field : fields) before << f.Song.*field;
+    const QStringList before = ProjectFields(f.Song);
     f.OpenProject(f.Song.ProjectPath);
     EXPECT_TRUE(prompts.Calls().empty());
     EXPECT_EQ(f.Song.Words, notes.Words);
     EXPECT_EQ(f.Song.Notes, (QList<qint32>{60, 62, 36})) << "a rest comes back on C4";
     EXPECT_EQ(f.Song.Lengs, notes.Lengs);
     EXPECT_EQ(f.Song.Tempo, 140.0f);
-    QStringList after;
-    for (auto field : fields) after << f.Song.*field;
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(ProjectFields(f.Song), before);
 
     // Saved again in place, unchanged.
     const QByteArray written = ReadBytes(Path("songs/take.bat"));
