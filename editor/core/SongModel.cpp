@@ -452,7 +452,7 @@ void SongModel::ApplyHistoryRecord(const QString& text) {
                 SelStart = selStart;
                 SelEnd = selEnd;
             } else if (kind == u"LYRIC") {
-                host_.SetLyricLine(line.mid(kind.size() + 1));
+                host_.SetLyricLine(f[1]);
             }
         }
     } catch (...) {

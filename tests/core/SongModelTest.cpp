@@ -653,6 +653,28 @@ TEST_F(SongModelTest, UndoAndRedoRestoreTheSongExactly) {
     }
 }
 
+// A history line is read as its first eleven fields; what follows them is ignored.
+TEST_F(SongModelTest, HistoryLinesReadElevenFields) {
+    BuildNumbered(2);
+    struct Case {
+        QString line, lyricLine, lastRecord;
+    };
+    const Case cases[] = {
+        {QStringLiteral("LYRIC\tかき\tく"), QStringLiteral("かき"), QString()},
+        {QStringLiteral("LYRIC"), QString(), QString()},
+        {QStringLiteral("PROP\t1\t480\tx\t36\ta\tb\tc\td\te\tf\tg"), QStringLiteral("line"),
+         QStringLiteral("a\tb\tc\td\te\tf")},
+        {QStringLiteral("PROP\t1\t480\tx\t36\ta"), QStringLiteral("line"), QStringLiteral("a\t\t\t\t\t")},
+    };
+    for (const Case& c : cases) {
+        host.lyricLine = QStringLiteral("line");
+        song.Datas[1] = QString();
+        song.ApplyHistoryRecord(c.line);
+        EXPECT_EQ(host.lyricLine, c.lyricLine) << c.line.toStdString();
+        EXPECT_EQ(song.Datas[1], c.lastRecord) << c.line.toStdString();
+    }
+}
+
 TEST_F(SongModelTest, UndoneDeletionComesBackSelected) {
     BuildNumbered(6);
     Select(2, 4);
