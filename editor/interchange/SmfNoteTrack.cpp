@@ -1,6 +1,7 @@
 // Reading one track of a Standard MIDI File into song elements.
 #include "SmfNoteTrack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -29,13 +30,26 @@ QString PitchList(const std::vector<Bend>& bends, qint16 division, qint16 sensit
                   qint32 maxPoints, qint32* pointsMade) {
     if (bends.size() < 2) return {};
     if (division == 0) throw RuntimeError(ErrDivZero);
+    // Each bend is taken at the first point not before it, even when a later bend in the list lies
+    // earlier (bends after a note off count from the next close); at one point they apply in list order.
+    std::vector<std::pair<qint64, size_t>> order;
+    for (size_t j = 0; j < bends.size(); ++j) {
+        const double quarters = bends[j].gap / division;
+        qint64 p = quarters > 0 ? qint64(std::ceil(quarters * 96)) : 0;
+        while (p > 0 && quarters <= (p - 1) / 96.0) --p;
+        while (quarters > p / 96.0) ++p;
+        order.emplace_back(p, j);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     QString out;
     QString current = QStringLiteral("0");
     size_t next = 0;
     qint32 points = 0;
     for (qint64 p = 0;; ++p) {
-        while (next < bends.size() && bends[next].gap / division <= p / 96.0) {
-            const float cents = float(bends[next].value * 100.0 * sensitivity / 8192.0);
+        while (next < order.size() && order[next].first <= p) {
+            const Bend& bend = bends[order[next].second];
+            const float cents = float(bend.value * 100.0 * sensitivity / 8192.0);
             const float cut = float(std::floor(double(cents) * 100) / 100);
             current = Conventions::FloatText(cut);
             ++next;
