@@ -27,6 +27,14 @@ const std::string& Arg(const std::vector<std::string>& args, std::size_t positio
 
 std::int32_t Rounded(double x) { return TruncInt32(x + 0.5); }
 
+// The voice-bank tools pass "nul", the null device of the batch files' home system, as the output when
+// they only want the sample's frequency table: the note is thrown away and no file of that name is made.
+bool NamesNullDevice(const std::string& path) {
+    const auto slash = path.find_last_of("\\/");
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' && (name[2] | 0x20) == 'l';
+}
+
 // The joining tool takes whatever stands under the output name, so a run that fails must not leave an
 // older note (or a half-written one) there. The input itself is never removed, even when named twice.
 void RemoveOutput(const std::string& output, const std::string& input) {
@@ -186,7 +194,7 @@ int RunResampler(const ResamplerBuild& build, const std::vector<std::string>& ar
     job.out = &out;
     // Render batches name files the Windows way ("\" separators, any letter case).
     job.inputPath = NativePath::Map(Arg(args, 1));
-    job.outputPath = NativePath::Map(Arg(args, 2));
+    job.outputPath = NamesNullDevice(Arg(args, 2)) ? "/dev/null" : NativePath::Map(Arg(args, 2));
     if (Given(args, 5)) job.flags = ResamplerFlags(Arg(args, 5));
     RemoveOutput(job.outputPath, job.inputPath);
 

@@ -166,6 +166,26 @@ TEST(ResampleFlow, PathsInTheBatchFormAreMapped) {
     EXPECT_EQ(ReadFile(dir.Path("out.wav")).size(), 44u + 2 * 4410);
 }
 
+// The voice-bank tools render to "nul" to have only the frequency table made: the note goes nowhere, in
+// whatever letter case or folder the name comes, and a file that happens to bear the name is left alone.
+TEST(ResampleFlow, NullDeviceOutputWritesNoFile) {
+    TempDir dir;
+    WriteFile(dir.Path("in.wav"), Wav(Sine(4410, 220, 44100)));
+    std::filesystem::create_directories(dir.Path("keep"));
+    WriteFile(dir.Path("keep/nul"), "not a note");
+    for (const char* output : {"nul", "NUL", "keep\\Nul"}) {
+        SCOPED_TRACE(output);
+        std::filesystem::remove(dir.Path("in_wav.frq"));
+        const RunResult r = RunCommand("cd " + Quote(dir.Path("")) + " && " + Program("resampler") +
+                                       Join({"in.wav", output, "100", "100", "GN", "0", "100"}));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(std::filesystem::exists(dir.Path("in_wav.frq")));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path("nul")));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path("NUL")));
+        EXPECT_EQ(ReadFile(dir.Path("keep/nul")), "not a note");
+    }
+}
+
 // Failures that once passed for success, and lengths the note cannot have, end with -1 and a message.
 TEST(ResampleFlow, FailuresAreReportedWithExitCode255) {
     TempDir dir;
