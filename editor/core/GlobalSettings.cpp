@@ -348,8 +348,9 @@ bool LoadSettings() {
     AppSettings& s = App();
     if (found) {
         ApplySettingsText(TextFile::ReadAnsiText(path));
-        if (!s.Tool1Path.isEmpty() && !Fs::Exists(s.Tool1Path)) s.Tool1Path.clear();
-        if (!s.Tool2Path.isEmpty() && !Fs::Exists(s.Tool2Path)) s.Tool2Path.clear();
+        // A folder is no tool: only a file keeps the path.
+        if (!s.Tool1Path.isEmpty() && !Fs::IsFile(s.Tool1Path)) s.Tool1Path.clear();
+        if (!s.Tool2Path.isEmpty() && !Fs::IsFile(s.Tool2Path)) s.Tool2Path.clear();
     }
     if (s.Tool1Path.isEmpty()) s.Tool1Path = DefaultTool1Path();
     if (s.Tool2Path.isEmpty()) s.Tool2Path = DefaultTool2Path();

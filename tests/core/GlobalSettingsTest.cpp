@@ -184,6 +184,24 @@ TEST_F(SettingsTest, ConditionalLines) {
     }
 }
 
+TEST_F(SettingsTest, ToolPathsMustNameFiles) {
+    const struct {
+        QString written;
+        QString loaded;
+    } cases[] = {
+        {dir.path() + "/tools/resampler", dir.path() + "/tools/resampler"},
+        {dir.path() + "\\TOOLS\\Resampler", dir.path() + "\\TOOLS\\Resampler"},  // found as Windows would
+        {dir.path() + "/tools", dir.path() + "/resampler"},                      // a folder is no tool
+        {dir.path() + "/tools/missing", dir.path() + "/resampler"},
+        {"", dir.path() + "/resampler"},
+    };
+    for (const auto& c : cases) {
+        Install(("Tool2Path=" + c.written + "\r\n").toUtf8());
+        GlobalSettings::LoadSettings();
+        EXPECT_EQ(s.Tool2Path, c.loaded) << c.written.toStdString();
+    }
+}
+
 TEST_F(SettingsTest, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne) {
     Install("CacheEnable=1\r\n");
     GlobalSettings::LoadSettings();
