@@ -32,12 +32,14 @@ QString PitchList(const std::vector<Bend>& bends, qint16 division, qint16 sensit
     if (division == 0) throw RuntimeError(ErrDivZero);
     // Each bend is taken at the first point not before it, even when a later bend in the list lies
     // earlier (bends after a note off count from the next close); at one point they apply in list order.
+    // A bend past the last point that will be made is never taken.
+    const qint64 never = qint64(maxPoints) + 1;
     std::vector<std::pair<qint64, size_t>> order;
     for (size_t j = 0; j < bends.size(); ++j) {
         const double quarters = bends[j].gap / division;
-        qint64 p = quarters > 0 ? qint64(std::ceil(quarters * 96)) : 0;
+        qint64 p = quarters > 0 ? qint64(std::min(std::ceil(quarters * 96), double(never))) : 0;
         while (p > 0 && quarters <= (p - 1) / 96.0) --p;
-        while (quarters > p / 96.0) ++p;
+        while (p < never && quarters > p / 96.0) ++p;
         order.emplace_back(p, j);
     }
     std::stable_sort(order.begin(), order.end(),

@@ -253,6 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PitchCase{"Range12", "0 0,10 4096", 480, 12, 120, SmfNoteTrack::kMaxPitchPoints,
                               "0Q120.00 0 600 600 600"},
                     PitchCase{"Capped", "0 0,1000000 8191", 1, 2, 120, 3, "0Q120.00 0 0 0 0"},
+                    PitchCase{"FarBeyondTheCap", "0 0,1e300 8191", 1, 2, 120, 3, "0Q120.00 0 0 0 0"},
                     // A bend after a note off belongs to the next close of that key and lies nearer its
                     // start than the bends before the note off: each bend is taken at its own time.
                     PitchCase{"BendsOutOfTimeOrder", "200 4096,10 -4096", 480, 2, 120,
