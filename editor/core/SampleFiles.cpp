@@ -219,7 +219,7 @@ bool ReadFrqTable(FrqHeader& header, QList<double>& data, const QString& sampleP
 bool WriteFrqTable(const FrqHeader& header, const QList<double>& data, const QString& samplePath) {
     const QString table = FrqTableName(samplePath);
     if (table.isEmpty()) return false;
-    if (Fs::Exists(table)) {
+    if (Fs::IsFile(table)) {  // only a table is moved aside; anything else fails the write below
         const QString backup = table.left(table.size() - 4) + ".bak";
         if (Fs::Exists(backup) && !Fs::Remove(backup)) throw RuntimeError(ErrPathAccess);
         if (!Fs::Rename(table, backup)) throw RuntimeError(ErrPathAccess);

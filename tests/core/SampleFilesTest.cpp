@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "RuntimeError.h"
 #include "SampleFiles.h"
 #include "TempBank.h"
 
@@ -241,6 +242,16 @@ TEST(FrqTable, WriterRefusesOtherEndings) {
     EXPECT_FALSE(WriteFrqTable(HeaderOf(1, 1), Frames(1, 1), ""));
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"a.WAV"});
     EXPECT_EQ(dir.ReadBytes("a.WAV"), "sample");
+}
+
+TEST(FrqTable, WriterMovesAsideOnlyATable) {
+    TempBank dir;
+    dir.WriteBytes("a.wav", "sample");
+    dir.WriteBytes("a_wav.frq/keep", "x");  // a folder where the table would go
+    EXPECT_THROW(WriteFrqTable(HeaderOf(1, 1), Frames(1, 1), dir.Path("a.wav")), RuntimeError);
+    EXPECT_EQ(dir.ReadBytes("a_wav.frq/keep"), "x");
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"a.wav", "a_wav.frq"}));
 }
 
 TEST(FrqTable, ReaderChecksTheFrameCount) {
