@@ -61,6 +61,11 @@ void ShellAndWait(const QString& commandLine, qint32 /*windowStyle*/) {
     if (auto process = ProcessHandle::Open(pid)) process->Wait(-1);
 }
 
+void ShellAndWait(const QStringList& argv, const QString& folder) {
+    const qint64 pid = Process::Start(argv, {.folder = folder});
+    if (auto process = ProcessHandle::Open(pid)) process->Wait(-1);
+}
+
 QString RunOnTempFile(QString& program, const QString& text, const QString& folder) {
     const TempFile file(Fs::MakeTempFile(modFileMap::TempFolder(), "tmp"));
     TextFile::WriteAnsiText(file.Path(), text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Module1 {
 
@@ -18,6 +19,9 @@ bool WaitProcess(qint32 processId, qint32 slice);
 // dispatching events. A program that cannot be started raises its RuntimeError. The window style
 // (1 normal, 2 minimised) means nothing to the console programs it starts here.
 void ShellAndWait(const QString& commandLine, qint32 windowStyle);
+// The same for a program and its arguments as they are, with folder as the child's current folder
+// (empty keeps ours): nothing in an argument can split it or start anything else.
+void ShellAndWait(const QStringList& argv, const QString& folder);
 
 // Writes text to a new temporary file in the work folder, runs program on it in folder (program gets
 // quoted in the caller's variable unless it starts with a double quote), waits while dispatching

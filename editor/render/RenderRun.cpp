@@ -3,12 +3,17 @@
 
 #include <functional>
 
+#include "DirectRenderer.h"
 #include "ErrorTrap.h"
 #include "Fs.h"
+#include "GlobalSettings.h"
 #include "Module1.h"
 #include "Process.h"
+#include "RenderBatch.h"
 #include "RenderControls.h"
 #include "RunningWindow.h"
+#include "SongModel.h"
+#include "ToolConsent.h"
 #include "WindowHost.h"
 
 namespace RenderRun {
@@ -34,6 +39,8 @@ private:
 qsizetype LastSeparator(const QString& path) {
     return std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
 }
+
+const QString kRenderFailed = QStringLiteral("wavファイルの生成に失敗しました。設定を確認してください。");
 
 }  // namespace
 
@@ -84,6 +91,56 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
         if (Module1::ProcessWaitCancel == 1) Module1::WaitProcess(pid, 50);
         result = Fs::IsFile(outputPath);
     });
+    return result;
+}
+
+Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent) {
+    const QStringList tools{song.Tool1, song.Tool2};
+    if (GlobalSettings::App().NonBatchMode) {
+        const QString folder = FolderOf(song.ProjectPath);
+        if (!consent.Confirm(tools, folder, host)) return Outcome::Declined;
+        DirectRenderer::RenderDirect(song, host, song.ProjectName, song.ProjectPath, 0, song.NoteCount - 1,
+                                     song.OutFile);
+        return Fs::IsFile(InFolder(folder, song.OutFile)) ? Outcome::Done : Outcome::Failed;
+    }
+    const QString projectFolder = song.ProjectPath.left(LastSeparator(song.ProjectPath) + 1);
+    const qsizetype dot = song.ProjectPath.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : song.ProjectPath.mid(dot);
+    if (extension == u".bat" && song.OutFile.startsWith(projectFolder))
+        song.OutFile = song.OutFile.mid(projectFolder.size());
+    QString batch = song.ProjectPath;
+    RenderBatch::WriteProjectBatch(song, host, batch);
+    if (!consent.Confirm(tools, FolderOf(batch), host)) return Outcome::Declined;
+    return RunBatchAndWait(host, controls, batch, song.OutFile) ? Outcome::Done : Outcome::Failed;
+}
+
+bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent,
+                     qint32 first, qint32 last) {
+    bool result = false;
+    TrapErrors(
+        [&] {
+            const QString batch = song.TempFolder + QStringLiteral("\\temp.bat");
+            const QStringList tools{song.Tool1, song.Tool2};
+            if (GlobalSettings::App().NonBatchMode) {
+                QString output = song.TempFolder + QStringLiteral("\\temp.wav");
+                if (!consent.Confirm(tools, song.TempFolder, host)) return;
+                DirectRenderer::RenderDirect(song, host, song.ProjectName, batch, first, last, output);
+                result = Fs::IsFile(output);
+            } else {
+                QString output = QStringLiteral("temp.wav");
+                RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, first, last, output);
+                if (!Fs::IsFile(batch)) {
+                    host.MsgBox(
+                        QStringLiteral("プロジェクトの仮作成に失敗しました。設定を確認してください。"),
+                        MsgBoxStyle::Exclamation, {});
+                    return;
+                }
+                if (!consent.Confirm(tools, song.TempFolder, host)) return;
+                result = RunBatchAndWait(host, controls, batch, output);
+            }
+            if (!result) host.MsgBox(kRenderFailed, MsgBoxStyle::Exclamation, {});
+        },
+        QStringLiteral("予期せぬエラー(1)"));
     return result;
 }
 

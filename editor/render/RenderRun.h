@@ -26,4 +26,18 @@ void DeletePartFiles(const QString& output);
 // DebugMode) and give false; the commands and the window are enabled again on every way out.
 bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& batch, const QString& output);
 
+enum class Outcome { Done, Failed, Declined };
+
+// The whole song into OutFile, from the project at ProjectPath (the song in memory is rendered): with
+// NonBatchMode directly, else through the project's render batch (a render-batch project keeps an
+// output in its own folder relative to it). Declined when the user does not let the project's own
+// tools run; nothing has run then. Errors pass to the caller.
+Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent);
+
+// Notes first..last into "temp.wav" in the work folder through "temp.bat" there (or directly), with
+// the failure messages of a selection render. Errors are trapped (unless DebugMode) under the title
+// "予期せぬエラー(1)". True when the file was made.
+bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent,
+                     qint32 first, qint32 last);
+
 }  // namespace RenderRun

@@ -12,9 +12,9 @@
 #include "AppPaths.h"
 #include "Codepage.h"
 #include "ErrorTrap.h"
+#include "FakeRenderControls.h"
 #include "GlobalSettings.h"
 #include "Module1.h"
-#include "RenderControls.h"
 #include "RenderRun.h"
 #include "ToolConsent.h"
 
@@ -33,21 +33,6 @@ public:
     }
     std::deque<int> answers;
     std::vector<int> styles;
-};
-
-// Records each switch with whether the watched file existed at that moment.
-class RecordingControls : public RenderControls {
-public:
-    void SetRenderCommandsEnabled(bool enabled) override { Note(enabled ? "commands on" : "commands off"); }
-    void SetWindowEnabled(bool enabled) override { Note(enabled ? "window on" : "window off"); }
-
-    QString watched;
-    QStringList steps;
-
-private:
-    void Note(const QString& step) {
-        steps << step + (!watched.isEmpty() && QFileInfo::exists(watched) ? " (output there)" : "");
-    }
 };
 
 class RenderRunTest : public ::testing::Test {
@@ -70,7 +55,7 @@ protected:
 
     QTemporaryDir dir_;
     AskingHost host;
-    RecordingControls controls;
+    FakeRenderControls controls;
     QStringList errors;
 };
 
@@ -83,8 +68,11 @@ TEST_F(RenderRunTest, TheBatchRunsInItsFolderAndTheOutputIsLookedForThere) {
     controls.watched = Path("out.wav");
 
     EXPECT_TRUE(RenderRun::RunBatchAndWait(host, controls, Path("song.bat"), "out.wav"));
-    EXPECT_EQ(controls.steps, QStringList({"commands off", "window off", "window on (output there)",
-                                           "commands on (output there)"}));
+    // The window goes off once the batch has started, which may already have written the output.
+    ASSERT_EQ(controls.steps.size(), 4);
+    EXPECT_EQ(controls.steps[0], "commands off");
+    EXPECT_TRUE(controls.steps[1].startsWith("window off"));
+    EXPECT_EQ(controls.steps.mid(2), QStringList({"window on (output there)", "commands on (output there)"}));
     EXPECT_FALSE(QFileInfo::exists(Path("out.wav.whd")));
     EXPECT_FALSE(QFileInfo::exists(Path("out.wav.dat")));
     EXPECT_TRUE(host.messages.isEmpty());
@@ -123,9 +111,14 @@ TEST_F(RenderRunTest, AnErrorEnablesTheCommandsAgain) {
 }
 
 TEST_F(RenderRunTest, AfterTheUserStopsWaitingTheOutputIsCheckedOnlyWhenTheBatchEnds) {
-    const QString tool = TestFiles::Script(Path("tool"), "sleep 0.5; printf x > \"$1\"");
+    // The batch goes on until the window is usable again.
+    const QString tool =
+        TestFiles::Script(Path("tool"), "while [ ! -e go ]; do sleep 0.01; done; printf x > \"$1\"");
     WriteBatch(Path("song.bat"), {"@set tool=" + tool, "\"%tool%\" \"out.wav\""});
     controls.watched = Path("out.wav");
+    controls.onStep = [this](const QString& step) {
+        if (step == "window on") TestFiles::Write(Path("go"), {});
+    };
     QTimer::singleShot(50, [] { Module1::ProcessWaitCancel = 1; });  // "待機をやめる"
 
     EXPECT_TRUE(RenderRun::RunBatchAndWait(host, controls, Path("song.bat"), "out.wav"));

@@ -2,12 +2,12 @@
 #pragma once
 
 // Named "splicer" or "resampler", it appends its name and arguments ([...] each) to calls.log beside
-// itself; as the real tools would, the resampler writes its output file (reading "\" as a separator)
-// and the joining tool appends to the output's ".whd" and ".dat" parts.
+// itself; as the real tools would, the resampler writes its output file and the joining tool appends
+// to the output's ".whd" and ".dat" parts, both reading "\" as a separator.
 inline constexpr const char* kFakeBatchTool = R"(#!/bin/sh
 { printf '%s' "${0##*/}"; for a in "$@"; do printf ' [%s]' "$a"; done; printf '\n'; } >> "${0%/*}/calls.log"
 case "${0##*/}" in
 resampler) out=$(printf '%s' "$2" | tr '\\' '/'); : > "$out" ;;
-splicer) printf 'H' >> "$1.whd"; printf '%s\n' "$2" >> "$1.dat" ;;
+splicer) out=$(printf '%s' "$1" | tr '\\' '/'); printf 'H' >> "$out.whd"; printf '%s\n' "$2" >> "$out.dat" ;;
 esac
 )";

@@ -1,0 +1,120 @@
+// The render without a batch file: the editor starts the resampler and the joining tool itself.
+#include "DirectRenderer.h"
+
+#include <QDir>
+
+#include "AppPaths.h"
+#include "Conventions.h"
+#include "Fs.h"
+#include "GlobalSettings.h"
+#include "Module1.h"
+#include "OtoSettings.h"
+#include "RenderRun.h"
+#include "RenderValues.h"
+#include "RuntimeError.h"
+#include "SongModel.h"
+#include "ToolConsent.h"
+
+namespace DirectRenderer {
+
+namespace {
+
+// Whole milliseconds first (halves to even), then the batch's form: 123.6 gives 124.0.
+QString WholeMs(double ms) {
+    return Conventions::Format(Conventions::RoundHalfEven(ms), QStringLiteral("0.0###"));
+}
+
+QString SpliceLength(const NoteRenderValues& v) {
+    if (!GlobalSettings::App().OldTime) return v.spliceLength;
+    const double pre = v.isRest ? 0 : v.pre;
+    return Conventions::Format(Conventions::CSng(pre + v.ms - v.nextPre + v.nextOvl),
+                               QStringLiteral("0.000###"));
+}
+
+QStringList Words(const QString& text) { return text.split(u' ', Qt::SkipEmptyParts); }
+
+// The program a tool path names, found as the batch interpreter would find it from folder.
+QString Program(const QString& tool, const QString& folder) {
+    const QString program = ToolConsent::Resolve(tool, folder);
+    if (program.isEmpty())
+        throw RuntimeError(ErrFileNotFound, RuntimeError::StandardText(ErrFileNotFound) + ": " + tool);
+    return program;
+}
+
+void DeleteOldHelpers(const QString& folder, const QString& base) {
+    const QString prefix = base + QStringLiteral("_helper");
+    for (const QString& name : Fs::List(folder, QStringLiteral("*.bat"))) {
+        if (name.startsWith(prefix, Qt::CaseInsensitive)) Fs::Remove(folder + u'\\' + name);
+    }
+}
+
+}  // namespace
+
+void RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+                  qint32 first, qint32 last, QString& outFile) {
+    Q_UNUSED(projectName);
+    if (first == -1 && last == -1) return;
+    const AppSettings& app = GlobalSettings::App();
+    OtoSettings::LoadPrefixMap(song.VoiceDir);
+    RenderRunState state = RenderValues::StartRenderRun(song, first);
+
+    const QString folder = RenderRun::FolderOf(batchPath);
+    QString base = Fs::FileName(batchPath);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot >= 0) base.truncate(dot);
+    if (outFile.isEmpty()) outFile = base + QStringLiteral(".wav");
+    // The programs get the names as the batch would give them and run in its folder; the editor
+    // looks at the files from there too.
+    const QString& output = outFile;
+    const QString outputFile = RenderRun::InFolder(folder, output);
+    const QString cache = song.CacheDir.isEmpty() ? base + QStringLiteral(".cache") : song.CacheDir;
+    const QString cacheFolder = RenderRun::InFolder(folder, cache);
+    const QString tool1 = Program(song.Tool1, folder);
+    const QString tool2 = Program(song.Tool2, folder);
+    const QString bank = song.VoiceDir + u'\\';
+    const QString temp = QStringLiteral("temp$$$.wav");
+
+    DeleteOldHelpers(folder.isEmpty() ? QStringLiteral(".") : folder, base);
+    Fs::Remove(outputFile);
+    RenderRun::DeletePartFiles(outputFile);
+    Fs::MakeDir(cacheFolder);
+
+    for (qint32 i = first; i <= last; ++i) {
+        const NoteRenderValues v = RenderValues::ComputeNoteRenderValues(song, host, state, i);
+        if (v.isRest) {
+            Module1::ShellAndWait({tool1, output, bank + QStringLiteral("R.wav"), QStringLiteral("0"),
+                                   SpliceLength(v), QStringLiteral("0"), QStringLiteral("0")},
+                                  folder);
+            continue;
+        }
+        const QString name = app.CacheEnable ? v.cacheName : temp;
+        const QString render = cache + u'\\' + name;
+        if (!app.CacheEnable || !Fs::IsFile(cacheFolder + u'\\' + name)) {
+            Module1::ShellAndWait(
+                QStringList{tool2, bank + v.sample + v.extension, render, v.noteName, QStringLiteral("100"),
+                            v.flags, WholeMs(v.offset), Conventions::FloatText(v.requiredLength),
+                            WholeMs(v.consonant), WholeMs(v.cutoff)} +
+                    Words(v.params),
+                folder);
+        }
+        Module1::ShellAndWait(
+            QStringList{tool1, output, render, Conventions::FloatText(v.stp), SpliceLength(v)} +
+                Words(v.envelope),
+            folder);
+    }
+    if (!app.CacheEnable) Fs::Remove(cacheFolder + u'\\' + temp);
+
+    const QString header = output + QStringLiteral(".whd"), data = output + QStringLiteral(".dat");
+    if (!Fs::IsFile(outputFile + QStringLiteral(".whd"))) return;
+    if (Fs::IsFile(outputFile + QStringLiteral(".dat"))) {
+        const QString shell = QDir(AppPaths::ProgramFolder()).filePath(QStringLiteral("cmdshell"));
+        Module1::ShellAndWait(
+            {shell, QStringLiteral("/C"), QStringLiteral("copy"), QStringLiteral("/Y"), QStringLiteral("/B"),
+             header, QStringLiteral("+"), QStringLiteral("/B"), data, output},
+            folder);
+        Fs::Remove(outputFile + QStringLiteral(".dat"));
+    }
+    Fs::Remove(outputFile + QStringLiteral(".whd"));
+}
+
+}  // namespace DirectRenderer

@@ -1,0 +1,20 @@
+// The render without a batch file: the editor starts the resampler and the joining tool itself.
+#pragma once
+
+#include <QString>
+
+class SongModel;
+class WindowHost;
+
+namespace DirectRenderer {
+
+// Renders notes first..last as the render batch of batchPath would (no batch is written; batchPath
+// gives the folder and the name the default output and cache folder take), each program waited for
+// without dispatching events. An empty outFile becomes the batch's name with ".wav". Relative paths
+// are taken from the batch's folder, where the programs also run. The cache folder is made even with
+// the cache off, as the note being rendered goes there. first = last = -1 does nothing. A program
+// that cannot be started raises its RuntimeError; the caller judges the render by the output file.
+void RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+                  qint32 first, qint32 last, QString& outFile);
+
+}  // namespace DirectRenderer
