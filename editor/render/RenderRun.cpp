@@ -9,6 +9,7 @@
 #include "GlobalSettings.h"
 #include "Module1.h"
 #include "Process.h"
+#include "ProjectPaths.h"
 #include "RenderBatch.h"
 #include "RenderControls.h"
 #include "RunningWindow.h"
@@ -50,8 +51,7 @@ QString FolderOf(const QString& path) {
 }
 
 QString InFolder(const QString& folder, const QString& path) {
-    const bool absolute = path.startsWith(u'/') || path.startsWith(u'\\') || path.contains(u':');
-    return absolute || folder.isEmpty() ? path : folder + u'\\' + path;
+    return ProjectPaths::IsAbsolute(path) || folder.isEmpty() ? path : folder + u'\\' + path;
 }
 
 void DeletePartFiles(const QString& output) {
@@ -103,10 +103,9 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
                                      song.OutFile);
         return Fs::IsFile(InFolder(folder, song.OutFile)) ? Outcome::Done : Outcome::Failed;
     }
-    const QString projectFolder = song.ProjectPath.left(LastSeparator(song.ProjectPath) + 1);
-    const qsizetype dot = song.ProjectPath.lastIndexOf(u'.');
-    const QString extension = dot < 0 ? QString() : song.ProjectPath.mid(dot);
-    if (extension == u".bat" && song.OutFile.startsWith(projectFolder))
+    const QString projectFolder = ProjectPaths::FolderPart(song.ProjectPath);
+    // Only ".bat" as written: a project kept in another form renders through its own batch.
+    if (song.ProjectPath.endsWith(QStringLiteral(".bat")) && song.OutFile.startsWith(projectFolder))
         song.OutFile = song.OutFile.mid(projectFolder.size());
     QString batch = song.ProjectPath;
     RenderBatch::WriteProjectBatch(song, host, batch);

@@ -12,7 +12,7 @@ namespace RenderRun {
 
 // Folder of a batch or project path: the text before its last "\" or "/", without it.
 QString FolderOf(const QString& path);
-// path as found from folder: kept when absolute ("/", "\" or a drive), else folder, "\", path.
+// path as found from folder: kept when absolute (a root, a drive or a share), else folder, "\", path.
 QString InFolder(const QString& folder, const QString& path);
 
 // Deletes output's ".whd" and ".dat" parts, so that a render never appends to what an earlier,

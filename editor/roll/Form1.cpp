@@ -269,6 +269,7 @@ void Form1::ConnectHandlers() {
     connect(VScroll1, &ScrollBar::Scroll, this, [this] { VScroll1_Scroll(); });
     connect(mnQuit, &QAction::triggered, this, [this] { mnQuit_Click(); });
     ConnectFileHandlers();
+    ConnectRenderHandlers();
 }
 
 // ---- Start-up ----

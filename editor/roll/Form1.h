@@ -12,6 +12,7 @@
 #include "NoteRectRecord.h"
 #include "RenderControls.h"
 #include "SongModel.h"
+#include "ToolConsent.h"
 #include "WindowHost.h"
 
 class LineControl;
@@ -160,6 +161,29 @@ public:
     void Form_OLEDragDrop(const QMimeData* Data);
     void Picture2_OLEDragDrop(const QMimeData* Data);
 
+    // Render and playback (Form1_Render.cpp).
+    void mnGenerate_Click();
+    // The save dialog for the output file; false when cancelled.
+    bool AskOutputFile(QString& path);
+    bool RunBatchAndWait(const QString& batch, const QString& output);
+    // Renders notes first..last into the selection file "temp.wav" of the work folder.
+    bool RenderSelection(qint32& first, qint32& last);
+    // Plays notes first..last, rendering them unless the selection file is paused or playing.
+    void PlaySelection(qint32& first, qint32& last);
+    void mnPlayTemp_Click();
+    void mnPlayAgain_Click();
+    void mnPauseTemp_Click();
+    void mnStopTemp_Click();
+    void mnTempSaveAt_Click();
+    void mnMCIPlay_Click();
+    void mnMCIPause_Click();
+    void mnMCIStop_Click();
+    void btnPlay_Click();
+    void btnPause_Click();
+    void btnStop_Click();
+    void mnToneGen_Click();
+    void mnTonePlay_Click();
+
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     void Redraw() override { RedrawAll(); }
@@ -193,6 +217,11 @@ private:
     void StoreWindowPlacement();
     void CleanWorkFolder();
     void ConnectFileHandlers();
+    void ConnectRenderHandlers();
+    QString SelectionFile() const;
+    // OutFile, taken from the project's folder unless absolute.
+    QString OutputFilePath() const;
 
     EditorSongServices services_;
+    ToolConsent toolConsent_;
 };

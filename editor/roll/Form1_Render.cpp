@@ -1,0 +1,247 @@
+// The main window's render and playback commands: generate the WAV file, play it, and play a
+// selection rendered into the work folder.
+#include <QAction>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "ErrorTrap.h"
+#include "Form1.h"
+#include "Fs.h"
+#include "Media.h"
+#include "Module1.h"
+#include "PictureBox.h"
+#include "ProjectPaths.h"
+#include "Prompts.h"
+#include "RenderRun.h"
+
+namespace {
+
+QString Text(const char16_t* text) { return QString::fromUtf16(text); }
+
+const QString kUnexpectedError = Text(u"予期せぬエラー");
+const QString kSaveFirst = Text(u"このコマンドを実行する前にプロジェクトを保存してください。");
+const QString kRenderFailed = Text(u"wavファイルの生成に失敗しました。設定を確認してください。");
+
+// Overwrite prompt, path must exist (2050).
+constexpr int kSaveFlags = FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist;
+
+bool IsPlayingMode(const QString& mode) {
+    return mode == u"playing" || mode == u"paused" || mode == u"stopped";
+}
+
+void SeekToStart(const QString& path) {
+    Media::Instance().SendString(QStringLiteral("Seek \"") + Module1::MciAlias(path) +
+                                 QStringLiteral("\" to start"));
+}
+
+// Two paths that name one file, however they are written.
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(Fs::Native(a)), fb(Fs::Native(b));
+    return fa.exists() && fb.exists() ? fa.canonicalFilePath() == fb.canonicalFilePath()
+                                      : fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+}  // namespace
+
+void Form1::ConnectRenderHandlers() {
+    const auto on = [this](QAction* action, void (Form1::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    on(mnGenerate, &Form1::mnGenerate_Click);
+    on(mnPlayTemp, &Form1::mnPlayTemp_Click);
+    on(mnPlayAgain, &Form1::mnPlayAgain_Click);
+    on(mnPauseTemp, &Form1::mnPauseTemp_Click);
+    on(mnStopTemp, &Form1::mnStopTemp_Click);
+    on(mnTempSaveAt, &Form1::mnTempSaveAt_Click);
+    on(mnMCIPlay, &Form1::mnMCIPlay_Click);
+    on(mnMCIPause, &Form1::mnMCIPause_Click);
+    on(mnMCIStop, &Form1::mnMCIStop_Click);
+    on(mnToneGen, &Form1::mnToneGen_Click);
+    on(mnTonePlay, &Form1::mnTonePlay_Click);
+    connect(btnPlay, &QPushButton::clicked, this, [this] { btnPlay_Click(); });
+    connect(btnPause, &QPushButton::clicked, this, [this] { btnPause_Click(); });
+    connect(btnStop, &QPushButton::clicked, this, [this] { btnStop_Click(); });
+}
+
+// ---- Generate ----
+
+void Form1::mnGenerate_Click() {
+    TrapErrors([this] {
+        if (Song.ProjectPath.isEmpty()) {
+            MsgBox(Song.Modified ? kSaveFirst : Text(u"何も作成されていません。"), MsgBoxStyle::OkOnly, {});
+            return;
+        }
+        if (Song.VoiceDir.isEmpty()) {
+            MsgBox(Text(u"音声フォルダが設定されていません。プロジェクトの設定で音声ファイルの場所を設定して"
+                        u"ください。"),
+                   MsgBoxStyle::Exclamation, {});
+            return;
+        }
+        // A bare file name lies in the project's folder.
+        if (!Song.OutFile.isEmpty() && !Song.OutFile.contains(u'\\') && !Song.OutFile.contains(u'/'))
+            Song.OutFile.prepend(ProjectPaths::FolderPart(Song.ProjectPath));
+        if (!AskOutputFile(Song.OutFile)) return;
+        const RenderRun::Outcome outcome = RenderRun::RenderSong(Song, *this, *this, toolConsent_);
+        if (outcome == RenderRun::Outcome::Declined) return;
+        MsgBox(outcome == RenderRun::Outcome::Done ? Song.OutFile + Text(u"を作成しました。") : kRenderFailed,
+               MsgBoxStyle::OkOnly, {});
+    });
+}
+
+bool Form1::AskOutputFile(QString& path) {
+    // Trapped whatever DebugMode says: a failing dialog only ends the command.
+    try {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.Filter = Text(u"wavファイル|*.wav|すべてのファイル|*.*");
+        request.FilterIndex = 1;
+        request.Flags = kSaveFlags;
+        request.FileName = path;
+        const std::optional<QString> chosen = Prompts::Current().FileDialog(request);
+        if (!chosen) return false;
+        path = *chosen;
+        return true;
+    } catch (...) {
+        ErrorTrap::ShowError(ErrorTrap::CurrentDescription(), kUnexpectedError);
+        return false;
+    }
+}
+
+bool Form1::RunBatchAndWait(const QString& batch, const QString& output) {
+    return RenderRun::RunBatchAndWait(*this, *this, batch, output);
+}
+
+// ---- The selection ----
+
+QString Form1::SelectionFile() const { return Song.TempFolder + QStringLiteral("/temp.wav"); }
+
+bool Form1::RenderSelection(qint32& first, qint32& last) {
+    return RenderRun::RenderSelection(Song, *this, *this, toolConsent_, first, last);
+}
+
+void Form1::PlaySelection(qint32& first, qint32& last) {
+    const QString mode = Module1::MciStatusMode(Module1::GetShortPath(SelectionFile()));
+    if (mode == u"paused") {
+        Module1::MciPlay(Module1::GetShortPath(SelectionFile()));
+        return;
+    }
+    if (mode == u"playing") return;
+    if (mode == u"stopped") Module1::MciClose(Module1::GetShortPath(SelectionFile()));
+    if (!RenderSelection(first, last)) return;
+    const QString file = Module1::GetShortPath(SelectionFile());
+    Module1::MciOpen(file);
+    SeekToStart(file);
+    Module1::MciPlay(file);
+}
+
+void Form1::mnPlayTemp_Click() {
+    TrapErrors([this] {
+        if (Song.SelStart == Song.NoteCount && Song.SelEnd == Song.NoteCount) {
+            MsgBox(Text(u"選択部分がありません。"), MsgBoxStyle::Exclamation, {});
+            return;
+        }
+        qint32 first = std::min(Song.SelStart, Song.SelEnd);
+        qint32 last = std::max(Song.SelStart, Song.SelEnd);
+        if (last == Song.NoteCount) --last;
+        PlaySelection(first, last);
+    });
+}
+
+void Form1::mnPlayAgain_Click() {
+    IgnoreErrors([this] {
+        const QString file = Module1::GetShortPath(SelectionFile());
+        if (Module1::MciStatusMode(file).startsWith(QStringLiteral("NG:"))) Module1::MciOpen(file);
+        SeekToStart(file);
+        Module1::MciPlay(file);
+    });
+}
+
+void Form1::mnPauseTemp_Click() {
+    IgnoreErrors([this] { Module1::MciPause(Module1::GetShortPath(SelectionFile())); });
+}
+
+void Form1::mnStopTemp_Click() {
+    IgnoreErrors([this] { Module1::MciClose(Module1::GetShortPath(SelectionFile())); });
+}
+
+void Form1::mnTempSaveAt_Click() {
+    std::optional<QString> chosen;
+    try {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.Filter = Text(u"wavファイル(*.wav)|*.wav|すべてのファイル(*.*)|*.*");
+        request.FilterIndex = 1;
+        request.Flags = kSaveFlags;
+        request.FileName = QStringLiteral("temp.wav");
+        chosen = Prompts::Current().FileDialog(request);
+    } catch (...) {
+        return;  // any failure of the dialog ends the command silently, like its cancel
+    }
+    if (!chosen) return;
+    TrapErrors([&] {
+        // The heard file itself, however its name is written, is never copied onto itself.
+        if (SameFile(*chosen, SelectionFile())) return;
+        SkipNextEnter = -1;
+        if (!Fs::Copy(SelectionFile(), *chosen))
+            MsgBox(Text(u"ファイルを保存できませんでした。") + u'\n' + *chosen, MsgBoxStyle::Exclamation, {});
+    });
+}
+
+// ---- The generated file ----
+
+QString Form1::OutputFilePath() const {
+    return ProjectPaths::IsAbsolute(Song.OutFile) ? Song.OutFile
+                                                  : ProjectPaths::FolderPart(Song.ProjectPath) + Song.OutFile;
+}
+
+void Form1::mnMCIPlay_Click() {
+    IgnoreErrors([this] {
+        if (Song.ProjectPath.isEmpty()) {
+            MsgBox(kSaveFirst, MsgBoxStyle::OkOnly, {});
+            return;
+        }
+        if (!Fs::IsFile(OutputFilePath())) {
+            MsgBox(Text(u"wavファイルが生成されていません。"), MsgBoxStyle::OkOnly, {});
+            return;
+        }
+        const QString file = Module1::GetShortPath(OutputFilePath());
+        if (IsPlayingMode(Module1::MciStatusMode(file))) Module1::MciClose(file);
+        Module1::MciOpen(file);
+        Module1::MciPlay(file);
+    });
+}
+
+void Form1::mnMCIPause_Click() {
+    IgnoreErrors([this] {
+        if (!Song.ProjectPath.isEmpty() && Fs::IsFile(OutputFilePath()))
+            Module1::MciPause(Module1::GetShortPath(OutputFilePath()));
+    });
+}
+
+void Form1::mnMCIStop_Click() {
+    IgnoreErrors([this] {
+        if (!Song.ProjectPath.isEmpty() && Fs::IsFile(OutputFilePath()))
+            Module1::MciClose(Module1::GetShortPath(OutputFilePath()));
+    });
+}
+
+// ---- Buttons and pop-up items ----
+
+void Form1::btnPlay_Click() {
+    mnPlayTemp_Click();
+    Picture2->setFocus();
+}
+
+void Form1::btnPause_Click() {
+    mnPauseTemp_Click();
+    Picture2->setFocus();
+}
+
+void Form1::btnStop_Click() {
+    mnStopTemp_Click();
+    Picture2->setFocus();
+}
+
+void Form1::mnToneGen_Click() { mnPlayTemp_Click(); }
+
+void Form1::mnTonePlay_Click() { mnPlayAgain_Click(); }

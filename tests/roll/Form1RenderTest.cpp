@@ -1,0 +1,351 @@
+// The main window's generate and playback commands built offscreen, answered by scripted prompts,
+// rendering with the real batch interpreter, joining tool and resampler on a small voice bank and
+// playing on the silent media device.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "../support/TestFiles.h"
+#include "../support/WidgetApp.h"
+#include "AppPaths.h"
+#include "Form1.h"
+#include "GlobalSettings.h"
+#include "Media.h"
+#include "Module1.h"
+#include "OtoSettings.h"
+#include "ScriptedPrompts.h"
+#include "TextFile.h"
+#include "modFileMap.h"
+
+namespace {
+
+// Playback goes to the silent device, whatever sound devices the machine has.
+const bool kSilentAudio = qputenv("VOKO_AUDIO", "silent");
+
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+const QString kSaveFirst = U(u"このコマンドを実行する前にプロジェクトを保存してください。");
+const QString kFailed = U(u"wavファイルの生成に失敗しました。設定を確認してください。");
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Form1RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        program = dir.filePath("prog");
+        QDir().mkpath(program);
+        QDir().mkpath(dir.filePath("temp"));
+        // The real programs, as the program folder holds them.
+        for (const char* name : {"cmdshell", "splicer", "resampler"})
+            QFile::link(QStringLiteral(VOKO_BIN "/") + name, program + "/" + name);
+        AppPaths::SetProgramFolderForTests(program);
+        formerTemp = qgetenv("TEMP");
+        qputenv("TEMP", dir.filePath("temp").toLocal8Bit());
+        modFileMap::SetCounterFolderForTests(dir.filePath("counter"));
+        GlobalSettings::ResetToStart();
+        GlobalSettings::App().OtoList.clear();
+        GlobalSettings::App().History = QStringList{QString()};
+        MakeBank();
+
+        form = std::make_unique<Form1>();
+        form->Form_Load();
+        prompts.Clear();
+        SongModel& song = form->Song;
+        song.VoiceDir = Bank();
+        OtoSettings::LoadOtoIni(Bank());
+        song.Tool1 = program + "/splicer";
+        song.Tool2 = program + "/resampler";
+        for (const auto& [lyric, ticks] :
+             {std::pair{U(u"あ"), 480}, {"R", 240}, {U(u"あ"), 480}, {U(u"あ"), 480}}) {
+            qint32 at = song.NoteCount;
+            song.InsertTone(at, ticks, lyric, 60, false);
+        }
+        song.Modified = false;
+        QDir().mkpath(Project());
+    }
+    void TearDown() override {
+        Media::Instance().SendString("close all");
+        form.reset();
+        modFileMap::CloseInstanceCounter();
+        AppPaths::SetProgramFolderForTests({});
+        qputenv("TEMP", formerTemp);
+        GlobalSettings::ResetToStart();
+        Module1::ProcessWaitCancel = 0;
+    }
+
+    QString Bank() const { return dir.filePath("bank"); }
+    QString Project() const { return dir.filePath("proj"); }
+    QString Selection() const { return form->Song.TempFolder + "/temp.wav"; }
+    QString Mode(const QString& path) const { return Module1::MciStatusMode(path); }
+
+    void MakeBank() {
+        QDir().mkpath(Bank());
+        TestFiles::Write(Bank() + "/a.wav", TestFiles::ToneWav(22050));
+        QByteArray silence = TestFiles::ToneWav(4410);
+        silence.replace(44, silence.size() - 44, QByteArray(silence.size() - 44, '\0'));
+        TestFiles::Write(Bank() + "/R.wav", silence);
+        TextFile::WriteAnsiLines(Bank() + "/oto.ini", {U(u"a.wav=あ,20,100,-300,30,10")});
+    }
+
+    // A render file a WAV reader accepts: RIFF, WAVE, and a data part of whole samples.
+    static bool IsWav(const QString& path) {
+        const QByteArray bytes = ReadBytes(path);
+        return bytes.size() > 44 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE" &&
+               bytes.size() % 2 == 0;
+    }
+
+    QTemporaryDir dir;
+    QString program;
+    QByteArray formerTemp;
+    ScriptedPrompts prompts;
+    ScopedPrompts scope{prompts};
+    std::unique_ptr<Form1> form;
+};
+
+// ---- Generate ----
+
+TEST_F(Form1RenderTest, GenerateNeedsAProjectPathAndAVoiceFolderAndEndsSilentlyOnCancel) {
+    struct Case {
+        const char* what;
+        QString projectPath;
+        bool modified;
+        QString voiceDir;
+        QStringList messages;
+        int style;
+        bool dialog;
+    };
+    const QString bank = Bank();
+    const std::vector<Case> cases = {
+        {"new project, unchanged",
+         {},
+         false,
+         bank,
+         {U(u"何も作成されていません。")},
+         MsgBoxStyle::OkOnly,
+         false},
+        {"new project, changed", {}, true, bank, {kSaveFirst}, MsgBoxStyle::OkOnly, false},
+        {"no voice folder",
+         Project() + "/a.vos",
+         false,
+         {},
+         {U(u"音声フォルダが設定されていません。プロジェクトの設定で音声ファイルの場所を設定してください。")},
+         MsgBoxStyle::Exclamation,
+         false},
+        {"dialog cancelled", Project() + "/a.vos", true, bank, {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        prompts.Clear();
+        form->Song.ProjectPath = c.projectPath;
+        form->Song.Modified = c.modified;
+        form->Song.VoiceDir = c.voiceDir;
+        prompts.AnswerFile(std::nullopt);
+        form->mnGenerate_Click();
+        EXPECT_EQ(prompts.Texts().mid(0, c.messages.size()), c.messages) << c.what;
+        const auto& calls = prompts.Calls();
+        if (!c.messages.isEmpty()) {
+            EXPECT_EQ(calls.back().style, c.style) << c.what;
+        }
+        EXPECT_EQ(calls.size(), c.messages.size() + (c.dialog ? 1 : 0)) << c.what;
+        EXPECT_EQ(prompts.Unused(), c.dialog ? 0 : 1) << c.what;
+        EXPECT_FALSE(QFile::exists(form->Song.TempFolder + "/temp.bat")) << c.what;
+    }
+}
+
+TEST_F(Form1RenderTest, GenerateRendersIntoTheChosenFileAndSaysSo) {
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        prompts.Clear();
+        form->Song.ProjectPath = Project() + "/a.vos";
+        form->Song.OutFile = "song.wav";  // a bare name lies in the project's folder
+        const QString chosen = Project() + (direct ? "/direct.wav" : "/batch.wav");
+        prompts.AnswerFile(chosen);
+        form->mnGenerate_Click();
+
+        ASSERT_EQ(prompts.Calls().size(), 2u) << direct;
+        const FileDialogRequest& request = prompts.Calls()[0].file;
+        EXPECT_EQ(request.kind, FileDialogRequest::Kind::Save);
+        EXPECT_EQ(request.FileName, Project() + "/song.wav");
+        EXPECT_EQ(request.Filter, U(u"wavファイル|*.wav|すべてのファイル|*.*"));
+        EXPECT_EQ(request.FilterIndex, 1);
+        EXPECT_EQ(request.Flags, 2050);
+        EXPECT_EQ(prompts.Texts()[1], chosen + U(u"を作成しました。")) << direct;
+        EXPECT_TRUE(IsWav(chosen)) << direct;
+        EXPECT_EQ(form->Song.OutFile, chosen);
+        EXPECT_FALSE(form->Song.Modified);
+    }
+}
+
+TEST_F(Form1RenderTest, ARenderBatchProjectReportsItsOutputRelativeToItself) {
+    form->Song.ProjectPath = Project() + "/a.bat";
+    form->Song.OutFile = Project() + "/out.wav";
+    prompts.AnswerFile(Project() + "/out.wav");
+    form->mnGenerate_Click();
+    EXPECT_EQ(prompts.Texts().back(), U(u"out.wavを作成しました。"));
+    EXPECT_EQ(form->Song.OutFile, "out.wav");
+    EXPECT_TRUE(IsWav(Project() + "/out.wav"));
+}
+
+TEST_F(Form1RenderTest, AFailedRenderIsReportedAndTheCommandsComeBack) {
+    form->Song.Tool1 = program + "/missing";
+    form->Song.ProjectPath = Project() + "/a.vos";
+    prompts.AnswerFile(Project() + "/out.wav");
+    form->mnGenerate_Click();
+    EXPECT_EQ(prompts.Texts().back(), kFailed);
+    EXPECT_TRUE(form->mnGenerate->isEnabled());
+    EXPECT_TRUE(form->btnPlay->isEnabled());
+    EXPECT_TRUE(form->mnPlayTemp->isEnabled());
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(Form1RenderTest, AfterTheUserStopsWaitingTheWindowIsUsableAndTheResultComesAtTheEnd) {
+    // A resampler that goes on until the test has seen the window usable again.
+    const QString go = dir.filePath("go");
+    form->Song.Tool2 =
+        TestFiles::Script(program + "/slow", "while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.01; done");
+    form->Song.ProjectPath = Project() + "/a.vos";
+    prompts.AnswerFile(Project() + "/out.wav");
+    bool usableWhileRunning = false;
+    bool stopped = false;
+    QTimer::singleShot(50, [&] {
+        Module1::ProcessWaitCancel = 1;  // "待機をやめる"
+        stopped = true;
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!stopped || !form->isEnabled()) return;
+        usableWhileRunning = !form->mnGenerate->isEnabled() && !form->btnPlay->isEnabled() &&
+                             !form->mnPlayTemp->isEnabled() && prompts.Calls().size() == 1;
+        TestFiles::Write(go, {});
+        poll.stop();
+    });
+    poll.start(10);
+    form->mnGenerate_Click();
+    EXPECT_TRUE(usableWhileRunning);
+    EXPECT_EQ(prompts.Texts().back(), Project() + U(u"/out.wavを作成しました。"));
+    EXPECT_TRUE(form->mnGenerate->isEnabled());
+}
+
+// ---- Playing a selection ----
+
+TEST_F(Form1RenderTest, PlayingTheSelectionRendersItOnceAndFollowsTheMediaMode) {
+    SongModel& song = form->Song;
+    song.SelStart = song.SelEnd = song.NoteCount;
+    form->mnPlayTemp_Click();
+    EXPECT_EQ(prompts.Texts(), QStringList({U(u"選択部分がありません。")}));
+    EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::Exclamation);
+    form->mnPlayAgain_Click();  // nothing rendered yet: nothing plays
+    EXPECT_TRUE(Mode(Selection()).startsWith("NG:"));
+
+    // From note 2 to the end position: notes 2 and 3, not the rest before them.
+    song.SelStart = 2;
+    song.SelEnd = song.NoteCount;
+    const QString batch = song.TempFolder + "/temp.bat";
+    form->mnPlayTemp_Click();
+    const QString lines = TextFile::ReadAnsiText(batch);
+    EXPECT_EQ(lines.count("call %helper% "), 2);
+    EXPECT_TRUE(lines.contains(" 2\r\n") && lines.contains(" 3\r\n") && !lines.contains("R.wav"));
+    EXPECT_TRUE(IsWav(Selection()));
+    EXPECT_EQ(Mode(Selection()), "playing");
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString mode;
+        bool rendered;
+    };
+    const std::vector<Step> steps = {
+        {"F5 while playing", [&] { form->mnPlayTemp_Click(); }, "playing", false},
+        {"F6 pauses", [&] { form->btnPause_Click(); }, "paused", false},
+        {"F5 while paused resumes", [&] { form->btnPlay_Click(); }, "playing", false},
+        {"played to its end", [&] { Media::Instance().SendString("stop temp"); }, "stopped", false},
+        {"F5 when stopped renders again", [&] { form->mnToneGen_Click(); }, "playing", true},
+        {"F7 closes", [&] { form->btnStop_Click(); }, "NG:", false},
+        {"Shift+F5 plays it again", [&] { form->mnTonePlay_Click(); }, "playing", false},
+    };
+    for (const Step& s : steps) {
+        QFile::remove(batch);
+        s.act();
+        EXPECT_TRUE(Mode(Selection()).startsWith(s.mode))
+            << s.what << ": " << Mode(Selection()).toStdString();
+        EXPECT_EQ(QFile::exists(batch), s.rendered) << s.what;
+    }
+    EXPECT_EQ(prompts.Calls().size(), 1u);
+}
+
+TEST_F(Form1RenderTest, TheHeardSelectionIsSavedUnlessItIsTheSameFile) {
+    form->Song.SelStart = 0;
+    form->Song.SelEnd = 0;
+    form->mnPlayTemp_Click();
+    ASSERT_TRUE(IsWav(Selection()));
+    const QByteArray heard = ReadBytes(Selection());
+    struct Case {
+        const char* what;
+        std::optional<QString> chosen;
+        QStringList messages;
+        qint16 skipNextEnter;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", std::nullopt, {}, 0},
+        {"the file itself, written another way", form->Song.TempFolder + "/./temp.wav", {}, 0},
+        {"a new name", dir.filePath("kept.wav"), {}, -1},
+        {"a folder that does not exist",
+         dir.filePath("none/kept.wav"),
+         {U(u"ファイルを保存できませんでした。") + "\n" + dir.filePath("none/kept.wav")},
+         -1},
+    };
+    for (const Case& c : cases) {
+        prompts.Clear();
+        form->SkipNextEnter = 0;
+        prompts.AnswerFile(c.chosen);
+        form->mnTempSaveAt_Click();
+        ASSERT_GE(prompts.Calls().size(), 1u) << c.what;
+        const FileDialogRequest& request = prompts.Calls()[0].file;
+        EXPECT_EQ(request.FileName, "temp.wav");
+        EXPECT_EQ(request.Filter, U(u"wavファイル(*.wav)|*.wav|すべてのファイル(*.*)|*.*"));
+        EXPECT_EQ(request.Flags, 2050);
+        EXPECT_EQ(prompts.Texts().mid(1), c.messages) << c.what;
+        EXPECT_EQ(form->SkipNextEnter, c.skipNextEnter) << c.what;
+        EXPECT_EQ(ReadBytes(Selection()), heard) << c.what;
+    }
+    EXPECT_EQ(ReadBytes(dir.filePath("kept.wav")), heard);
+}
+
+// ---- Playing the generated file ----
+
+TEST_F(Form1RenderTest, TheGeneratedFileIsFoundInTheProjectFolderAndPlayedFromTheStart) {
+    SongModel& song = form->Song;
+    form->mnMCIPlay_Click();
+    EXPECT_EQ(prompts.Texts(), QStringList({kSaveFirst}));
+
+    prompts.Clear();
+    song.ProjectPath = Project() + "/a.bat";
+    song.OutFile = "out.wav";
+    form->mnMCIPlay_Click();
+    form->mnMCIPause_Click();  // nothing there: nothing happens, nothing said
+    EXPECT_EQ(prompts.Texts(), QStringList({U(u"wavファイルが生成されていません。")}));
+
+    prompts.Clear();
+    QFile::copy(Bank() + "/a.wav", Project() + "/out.wav");
+    const QString out = Project() + "/out.wav";
+    form->mnMCIPlay_Click();
+    EXPECT_EQ(Mode(out), "playing");
+    form->mnMCIPause_Click();
+    EXPECT_EQ(Mode(out), "paused");
+    form->mnMCIPlay_Click();  // always from the start again
+    EXPECT_EQ(Mode(out), "playing");
+    form->mnMCIStop_Click();
+    EXPECT_TRUE(Mode(out).startsWith("NG:"));
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+}
+
+}  // namespace
