@@ -9,6 +9,7 @@
 #include "GlobalSettings.h"
 #include "Module1.h"
 #include "OtoSettings.h"
+#include "RenderBatch.h"
 #include "RenderRun.h"
 #include "RenderValues.h"
 #include "RuntimeError.h"
@@ -41,13 +42,6 @@ QString Program(const QString& tool, const QString& folder) {
     return program;
 }
 
-void DeleteOldHelpers(const QString& folder, const QString& base) {
-    const QString prefix = base + QStringLiteral("_helper");
-    for (const QString& name : Fs::List(folder, QStringLiteral("*.bat"))) {
-        if (name.startsWith(prefix, Qt::CaseInsensitive)) Fs::Remove(folder + u'\\' + name);
-    }
-}
-
 }  // namespace
 
 void RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
@@ -58,23 +52,18 @@ void RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     OtoSettings::LoadPrefixMap(song.VoiceDir);
     RenderRunState state = RenderValues::StartRenderRun(song, first);
 
-    const QString folder = RenderRun::FolderOf(batchPath);
-    QString base = Fs::FileName(batchPath);
-    const qsizetype dot = base.lastIndexOf(u'.');
-    if (dot >= 0) base.truncate(dot);
-    if (outFile.isEmpty()) outFile = base + QStringLiteral(".wav");
+    const auto [folder, base, cache] = RenderBatch::NamesOf(song, batchPath, outFile);
     // The programs get the names as the batch would give them and run in its folder; the editor
     // looks at the files from there too.
     const QString& output = outFile;
     const QString outputFile = RenderRun::InFolder(folder, output);
-    const QString cache = song.CacheDir.isEmpty() ? base + QStringLiteral(".cache") : song.CacheDir;
     const QString cacheFolder = RenderRun::InFolder(folder, cache);
     const QString tool1 = Program(song.Tool1, folder);
     const QString tool2 = Program(song.Tool2, folder);
     const QString bank = song.VoiceDir + u'\\';
     const QString temp = QStringLiteral("temp$$$.wav");
 
-    DeleteOldHelpers(folder.isEmpty() ? QStringLiteral(".") : folder, base);
+    RenderBatch::DeleteOldHelpers(folder, base);
     Fs::Remove(outputFile);
     RenderRun::DeletePartFiles(outputFile);
     Fs::MakeDir(cacheFolder);

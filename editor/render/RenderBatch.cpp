@@ -127,8 +127,19 @@ QStringList HelperLines(const AppSettings& app) {
     return {QStringLiteral("@set temp=\"temp$$$.wav\""), resample, join};
 }
 
-// Removes the helper batches of earlier renders. Names are compared as text, so characters of
-// the project's name can never widen the match to other files.
+}  // namespace
+
+RenderNames NamesOf(const SongModel& song, const QString& batchPath, QString& outFile) {
+    RenderNames names{Fs::FolderOf(batchPath), Fs::FileName(batchPath), song.CacheDir};
+    const qsizetype dot = names.base.lastIndexOf(u'.');
+    if (dot >= 0) names.base.truncate(dot);
+    if (outFile.isEmpty()) outFile = names.base + QStringLiteral(".wav");
+    if (names.cacheFolder.isEmpty()) names.cacheFolder = names.base + QStringLiteral(".cache");
+    return names;
+}
+
+// Names are compared as text, so characters of the project's name can never widen the match to
+// other files.
 void DeleteOldHelpers(const QString& folder, const QString& base) {
     const QString prefix = base + QStringLiteral("_helper");
     const QString listed = folder.isEmpty() ? QStringLiteral(".") : folder;
@@ -137,8 +148,6 @@ void DeleteOldHelpers(const QString& folder, const QString& base) {
         if (!Fs::Remove(listed + u'\\' + name)) throw RuntimeError(ErrPathAccess);
     }
 }
-
-}  // namespace
 
 void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path) {
     const QString tempBatch = song.TempFolder + QStringLiteral("\\temp.bat");
@@ -171,13 +180,8 @@ void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectN
     OtoSettings::LoadPrefixMap(song.VoiceDir);
     RenderRunState state = RenderValues::StartRenderRun(song, first);
 
-    const QString folder = Fs::FolderOf(batchPath);
-    QString base = Fs::FileName(batchPath);
-    const qsizetype dot = base.lastIndexOf(u'.');
-    if (dot >= 0) base.truncate(dot);
+    const auto [folder, base, cacheFolder] = NamesOf(song, batchPath, outFile);
     const QString helper = base + QStringLiteral("_helper.bat");
-    if (outFile.isEmpty()) outFile = base + QStringLiteral(".wav");
-    const QString cacheFolder = song.CacheDir.isEmpty() ? base + QStringLiteral(".cache") : song.CacheDir;
 
     // Every line is made before any file is touched, so a refused value leaves no batch behind.
     BatchWriter writer(song, state, app.CacheEnable);

@@ -20,4 +20,18 @@ void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path);
 void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
                       qint32 first, qint32 last, QString& outFile);
 
+// What one render of batchPath names: the batch's folder (empty: the current folder), its file name
+// without extension, and the cache folder (the project's CacheDir, else base ".cache" in the batch's
+// folder). An empty outFile becomes base ".wav".
+struct RenderNames {
+    QString folder;
+    QString base;
+    QString cacheFolder;
+};
+RenderNames NamesOf(const SongModel& song, const QString& batchPath, QString& outFile);
+
+// Deletes the helper batches of earlier renders beside a batch: the files of folder (the current
+// folder when empty) named base, "_helper", anything and ".bat". RuntimeError when one stays.
+void DeleteOldHelpers(const QString& folder, const QString& base);
+
 }  // namespace RenderBatch

@@ -45,11 +45,6 @@ const QString kRenderFailed = QStringLiteral("wavファイルの生成に失敗�
 
 }  // namespace
 
-QString FolderOf(const QString& path) {
-    const qsizetype at = LastSeparator(path);
-    return at < 0 ? QString() : path.left(at);
-}
-
 QString InFolder(const QString& folder, const QString& path) {
     return ProjectPaths::IsAbsolute(path) || folder.isEmpty() ? path : folder + u'\\' + path;
 }
@@ -64,7 +59,7 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
     bool result = false;
     TrapErrors([&] {
         if (LastSeparator(batch) < 0) return;
-        const QString folder = FolderOf(batch);
+        const QString folder = Fs::FolderOf(batch);
         if (folder.isEmpty()) {
             host.MsgBox(QStringLiteral("プロジェクトのファイルパスが不正です。"), MsgBoxStyle::Exclamation,
                         {});
@@ -97,7 +92,7 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
 Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent) {
     const QStringList tools{song.Tool1, song.Tool2};
     if (GlobalSettings::App().NonBatchMode) {
-        const QString folder = FolderOf(song.ProjectPath);
+        const QString folder = Fs::FolderOf(song.ProjectPath);
         if (!consent.Confirm(tools, folder, host)) return Outcome::Declined;
         DirectRenderer::RenderDirect(song, host, song.ProjectName, song.ProjectPath, 0, song.NoteCount - 1,
                                      song.OutFile);
@@ -109,7 +104,7 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
         song.OutFile = song.OutFile.mid(projectFolder.size());
     QString batch = song.ProjectPath;
     RenderBatch::WriteProjectBatch(song, host, batch);
-    if (!consent.Confirm(tools, FolderOf(batch), host)) return Outcome::Declined;
+    if (!consent.Confirm(tools, Fs::FolderOf(batch), host)) return Outcome::Declined;
     return RunBatchAndWait(host, controls, batch, song.OutFile) ? Outcome::Done : Outcome::Failed;
 }
 

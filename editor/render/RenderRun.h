@@ -10,8 +10,6 @@ class WindowHost;
 
 namespace RenderRun {
 
-// Folder of a batch or project path: the text before its last "\" or "/", without it.
-QString FolderOf(const QString& path);
 // path as found from folder: kept when absolute (a root, a drive or a share), else folder, "\", path.
 QString InFolder(const QString& folder, const QString& path);
 

@@ -22,8 +22,16 @@ const QString kUnexpectedError = Text(u"予期せぬエラー");
 const QString kSaveFirst = Text(u"このコマンドを実行する前にプロジェクトを保存してください。");
 const QString kRenderFailed = Text(u"wavファイルの生成に失敗しました。設定を確認してください。");
 
-// Overwrite prompt, path must exist (2050).
-constexpr int kSaveFlags = FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist;
+// The save dialog for a WAV file: ask before overwriting, the folder must exist (flags 2050).
+FileDialogRequest SaveWavRequest(const QString& filter, const QString& fileName) {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.Filter = filter;
+    request.FilterIndex = 1;
+    request.Flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist;
+    request.FileName = fileName;
+    return request;
+}
 
 bool IsPlayingMode(const QString& mode) {
     return mode == u"playing" || mode == u"paused" || mode == u"stopped";
@@ -91,13 +99,8 @@ void Form1::mnGenerate_Click() {
 bool Form1::AskOutputFile(QString& path) {
     // Trapped whatever DebugMode says: a failing dialog only ends the command.
     try {
-        FileDialogRequest request;
-        request.kind = FileDialogRequest::Kind::Save;
-        request.Filter = Text(u"wavファイル|*.wav|すべてのファイル|*.*");
-        request.FilterIndex = 1;
-        request.Flags = kSaveFlags;
-        request.FileName = path;
-        const std::optional<QString> chosen = Prompts::Current().FileDialog(request);
+        const std::optional<QString> chosen = Prompts::Current().FileDialog(
+            SaveWavRequest(Text(u"wavファイル|*.wav|すべてのファイル|*.*"), path));
         if (!chosen) return false;
         path = *chosen;
         return true;
@@ -167,13 +170,8 @@ void Form1::mnStopTemp_Click() {
 void Form1::mnTempSaveAt_Click() {
     std::optional<QString> chosen;
     try {
-        FileDialogRequest request;
-        request.kind = FileDialogRequest::Kind::Save;
-        request.Filter = Text(u"wavファイル(*.wav)|*.wav|すべてのファイル(*.*)|*.*");
-        request.FilterIndex = 1;
-        request.Flags = kSaveFlags;
-        request.FileName = QStringLiteral("temp.wav");
-        chosen = Prompts::Current().FileDialog(request);
+        chosen = Prompts::Current().FileDialog(SaveWavRequest(
+            Text(u"wavファイル(*.wav)|*.wav|すべてのファイル(*.*)|*.*"), QStringLiteral("temp.wav")));
     } catch (...) {
         return;  // any failure of the dialog ends the command silently, like its cancel
     }

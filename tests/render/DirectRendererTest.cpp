@@ -1,7 +1,6 @@
 // The render without a batch: the programs it starts, the cache, the temporary note and the join.
 #include <functional>
 
-#include "../support/FakeBatchTools.h"
 #include "DirectRenderer.h"
 #include "RenderSongTest.h"
 #include "RuntimeError.h"
@@ -13,11 +12,7 @@ protected:
     void SetUp() override {
         RenderSongTest::SetUp();
         QDir().mkpath(Project());
-        for (const char* tool : {"splicer", "resampler"}) {
-            WriteBytes(Tools() + "/" + tool, kFakeBatchTool);
-            QFile::setPermissions(Tools() + "/" + tool,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        InstallFakeTools(Tools());
         song.ProjectName = "my song";
         song.Tool1 = Tools() + "/splicer";
         song.Tool2 = Tools() + "/resampler";

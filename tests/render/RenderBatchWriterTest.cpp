@@ -2,7 +2,6 @@
 #include <QProcess>
 #include <functional>
 
-#include "../support/FakeBatchTools.h"
 #include "Codepage.h"
 #include "Fs.h"
 #include "NoteMan.h"
@@ -318,10 +317,7 @@ TEST_F(RenderBatchWriterTest, AFolderThatDoesNotExistIsAnError) {
 // The written files run through the batch interpreter, with tools that log their arguments.
 TEST_F(RenderBatchWriterTest, TheBatchInterpreterRunsTheWrittenBatch) {
     const QString tools = Path("fake tools");
-    for (const char* tool : {"splicer", "resampler"}) {
-        WriteBytes(tools + "/" + tool, kFakeBatchTool);
-        QFile::setPermissions(tools + "/" + tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    InstallFakeTools(tools);
     SetMode(Mode::CacheOn);
     SetThreeNoteSong();
     song.ProjectName = "my song";

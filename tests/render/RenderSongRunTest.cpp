@@ -1,5 +1,4 @@
 // Rendering the whole song and a selection: batch or direct, the output's place, messages and errors.
-#include "../support/FakeBatchTools.h"
 #include "../support/TestFiles.h"
 #include "ErrorTrap.h"
 #include "FakeRenderControls.h"
@@ -17,11 +16,7 @@ protected:
         RenderSongTest::SetUp();
         TestFiles::EnsureApplication();
         QDir().mkpath(Project());
-        for (const char* tool : {"splicer", "resampler"}) {
-            WriteBytes(Tools() + "/" + tool, kFakeBatchTool);
-            QFile::setPermissions(Tools() + "/" + tool,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        InstallFakeTools(Tools());
         song.ProjectName = "my song";
         song.Tool1 = GlobalSettings::App().Tool1Path = Tools() + "/splicer";
         song.Tool2 = GlobalSettings::App().Tool2Path = Tools() + "/resampler";

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "../core/FakeWindowHost.h"
+#include "../support/FakeBatchTools.h"
 #include "../support/TestFiles.h"
 #include "Codepage.h"
 #include "GlobalSettings.h"
@@ -61,6 +62,15 @@ protected:
         for (const QString& sample : samples) WriteBytes(Bank() + "/" + sample, {});
         OtoSettings::LoadOtoIni(Bank());
         OtoSettings::LoadPrefixMap(Bank());
+    }
+
+    // The logging stand-ins "splicer" and "resampler" in folder.
+    static void InstallFakeTools(const QString& folder) {
+        for (const char* tool : {"splicer", "resampler"}) {
+            WriteBytes(folder + "/" + tool, kFakeBatchTool);
+            QFile::setPermissions(folder + "/" + tool,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
     }
 
     void SetNotes(const QList<TestNote>& notes) {

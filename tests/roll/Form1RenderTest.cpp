@@ -33,11 +33,6 @@ QString U(const char16_t* text) { return QString::fromUtf16(text); }
 const QString kSaveFirst = U(u"このコマンドを実行する前にプロジェクトを保存してください。");
 const QString kFailed = U(u"wavファイルの生成に失敗しました。設定を確認してください。");
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class Form1RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -99,7 +94,7 @@ protected:
 
     // A render file a WAV reader accepts: RIFF, WAVE, and a data part of whole samples.
     static bool IsWav(const QString& path) {
-        const QByteArray bytes = ReadBytes(path);
+        const QByteArray bytes = TestFiles::Read(path);
         return bytes.size() > 44 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE" &&
                bytes.size() % 2 == 0;
     }
@@ -287,7 +282,7 @@ TEST_F(Form1RenderTest, TheHeardSelectionIsSavedUnlessItIsTheSameFile) {
     form->Song.SelEnd = 0;
     form->mnPlayTemp_Click();
     ASSERT_TRUE(IsWav(Selection()));
-    const QByteArray heard = ReadBytes(Selection());
+    const QByteArray heard = TestFiles::Read(Selection());
     struct Case {
         const char* what;
         std::optional<QString> chosen;
@@ -315,9 +310,9 @@ TEST_F(Form1RenderTest, TheHeardSelectionIsSavedUnlessItIsTheSameFile) {
         EXPECT_EQ(request.Flags, 2050);
         EXPECT_EQ(prompts.Texts().mid(1), c.messages) << c.what;
         EXPECT_EQ(form->SkipNextEnter, c.skipNextEnter) << c.what;
-        EXPECT_EQ(ReadBytes(Selection()), heard) << c.what;
+        EXPECT_EQ(TestFiles::Read(Selection()), heard) << c.what;
     }
-    EXPECT_EQ(ReadBytes(dir.filePath("kept.wav")), heard);
+    EXPECT_EQ(TestFiles::Read(dir.filePath("kept.wav")), heard);
 }
 
 // ---- Playing the generated file ----

@@ -45,6 +45,11 @@ inline void Write(const QString& path, const QByteArray& bytes) {
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
+inline QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // An executable /bin/sh script with body as its commands.
 inline QString Script(const QString& path, const QByteArray& body) {
     Write(path, "#!/bin/sh\n" + body + "\n");

@@ -1,0 +1,125 @@
+// The demo song rendered end to end with the real batch interpreter, joining tool and resampler on the
+// demo voice bank: a valid WAV of the song's length whose notes start where the song puts them.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+
+#include "../core/FakeWindowHost.h"
+#include "../support/DemoSong.h"
+#include "../support/TestFiles.h"
+#include "FakeRenderControls.h"
+#include "NoteMan.h"
+#include "RenderRun.h"
+#include "ToolConsent.h"
+
+namespace {
+
+struct Wav {
+    bool valid = false;
+    double seconds = 0;
+};
+
+// A canonical 44100 Hz 16-bit mono WAV whose sizes agree with the file.
+Wav ReadWav(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = file.readAll();
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(b.constData() + at); };
+    if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt " || b.mid(36, 4) != "data")
+        return {};
+    const bool valid = u32(4) == quint32(b.size() - 8) && u16(20) == 1 && u16(22) == 1 && u32(24) == 44100 &&
+                       u16(34) == 16 && u32(40) == quint32(b.size() - 44);
+    return {valid, (b.size() - 44) / 2 / 44100.0};
+}
+
+// Onset times in seconds as aubio finds them.
+std::vector<double> Onsets(const QString& path) {
+    QProcess aubio;
+    aubio.start("aubioonset", {"-i", path});
+    aubio.waitForFinished(60000);
+    std::vector<double> out;
+    for (const QByteArray& line : aubio.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty()) out.push_back(line.toDouble());
+    }
+    return out;
+}
+
+class RenderDemoSongTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestFiles::EnsureApplication();
+        GlobalSettings::ResetToStart();
+        GlobalSettings::App().CacheEnable = true;
+    }
+    void TearDown() override { GlobalSettings::ResetToStart(); }
+
+    // Renders a fresh copy of the demo song into name.wav, with the batch or directly.
+    QString Render(const QString& name, bool direct) {
+        SongModel song(host);
+        host.mode2 = LoadDemoSong(song, QStringLiteral(VOKO_FIXTURES "/../../demo/demo.vos"));
+        song.TempFolder = dir.path();
+        song.ProjectPath = dir.filePath(name + ".vos");
+        song.OutFile = dir.filePath(name + ".wav");
+        GlobalSettings::App().NonBatchMode = direct;
+        EXPECT_EQ(RenderRun::RenderSong(song, host, controls, consent), RenderRun::Outcome::Done)
+            << name.toStdString();
+        return song.OutFile;
+    }
+
+    QTemporaryDir dir;
+    FakeWindowHost host;
+    FakeRenderControls controls;
+    ToolConsent consent;
+};
+
+TEST_F(RenderDemoSongTest, TheSongHasItsLengthAndItsNotesStartOnTime) {
+    SongModel song(host);
+    LoadDemoSong(song, QStringLiteral(VOKO_FIXTURES "/../../demo/demo.vos"));
+    ASSERT_GE(song.NoteCount, 20);
+    // Where each note begins: the first note's pre-utterance before it (less its overlap, which would
+    // fall before the start), then the notes' lengths at their tempos (1920 ticks a quarter note).
+    float firstPre = 0, firstOvl = 0;
+    OtoSettings::GetNotePreOverlap(song.Datas[0], song.Notes[0], song.Words[0], firstPre, firstOvl);
+    std::vector<double> starts{(firstPre - firstOvl) / 1000.0};
+    for (qint32 i = 0; i < song.NoteCount; ++i)
+        starts.push_back(starts.back() + song.Lengs[i] * 0.03125 / song.GetTempo(i));
+    const double length = starts.back();
+
+    const QString batch = Render("batch", false);
+    const Wav wav = ReadWav(batch);
+    EXPECT_TRUE(wav.valid);
+    EXPECT_NEAR(wav.seconds, length, 0.001 * song.NoteCount);
+    const Wav direct = ReadWav(Render("direct", true));
+    EXPECT_TRUE(direct.valid);
+    EXPECT_NEAR(direct.seconds, wav.seconds, 0.001 * song.NoteCount);
+
+    // A note after a rest starts from silence, so its onset is clear: the sample's own onset, which
+    // the song places with the sample's offset at the pre-utterance before the note's start.
+    const std::vector<double> onsets = Onsets(batch);
+    int checked = 0;
+    for (qint32 i = 1; i < song.NoteCount; ++i) {
+        if (!NoteMan::IsRest(song.Words[i - 1]) || NoteMan::IsRest(song.Words[i])) continue;
+        ++checked;
+        QString sample = OtoSettings::ApplyPrefixMap(song.Notes[i], song.Words[i]);
+        const QStringList entry = OtoSettings::FindOtoEntry(sample);
+        float pre = 0, ovl = 0;
+        OtoSettings::GetNotePreOverlap(song.Datas[i], song.Notes[i], song.Words[i], pre, ovl);
+        ASSERT_LE((pre - ovl) / 1000.0, (starts[i] - starts[i - 1]) / 2)
+            << "the rest leaves the pre-utterance whole";
+        const std::vector<double> own = Onsets(song.VoiceDir + "/" + sample + ".wav");
+        ASSERT_FALSE(own.empty()) << sample.toStdString();
+        const double expected = starts[i] - pre / 1000.0 + own.front() - entry[2].toDouble() / 1000.0;
+        double nearest = 1e9;
+        for (double t : onsets) nearest = std::min(nearest, std::abs(t - expected));
+        EXPECT_LE(nearest, 0.015) << "note " << i << " (" << sample.toStdString() << ") at " << expected
+                                  << " s";
+    }
+    EXPECT_GE(checked, 3);
+}
+
+}  // namespace
