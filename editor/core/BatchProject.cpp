@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "BatchText.h"
 #include "Conventions.h"
 #include "ErrorTrap.h"
 #include "NoteConv.h"
@@ -18,6 +19,7 @@
 namespace BatchProject {
 namespace {
 
+using BatchText::UnescapePercent;
 using Conventions::Val;
 
 const QString kRemProject = QStringLiteral("@rem project=");
@@ -39,6 +41,11 @@ const QString kOto = QStringLiteral("%oto%\\");
 const QString kDefaultEnvelope = QStringLiteral("0 5 35 0 100 100 0");
 // What an older writer left for the default envelope.
 const QString kOldDefaultEnvelope = QStringLiteral("5 35     ");
+
+// The value a line carries after its prefix, as it was before the writer doubled its "%" signs.
+QString ValueAfter(const QString& line, const QString& prefix) {
+    return UnescapePercent(line.mid(prefix.size()));
+}
 
 QString Unquoted(const QString& text) {
     if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"')) return text.mid(1, text.size() - 2);
@@ -87,6 +94,7 @@ QStringList CallParts(const QString& line) {
 QString SampleName(const QString& part) {
     QString name = Unquoted(part);
     if (name.startsWith(kOto)) name.remove(0, kOto.size());
+    name = UnescapePercent(name);
     if (name.endsWith(QStringLiteral(".wav"))) {
         name.chop(4);
     } else if (name.endsWith(QStringLiteral(".aiff"))) {
@@ -139,7 +147,7 @@ private:
 
     void Outside(const QString& line) {
         if (line.startsWith(kRemProject)) {
-            if (opening_) song_.ProjectName = NoteMan::CleanField(line.mid(kRemProject.size()));
+            if (opening_) song_.ProjectName = NoteMan::CleanField(ValueAfter(line, kRemProject));
         } else if (line.startsWith(kSetTempo)) {
             tempo_ = Tempo(line.mid(kSetTempo.size()));
             if (opening_ && i_ == 0) ShowSongTempo();
@@ -148,30 +156,30 @@ private:
             ShowSongTempo();
         } else if (line.startsWith(kSetOto)) {
             if (!opening_) return;
-            song_.VoiceDir = line.mid(kSetOto.size());
+            song_.VoiceDir = ValueAfter(line, kSetOto);
             if (!song_.VoiceDir.isEmpty()) {
                 OtoSettings::LoadOtoIni(song_.VoiceDir);
                 OtoSettings::LoadPrefixMap(song_.VoiceDir);
             }
         } else if (line.startsWith(kSetTool)) {
-            if (opening_) song_.Tool1 = line.mid(kSetTool.size());
+            if (opening_) song_.Tool1 = ValueAfter(line, kSetTool);
         } else if (line.startsWith(kSetResamp)) {
-            if (opening_) song_.Tool2 = line.mid(kSetResamp.size());
+            if (opening_) song_.Tool2 = ValueAfter(line, kSetResamp);
         } else if (line.startsWith(kSetOutput)) {
-            if (opening_) song_.OutFile = line.mid(kSetOutput.size());
+            if (opening_) song_.OutFile = ValueAfter(line, kSetOutput);
         } else if (line.startsWith(kSetFlag)) {
             // An appended batch keeps the project's flags; its own are only taken off its notes.
-            batchFlags_ = NoteMan::CleanField(Unquoted(line.mid(kSetFlag.size())));
+            batchFlags_ = NoteMan::CleanField(Unquoted(ValueAfter(line, kSetFlag)));
             if (opening_) song_.Flags = batchFlags_;
             flags_.clear();
         } else if (line.startsWith(kSetEnv)) {
-            envelope_ = line.mid(kSetEnv.size());
+            envelope_ = ValueAfter(line, kSetEnv);
         } else if (line.startsWith(kSetStp)) {
-            startPoint_ = line.mid(kSetStp.size());
+            startPoint_ = ValueAfter(line, kSetStp);
         } else if (line.startsWith(kSetParams)) {
-            SungGroup(line.mid(kSetParams.size()));
+            SungGroup(ValueAfter(line, kSetParams));
         } else if (line.startsWith(kSetPitches)) {
-            OlderNote(line.mid(kSetPitches.size()));
+            OlderNote(ValueAfter(line, kSetPitches));
         } else if (line.startsWith(kRest)) {
             Rest(line);
         }
@@ -189,7 +197,7 @@ private:
         std::optional<QString> line = Next();
         if (!line) return;
         if (line->startsWith(kSetFlag)) {
-            flags_ = OwnFlags(line->mid(kSetFlag.size()), batchFlags_);
+            flags_ = OwnFlags(ValueAfter(*line, kSetFlag), batchFlags_);
             if (!(line = Next())) return;
         }
         QString tempoOption;
@@ -199,11 +207,11 @@ private:
                 tempo_ = recorded_ = Tempo(line->mid(kSetTempo.size()));
                 tempoOption = QStringLiteral("tempo=") + Conventions::Format(tempo_, QStringLiteral("0.00"));
             } else if (line->startsWith(kSetEnv)) {
-                envelope_ = line->mid(kSetEnv.size());
+                envelope_ = ValueAfter(*line, kSetEnv);
             } else if (line->startsWith(kSetStp)) {
-                startPoint_ = line->mid(kSetStp.size());
+                startPoint_ = ValueAfter(*line, kSetStp);
             } else {
-                others << line->mid(kSet.size());
+                others << ValueAfter(*line, kSet);
             }
             if (!(line = Next())) return;
         }

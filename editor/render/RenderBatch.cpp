@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include "BatchText.h"
 #include "Conventions.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
@@ -19,8 +20,9 @@ namespace {
 
 using Conventions::FloatText;
 
-// A value inside a batch line must not end the line or close the quotes around it.
-const QString& Safe(const QString& value, const QString& what) {
+// A value inside a batch line must not end the line or close the quotes around it, and its "%" signs
+// are doubled so that the batch interpreter passes them on as written instead of expanding them.
+QString Safe(const QString& value, const QString& what) {
     for (QChar c : value) {
         if (c == u'\r' || c == u'\n' || c == u'\0' || c == u'"') {
             throw RuntimeError(ErrInvalidCall,
@@ -28,7 +30,7 @@ const QString& Safe(const QString& value, const QString& what) {
                                                      "バッチファイルを書けません。"));
         }
     }
-    return value;
+    return BatchText::EscapePercent(value);
 }
 
 QString Quoted(const QString& value, const QString& what) { return u'"' + Safe(value, what) + u'"'; }

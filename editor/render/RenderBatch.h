@@ -16,7 +16,8 @@ void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path);
 // Writes the batch for notes first..last and its helper batch beside it, then redraws. An empty
 // outFile becomes the batch's name with ".wav". first = last = -1 writes nothing. RuntimeError
 // when a file cannot be written or a value would break the batch's lines or quotes (CR, LF, NUL,
-// double quote); then no batch is written.
+// double quote); then no batch is written. Every "%" inside a value is written as "%%", which the
+// batch interpreter and the project reader both read as one "%".
 void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
                       qint32 first, qint32 last, QString& outFile);
 

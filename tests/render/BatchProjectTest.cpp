@@ -1,5 +1,6 @@
 // A render batch read back as a project: written batches round-trip, hand-written lines, failures.
 #include "BatchProject.h"
+#include "Conventions.h"
 #include "ErrorTrap.h"
 #include "RenderBatch.h"
 #include "RenderSongTest.h"
@@ -59,6 +60,30 @@ protected:
         s.Tempo = 120;
     }
 
+    // Opens the batch that song was saved as into a fresh project (with another voice bank loaded) and
+    // expects the notes and the project fields back; saving that project again must write the same
+    // bytes, so nothing grows or changes from save to save.
+    void ExpectSameProjectOnReopen(QString path, const QList<TestNote>& notes, const std::string& what) {
+        const QByteArray written = ReadBytes(path);
+        FakeWindowHost otherHost;
+        SongModel read{otherHost};
+        Reset(read);
+        OtoSettings::LoadOtoIni(Path("elsewhere"));
+        BatchProject::OpenBatchProject(read, otherHost, path);
+        ExpectNotes(read, notes, what);
+        EXPECT_EQ(read.ProjectName, song.ProjectName) << what;
+        EXPECT_EQ(read.VoiceDir, song.VoiceDir) << what;
+        EXPECT_EQ(read.Tool1, song.Tool1) << what;
+        EXPECT_EQ(read.Tool2, song.Tool2) << what;
+        EXPECT_EQ(read.OutFile, song.OutFile) << what;
+        EXPECT_EQ(read.Flags, song.Flags) << what;
+        EXPECT_EQ(read.Tempo, song.Tempo) << what;
+        EXPECT_EQ(otherHost.tempoText, Conventions::FloatText(song.Tempo)) << what;
+
+        RenderBatch::WriteProjectBatch(read, otherHost, path);
+        EXPECT_EQ(ReadBytes(path), written) << what;
+    }
+
     static void ExpectNotes(const SongModel& s, const QList<TestNote>& expected, const std::string& what) {
         ASSERT_EQ(s.NoteCount, expected.size()) << what;
         ASSERT_EQ(s.Words.size(), s.NoteCount) << what;
@@ -103,25 +128,36 @@ TEST_F(BatchProjectTest, AWrittenBatchReadsBackAsTheSameSongInBothLengthForms) {
         ASSERT_TRUE(written.contains("@set flag=\"BR/EN/e\"")) << "own flags, project flags, escapes";
         ASSERT_TRUE(written.contains("\"%oto%\\sa ku.wav\""));
 
-        FakeWindowHost otherHost;
-        SongModel read{otherHost};
-        Reset(read);
-        OtoSettings::LoadOtoIni(Path("elsewhere"));
-        BatchProject::OpenBatchProject(read, otherHost, path);
-        ExpectNotes(read, kRichSong, form);
-        EXPECT_EQ(read.ProjectName, "私の歌");
-        EXPECT_EQ(read.VoiceDir, Bank());
-        EXPECT_EQ(read.Tool1, "/opt/splicer");
-        EXPECT_EQ(read.Tool2, "/opt/resampler");
-        EXPECT_EQ(read.OutFile, "take.wav");
-        EXPECT_EQ(read.Flags, "Ne");
-        EXPECT_EQ(read.Tempo, 120.0f);
-        EXPECT_EQ(otherHost.tempoText, "120");
+        ExpectSameProjectOnReopen(path, kRichSong, form);
         EXPECT_EQ(OtoSettings::GetFileAlias("sub\\ka"), "か") << "the batch's voice folder is loaded";
+    }
+}
 
-        // Saving the read song again writes the same batch: nothing grows from save to save.
-        RenderBatch::WriteProjectBatch(read, otherHost, path);
-        EXPECT_EQ(ReadBytes(path), written) << form;
+// The writer doubles every "%" of a value; reading the batch back gives the values as they were, so a
+// save and reopen keeps them and writes the same batch again.
+TEST_F(BatchProjectTest, PercentSignsInValuesSurviveASaveAndReopen) {
+    for (const QString mark : {"%", "%x%", "%%"}) {
+        const std::string what = mark.toStdString();
+        const QString bank = Path("bank 50" + mark);
+        WriteBytes(bank + "/oto.ini", AnsiLines({"a" + mark + ".wav=あ,0,100,0,60,20"}));
+        WriteBytes(bank + "/a" + mark + ".wav", {});
+        OtoSettings::LoadOtoIni(bank);
+        const QList<TestNote> notes{{"あ", 36, 1920, "50:0\t100\t100\t\tB" + mark + "\t"},
+                                    {"あ", 38, 960, "40:0\t80\t50\t\t\t"}};
+        SetNotes(notes);
+        song.VoiceDir = bank;
+        song.ProjectName = "歌" + mark;
+        song.Flags = "N" + mark;
+        song.Tool1 = "/opt/" + mark + "/splicer";
+        song.Tool2 = "/opt/" + mark + "/resampler";
+        song.OutFile = "take" + mark + ".wav";
+        QString path = Batch();
+        RenderBatch::WriteProjectBatch(song, host, path);
+        const QByteArray written = ReadBytes(path);
+        const QString doubled = QString(mark).replace("%", "%%");
+        ASSERT_TRUE(written.contains(Codepage::ToAnsi("@set oto=" + Path("bank 50" + doubled) + "\r\n")))
+            << what;
+        ExpectSameProjectOnReopen(path, notes, what);
     }
 }
 

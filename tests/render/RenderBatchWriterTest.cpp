@@ -80,6 +80,15 @@ protected:
         return lines;
     }
 
+    // The logging stand-ins made the song's tools; returns their folder.
+    QString UseFakeTools() {
+        const QString tools = Path("fake tools");
+        InstallFakeTools(tools);
+        song.Tool1 = tools + "/splicer";
+        song.Tool2 = tools + "/resampler";
+        return tools;
+    }
+
     QString Write(qint32 first, qint32 last, const QString& name = QStringLiteral("私の歌.bat")) {
         const QString batch = Project() + "/" + name;
         RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, first, last, song.OutFile);
@@ -316,13 +325,10 @@ TEST_F(RenderBatchWriterTest, AFolderThatDoesNotExistIsAnError) {
 
 // The written files run through the batch interpreter, with tools that log their arguments.
 TEST_F(RenderBatchWriterTest, TheBatchInterpreterRunsTheWrittenBatch) {
-    const QString tools = Path("fake tools");
-    InstallFakeTools(tools);
+    const QString tools = UseFakeTools();
     SetMode(Mode::CacheOn);
     SetThreeNoteSong();
     song.ProjectName = "my song";
-    song.Tool1 = tools + "/splicer";
-    song.Tool2 = tools + "/resampler";
     const QString batch = Write(0, 2, "my song.bat");
     EXPECT_EQ(QProcess::execute(QStringLiteral(VOKO_BIN "/cmdshell"), {batch}), 0);
 
@@ -343,6 +349,41 @@ TEST_F(RenderBatchWriterTest, TheBatchInterpreterRunsTheWrittenBatch) {
         "HHH" +
             (Bank() + "\\R.wav\nmy song.cache\\1_ka_C4_550.wav\nmy song.cache\\2_a_D4_600.wav\n").toUtf8());
     EXPECT_TRUE(QFile::exists(Project() + "/my song.cache/2_a_D4_600.wav"));
+}
+
+// Values holding "%" reach the tools as written: the interpreter expands only the writer's own
+// references, never text that looks like one inside a value.
+TEST_F(RenderBatchWriterTest, PercentSignsInValuesReachTheToolsLiterally) {
+    const QString tools = UseFakeTools();
+    SetMode(Mode::CacheOn);
+    for (const QString mark : {"%", "%x%", "%%", "50%oto%"}) {
+        const std::string what = mark.toStdString();
+        const QString bank = Path("bank" + mark);
+        WriteBytes(bank + "/oto.ini", AnsiLines({"a" + mark + ".wav=あ,0,100,0,60,20"}));
+        WriteBytes(bank + "/a" + mark + ".wav", {});
+        OtoSettings::LoadOtoIni(bank);
+        SetNotes({{"R", 36, 960, ""}, {"あ", 36, 1920, "0:0\t\t\t\tY" + mark}});
+        song.VoiceDir = bank;
+        song.ProjectName = "p" + mark;
+        song.OutFile = "out" + mark + ".wav";
+        song.CacheDir.clear();
+        QFile::remove(tools + "/calls.log");
+
+        const QString batch = Write(0, 1, "song" + mark + ".bat");
+        EXPECT_EQ(Lines(batch).value(0), "@rem project=p" + QString(mark).replace("%", "%%")) << what;
+        EXPECT_EQ(QProcess::execute(QStringLiteral(VOKO_BIN "/cmdshell"), {batch}), 0) << what;
+
+        const QString cached = "song" + mark + ".cache\\1_a" + mark + "_C4_550.wav";
+        const QString out = "out" + mark + ".wav";
+        EXPECT_EQ(QString::fromUtf8(ReadBytes(tools + "/calls.log")),
+                  "splicer [" + out + "] [" + bank + "\\R.wav] [0] [240@120.00+.0] [0] [0]\n" +
+                      "resampler [" + bank + "\\a" + mark + ".wav] [" + cached + "] [C4] [100] [Y" + mark +
+                      "] [0.0] [550] [100.0] [0.0] [100] [100]\n" + "splicer [" + out + "] [" + cached +
+                      "] [0] [480@120.00+.0] [0] [5] [35] [0] [100] " + "[100] [0]\n")
+            << what;
+        EXPECT_EQ(ReadBytes(Project() + "/" + out), "HH" + (bank + "\\R.wav\n" + cached + "\n").toUtf8())
+            << what;
+    }
 }
 
 }  // namespace
