@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -327,11 +328,14 @@ void Form1::LoadSteps() {
     LoadFormIcon();
 
     if (!CommandLine.isEmpty()) {
-        const QString path = ProjectPaths::WithoutEnclosingQuotes(CommandLine);
+        QString path = ProjectPaths::WithoutEnclosingQuotes(CommandLine);
+        // A name typed relative to the shell's folder: the project keeps the whole path, so its cache
+        // and output do not move with the folder a render batch runs in.
+        if (!ProjectPaths::IsAbsolute(path)) path = QDir::currentPath() + u'/' + path;
         if (!Fs::IsFile(path)) {
             throw RuntimeError(ErrFileNotFound, Text(u"ファイルが見つかりません: ") + path);
         }
-        OpenProject(CommandLine);
+        OpenProject(path);
     } else {
         if (!Song.VoiceDir.isEmpty()) {
             OtoSettings::LoadOtoIni(Song.VoiceDir);

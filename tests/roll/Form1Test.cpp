@@ -146,21 +146,36 @@ TEST_F(Form1Test, ACommandLineOpensItsProjectWithoutTheRecoveryQuestion) {
     Put(WorkFolder() + "/temp$$$.vos");
     const QString song = dir.filePath("my song.vos");
     WriteSong(song, U(u"歌"));
-    for (const QString& commandLine : {song, '"' + song + '"'}) {
+    // A name relative to the shell's folder opens as the whole path, so the project's cache and
+    // saves do not depend on the folder a render later runs in.
+    const QString shellFolder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString here = QDir::currentPath() + '/';
+    const struct {
+        QString commandLine;
+        QString folder;
+    } cases[] = {
+        {song, dir.path() + '/'},
+        {'"' + song + '"', dir.path() + '/'},
+        {"my song.vos", here},
+        {"\"my song.vos\"", here},
+    };
+    for (const auto& c : cases) {
         prompts.Clear();
         modFileMap::SetCounterFolderForTests(dir.filePath("counter"));
-        auto form = Load(commandLine);
-        EXPECT_TRUE(prompts.Calls().empty()) << commandLine.toStdString();
-        EXPECT_EQ(form->Song.ProjectPath, song);
+        auto form = Load(c.commandLine);
+        EXPECT_TRUE(prompts.Calls().empty()) << c.commandLine.toStdString();
+        EXPECT_EQ(form->Song.ProjectPath, c.folder + "my song.vos");
         EXPECT_EQ(form->Song.NoteCount, 3);
         EXPECT_EQ(form->Song.Words, (QStringList{U(u"あ"), U(u"い"), "R"}));
         EXPECT_EQ(form->Song.Tempo, 140.0f);
-        EXPECT_EQ(form->Song.CacheDir, dir.filePath("my song.cache"));
-        EXPECT_EQ(form->Song.OutFile, dir.filePath("out.wav")) << "relative to the project's folder";
+        EXPECT_EQ(form->Song.CacheDir, c.folder + "my song.cache");
+        EXPECT_EQ(form->Song.OutFile, c.folder + "out.wav") << "relative to the project's folder";
         EXPECT_EQ(form->Song.Tool2, program + "/resampler") << "relative to the program folder";
         EXPECT_EQ(form->windowTitle(), U(u"歌 (my song.vos) - ＶＯＫＯ"));
         EXPECT_EQ(GlobalSettings::App().History, QStringList{QString()}) << "not a recent file";
     }
+    QDir::setCurrent(shellFolder);
 }
 
 TEST_F(Form1Test, ARecoveryFileIsOfferedAndYesBringsItBackAsAnUnsavedSongWithoutAPath) {
