@@ -372,6 +372,8 @@ void Form1::LoadFormIcon() {
 // saving asks for a name and closing asks whether to save.
 void Form1::OpenRecoveredSong() {
     OpenProject(Song.RecoveryFilePath());
+    // A relative output name was read as lying beside the recovery file; it keeps its own name.
+    Song.OutFile = ProjectPaths::StoreInProjectFolder(Song.OutFile, Song.RecoveryFilePath());
     Song.ProjectPath.clear();
     Song.CacheDir.clear();
     Song.SetModified(true);

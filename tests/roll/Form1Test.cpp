@@ -189,6 +189,7 @@ TEST_F(Form1Test, ARecoveryFileIsOfferedAndYesBringsItBackAsAnUnsavedSongWithout
     EXPECT_EQ(form->Song.ProjectName, U(u"作りかけ"));
     EXPECT_TRUE(form->Song.ProjectPath.isEmpty()) << "the recovery file is not the song's home";
     EXPECT_TRUE(form->Song.CacheDir.isEmpty());
+    EXPECT_EQ(form->Song.OutFile, "out.wav") << "not moved into the work folder";
     EXPECT_TRUE(form->Song.Modified);
     EXPECT_EQ(form->windowTitle(), U(u"作りかけ - ＶＯＫＯ (*)"));
 
