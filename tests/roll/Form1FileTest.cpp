@@ -2,6 +2,8 @@
 // form, saving, the save question, file dialogs, exports, recent files, dropped files and the voice label.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
 #include "AppPaths.h"
@@ -67,25 +70,12 @@ class Form1FileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        program = dir.filePath("prog");
-        QDir().mkpath(program);
-        QDir().mkpath(dir.filePath("temp"));
-        QDir().mkpath(dir.filePath("home"));
-        AppPaths::SetProgramFolderForTests(program);
-        for (const char* name : {"TEMP", "HOME"}) saved.emplace_back(name, qgetenv(name));
-        qputenv("TEMP", dir.filePath("temp").toLocal8Bit());
-        qputenv("HOME", dir.filePath("home").toLocal8Bit());
-        modFileMap::SetCounterFolderForTests(dir.filePath("counter"));
-        GlobalSettings::ResetToStart();
-        GlobalSettings::App().OtoList.clear();
-        GlobalSettings::App().History = QStringList{QString()};
+        sandbox.emplace(dir.path(), true);
+        program = sandbox->program;
     }
     void TearDown() override {
         form.reset();
-        modFileMap::CloseInstanceCounter();
-        AppPaths::SetProgramFolderForTests({});
-        for (const auto& [name, value] : saved) qputenv(name, value);
-        GlobalSettings::ResetToStart();
+        sandbox.reset();
     }
 
     Form1& Load() {
@@ -117,7 +107,7 @@ protected:
 
     QTemporaryDir dir;
     QString program;
-    std::vector<std::pair<const char*, QByteArray>> saved;
+    std::optional<EditorSandbox> sandbox;
     WatchingPrompts prompts;
     ScopedPrompts scope{prompts};
     std::unique_ptr<Form1> form;

@@ -3,6 +3,8 @@
 // playing on the silent media device.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
 #include "AppPaths.h"
@@ -37,19 +40,11 @@ class Form1RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        program = dir.filePath("prog");
-        QDir().mkpath(program);
-        QDir().mkpath(dir.filePath("temp"));
+        sandbox.emplace(dir.path());
+        program = sandbox->program;
         // The real programs, as the program folder holds them.
         for (const char* name : {"cmdshell", "splicer", "resampler"})
             QFile::link(QStringLiteral(VOKO_BIN "/") + name, program + "/" + name);
-        AppPaths::SetProgramFolderForTests(program);
-        formerTemp = qgetenv("TEMP");
-        qputenv("TEMP", dir.filePath("temp").toLocal8Bit());
-        modFileMap::SetCounterFolderForTests(dir.filePath("counter"));
-        GlobalSettings::ResetToStart();
-        GlobalSettings::App().OtoList.clear();
-        GlobalSettings::App().History = QStringList{QString()};
         MakeBank();
 
         form = std::make_unique<Form1>();
@@ -71,10 +66,7 @@ protected:
     void TearDown() override {
         Media::Instance().SendString("close all");
         form.reset();
-        modFileMap::CloseInstanceCounter();
-        AppPaths::SetProgramFolderForTests({});
-        qputenv("TEMP", formerTemp);
-        GlobalSettings::ResetToStart();
+        sandbox.reset();
         Module1::ProcessWaitCancel = 0;
     }
 
@@ -101,7 +93,7 @@ protected:
 
     QTemporaryDir dir;
     QString program;
-    QByteArray formerTemp;
+    std::optional<EditorSandbox> sandbox;
     ScriptedPrompts prompts;
     ScopedPrompts scope{prompts};
     std::unique_ptr<Form1> form;

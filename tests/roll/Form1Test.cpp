@@ -1,6 +1,8 @@
 // The main window built offscreen: start-up steps, the recovery question, title, layout and shut-down.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
 #include "AppPaths.h"
@@ -37,25 +40,12 @@ class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        program = dir.filePath("prog");
-        temp = dir.filePath("temp");
-        QDir().mkpath(program);
-        QDir().mkpath(temp);
-        AppPaths::SetProgramFolderForTests(program);
-        formerTemp = qgetenv("TEMP");
-        qputenv("TEMP", temp.toLocal8Bit());
-        modFileMap::SetCounterFolderForTests(dir.filePath("counter"));
-        GlobalSettings::ResetToStart();
-        GlobalSettings::App().OtoList.clear();
-        GlobalSettings::App().History = QStringList{QString()};
+        sandbox.emplace(dir.path());
+        program = sandbox->program;
+        temp = sandbox->temp;
         Form1::UnloadCancelled = false;
     }
-    void TearDown() override {
-        modFileMap::CloseInstanceCounter();
-        AppPaths::SetProgramFolderForTests({});
-        qputenv("TEMP", formerTemp);
-        GlobalSettings::ResetToStart();
-    }
+    void TearDown() override { sandbox.reset(); }
 
     std::unique_ptr<Form1> Load(const QString& commandLine = {}) {
         auto form = std::make_unique<Form1>(commandLine);
@@ -79,7 +69,7 @@ protected:
     QTemporaryDir dir;
     QString program;
     QString temp;
-    QByteArray formerTemp;
+    std::optional<EditorSandbox> sandbox;
     ScriptedPrompts prompts;
     ScopedPrompts scope{prompts};
 };
