@@ -271,6 +271,7 @@ void Form1::ConnectHandlers() {
     connect(mnQuit, &QAction::triggered, this, [this] { mnQuit_Click(); });
     ConnectFileHandlers();
     ConnectRenderHandlers();
+    ConnectVoiceHandlers();
 }
 
 // ---- Start-up ----

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 #include "EditorSongServices.h"
@@ -184,6 +185,11 @@ public:
     void mnToneGen_Click();
     void mnTonePlay_Click();
 
+    // Voice bank tools (Form1_Voice.cpp).
+    // Whether Ctrl is held at this moment; tests replace it.
+    static std::function<bool()> CtrlKeyDown;
+    void mnEditAlias_Click();
+
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     void Redraw() override { RedrawAll(); }
@@ -218,6 +224,7 @@ private:
     void CleanWorkFolder();
     void ConnectFileHandlers();
     void ConnectRenderHandlers();
+    void ConnectVoiceHandlers();
     QString SelectionFile() const;
     // OutFile, taken from the project's folder unless absolute.
     QString OutputFilePath() const;

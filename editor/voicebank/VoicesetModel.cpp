@@ -1,0 +1,301 @@
+// The voice set manager's state and rules without widgets: listing a bank, finding, editing and
+// writing its oto.ini rows, and the argument lists of the table regenerations.
+#include "VoicesetModel.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "Codepage.h"
+#include "Conventions.h"
+#include "ErrorTrap.h"
+#include "Fs.h"
+#include "Prompts.h"
+#include "RuntimeError.h"
+#include "TextFile.h"
+
+namespace {
+
+QString Text(const char16_t* text) { return QString::fromUtf16(text); }
+
+const QString kManagerError = Text(u"予期しないエラー");
+const QString kTooManySamples =
+    Text(u"原音ファイル数が5000を超えました。一部の原音ファイルを正しく扱うことが出来ません");
+
+bool IsSampleName(const QString& name) {
+    return name.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive) ||
+           name.endsWith(QStringLiteral(".aiff"), Qt::CaseInsensitive);
+}
+
+// The "*.wav" files of a folder, or its "*.aiff" files when it has none.
+QStringList SamplesOf(const QString& folder) {
+    QStringList files = Fs::List(folder, QStringLiteral("*.wav"));
+    return files.isEmpty() ? Fs::List(folder, QStringLiteral("*.aiff")) : files;
+}
+
+// The accepted form of one oto.ini line, or nothing for a line that is not listed.
+std::optional<QString> AcceptedLine(const QString& line) {
+    if (line.isEmpty()) return std::nullopt;
+    const QStringList parts = line.split(u'=');
+    if (parts.size() != 2) return std::nullopt;
+    if (parts[1].isEmpty()) return parts[0];
+    QString values = parts[1];
+    return parts[0] + u'\t' + values.replace(u',', u'\t');
+}
+
+QString FileOfLine(const QString& text) { return text.section(u'\t', 0, 0); }
+
+// Whether files exist, each folder listed once: a bank of thousands of samples is tested quickly,
+// and letters compare without case as the file system's own lookups do.
+class FileSet {
+public:
+    bool Contains(const QString& path) {
+        const QString folder = Fs::FolderOf(path);
+        auto it = folders_.find(folder);
+        if (it == folders_.end()) {
+            QSet<QString> names;
+            for (const QString& name : Fs::List(folder, QStringLiteral("*"))) names.insert(name.toCaseFolded());
+            it = folders_.insert(folder, names);
+        }
+        return it->contains(Fs::FileName(path).toCaseFolded());
+    }
+
+private:
+    QHash<QString, QSet<QString>> folders_;
+};
+
+QString Mark(bool exists) { return exists ? Text(u"○") : QString(); }
+
+QString NumberText(double value) { return Conventions::DoubleText(value == 0 ? 0.0 : value); }
+
+}  // namespace
+
+void VoicesetModel::ReadOtoFile(const QString& folder, const std::optional<QString>& file) {
+    OtoLines.clear();
+    TrapErrors(
+        [&] {
+            const QString path = file ? *file : folder + QStringLiteral("\\oto.ini");
+            for (const QString& text : ReadFolderLines(Fs::FolderOf(path), {}, path)) OtoLines.append({text});
+            if (file) return;
+            for (const QString& sub : Fs::List(folder, QStringLiteral("*"), true)) {
+                const QString subFolder = folder + u'\\' + sub;
+                for (const QString& text :
+                     ReadFolderLines(subFolder, sub + u'\\', subFolder + QStringLiteral("\\oto.ini")))
+                    OtoLines.append({text});
+            }
+        },
+        kManagerError);
+}
+
+QStringList VoicesetModel::ReadFolderLines(const QString& folder, const QString& prefix,
+                                           const QString& file) const {
+    QStringList out;
+    if (Fs::IsFile(file)) {
+        for (const QString& line : TextFile::ReadAnsiLines(file))
+            if (auto text = AcceptedLine(line)) out << prefix + *text;
+    } else {
+        for (const QString& name : SamplesOf(folder)) out << prefix + name + u'\t';
+    }
+    return out;
+}
+
+void VoicesetModel::AddLineRow(const QString& text, const QString& frqMark) {
+    const QStringList fields = text.split(u'\t');
+    std::array<QString, OtoListEntry::ColumnCount> columns;
+    for (int c = OtoListEntry::Name; c <= OtoListEntry::Overlap; ++c) columns[c] = fields.value(c);
+    columns[OtoListEntry::Frq] = frqMark;
+    columns[OtoListEntry::SortKey] = OtoEntryList::EntrySortKey(columns[OtoListEntry::Name]);
+    List.Add(columns);
+}
+
+void VoicesetModel::ScanVoiceFolder(const std::optional<QString>& settingsFile) {
+    ReadOtoFile(BankFolder, settingsFile);
+    List.Clear();
+
+    QStringList samples;
+    for (const QString& name : Fs::List(BankFolder, QStringLiteral("*")))
+        if (IsSampleName(name)) samples << name;
+    for (const QString& sub : Fs::List(BankFolder, QStringLiteral("*"), true))
+        for (const QString& name : SamplesOf(BankFolder + u'\\' + sub)) samples << sub + u'\\' + name;
+    if (samples.size() > kMaxSamples) {
+        Prompts::Current().MsgBox(kTooManySamples, MsgBoxStyle::OkOnly, {});
+        samples = samples.mid(0, kMaxSamples);
+    }
+
+    QHash<QString, QList<int>> linesOfFile;
+    for (int i = 0; i < OtoLines.size(); ++i) linesOfFile[FileOfLine(OtoLines[i].text)].append(i);
+    FileSet files;
+    for (const QString& sample : samples) {
+        const QString mark = Mark(files.Contains(FrqTablePath(BankFolder, sample)));
+        bool matched = false;
+        for (int i : linesOfFile.value(sample)) {
+            if (OtoLines[i].text.isEmpty()) continue;
+            AddLineRow(OtoLines[i].text, mark);
+            OtoLines[i].used = true;
+            matched = true;
+        }
+        if (!matched) AddLineRow(sample, mark);
+    }
+    for (const OtoLine& line : OtoLines)
+        if (!line.used) AddLineRow(line.text, {});
+    List.Sort();
+}
+
+void VoicesetModel::FillFromOtoEntries() {
+    ReadOtoFile(BankFolder);
+    List.Clear();
+    FileSet files;
+    for (const OtoLine& line : OtoLines)
+        AddLineRow(line.text, Mark(files.Contains(FrqTablePath(BankFolder, FileOfLine(line.text)))));
+    List.Sort();
+}
+
+int VoicesetModel::FindOtoEntry(const QString& key) const {
+    const QList<OtoListEntry>& rows = List.Rows();
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].columns[OtoListEntry::Alias] == key) return i;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].name() == key + QStringLiteral(".wav") || rows[i].name() == key + QStringLiteral(".aiff"))
+            return i;
+    return -1;
+}
+
+bool VoicesetModel::WriteOtoFile(const std::optional<QString>& file) {
+    const QString defaultPath = BankFolder + QStringLiteral("\\oto.ini");
+    const QString target = file ? *file : defaultPath;
+    // The save dialog names files with "/", the bank's own path is written with "\".
+    const auto sameText = [](QString a, QString b) {
+        return a.replace(u'\\', u'/') == b.replace(u'\\', u'/');
+    };
+    const bool split = !file || sameText(*file, defaultPath);
+    const QString fileName = Fs::FileName(target);
+
+    // Files in the order they are first opened; opening one again starts it afresh.
+    QList<std::pair<QString, QStringList>> outputs{{target, {}}};
+    const auto open = [&](const QString& path) {
+        for (int i = 0; i < outputs.size(); ++i)
+            if (outputs[i].first == path) {
+                outputs[i].second.clear();
+                return i;
+            }
+        outputs.append({path, {}});
+        return int(outputs.size()) - 1;
+    };
+    int sub = -1;
+    QString lastHead;
+    for (int i = 0; i < List.Count(); ++i) {
+        OtoListEntry& row = List.Row(i);
+        auto& c = row.columns;
+        if (c[OtoListEntry::Overlap].isEmpty() && !c[OtoListEntry::Pre].isEmpty())
+            c[OtoListEntry::Overlap] = QString::number(Conventions::CLng(Conventions::Val(c[OtoListEntry::Pre])) / 2);
+        QString name = row.name();
+        int out = 0;
+        const qsizetype slash = name.lastIndexOf(u'\\');
+        if (split && slash >= 0) {
+            const QString head = name.left(slash + 1);
+            if (Fs::IsDir(BankFolder + u'\\' + head)) {
+                if (sub < 0 || head != lastHead) {
+                    sub = open(BankFolder + u'\\' + head + fileName);
+                    lastHead = head;
+                }
+                out = sub;
+                name = name.mid(slash + 1);
+            } else {
+                sub = -1;
+                lastHead.clear();
+            }
+        }
+        QStringList values{name + u'=' + c[OtoListEntry::Alias]};
+        for (int v = OtoListEntry::Offset; v <= OtoListEntry::Overlap; ++v) values << c[v];
+        outputs[out].second.append(values.join(u','));
+    }
+    for (const auto& [path, lines] : outputs) {
+        QString text;
+        for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+        Fs::WriteAllAtomic(path, Codepage::ToAnsi(text));
+    }
+    return true;
+}
+
+void VoicesetModel::ReloadEntryParams(int row, const QString& samplePath) {
+    qsizetype cut = samplePath.lastIndexOf(u'\\');
+    if (cut < 0) cut = samplePath.lastIndexOf(u'/');
+    const QString folderPart = samplePath.left(cut + 1);
+    const QString filePart = samplePath.mid(cut + 1);
+    const QString iniPath = folderPart + QStringLiteral("oto.ini");
+    if (!Fs::IsFile(iniPath)) return;
+    for (const QString& line : TextFile::ReadAnsiLines(iniPath)) {
+        if (line.section(u'=', 0, 0) != filePart) continue;
+        const QStringList values = line.mid(line.indexOf(u'=') + 1).split(u',');
+        OtoListEntry& entry = List.Row(row);
+        // A line with fewer values sets those it has.
+        for (int v = 1; v <= 5 && v < values.size(); ++v) entry.columns[OtoListEntry::Alias + v] = values[v];
+        return;
+    }
+}
+
+double VoicesetModel::ClampNonNegative(const QString& text) {
+    const double value = Conventions::Val(text);
+    return value >= 0 ? value : 0;
+}
+
+void VoicesetModel::SetValues(int row, const QString& alias, const QString& offset, const QString& consonant,
+                              const QString& blank, const QString& pre, const QString& overlap) {
+    auto& c = List.Row(row).columns;
+    c[OtoListEntry::Alias] = alias;
+    c[OtoListEntry::Offset] = NumberText(ClampNonNegative(offset));
+    c[OtoListEntry::Consonant] = NumberText(ClampNonNegative(consonant));
+    c[OtoListEntry::Blank] = NumberText(Conventions::Val(blank));
+    c[OtoListEntry::Pre] = NumberText(ClampNonNegative(pre));
+    c[OtoListEntry::Overlap] = NumberText(Conventions::Val(overlap));
+}
+
+void VoicesetModel::ClearValues(int row) {
+    auto& c = List.Row(row).columns;
+    for (int v = OtoListEntry::Alias; v <= OtoListEntry::Overlap; ++v) c[v].clear();
+}
+
+void VoicesetModel::AliasFromNames(const QList<int>& rows) {
+    for (int r : rows) {
+        auto& c = List.Row(r).columns;
+        const QString& name = c[OtoListEntry::Name];
+        c[OtoListEntry::Alias] = WithoutSampleExtension(name.mid(name.lastIndexOf(u'\\') + 1));
+    }
+}
+
+void VoicesetModel::ClearAliases(const QList<int>& rows) {
+    for (int r : rows) List.Row(r).columns[OtoListEntry::Alias].clear();
+}
+
+void VoicesetModel::CountRegenAnswer(bool ok) {
+    if (ok)
+        RegenAnswerCount = RegenAnswerCount < 0 ? 0 : RegenAnswerCount + 1;
+    else
+        RegenAnswerCount = RegenAnswerCount > 0 ? 0 : RegenAnswerCount - 1;
+}
+
+QString VoicesetModel::SamplePath(int row) const { return BankFolder + u'\\' + List.Row(row).name(); }
+
+bool VoicesetModel::FrqTableExists(int row) const {
+    return Fs::IsFile(FrqTablePath(BankFolder, List.Row(row).name()));
+}
+
+QString VoicesetModel::FrqTablePath(const QString& bankFolder, const QString& name) {
+    QString path = bankFolder + u'\\' + name + QStringLiteral(".frq");
+    return path.replace(QStringLiteral(".wav.frq"), QStringLiteral("_wav.frq"));
+}
+
+QStringList VoicesetModel::RegenArguments(const QString& tool2Path, const QString& samplePath) {
+    return {tool2Path,         samplePath,        QStringLiteral("nul"), QStringLiteral("100"),
+            QStringLiteral("100"), QStringLiteral("GN"), QStringLiteral("0"), QStringLiteral("100")};
+}
+
+QString VoicesetModel::WithoutSampleExtension(const QString& name) {
+    for (const QString& ext : {QStringLiteral(".wav"), QStringLiteral(".aiff")})
+        if (name.endsWith(ext)) return name.chopped(ext.size());
+    return name;
+}
+
+QString VoicesetModel::BeforeLastDot(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
