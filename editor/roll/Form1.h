@@ -190,6 +190,9 @@ public:
     static std::function<bool()> CtrlKeyDown;
     void mnEditAlias_Click();
 
+    // Pitch editing (Form1_Pitch.cpp).
+    void EditNotePitch();
+
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     void Redraw() override { RedrawAll(); }
