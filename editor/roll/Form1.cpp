@@ -272,6 +272,7 @@ void Form1::ConnectHandlers() {
     ConnectFileHandlers();
     ConnectRenderHandlers();
     ConnectVoiceHandlers();
+    ConnectPropHandlers();
 }
 
 // ---- Start-up ----

@@ -189,6 +189,12 @@ public:
     // Whether Ctrl is held at this moment; tests replace it.
     static std::function<bool()> CtrlKeyDown;
     void mnEditAlias_Click();
+    // Note properties, note defaults and the Mode2 commands (Form1_Props.cpp).
+    // The note a context menu applies to.
+    qint32 TargetNote = 0;
+    void mnToneProp_Click();
+    void mnPropRange_Click();
+    void mnNoteDefaultBase_Click();
 
     // Pitch editing (Form1_Pitch.cpp).
     void EditNotePitch();
@@ -228,6 +234,7 @@ private:
     void ConnectFileHandlers();
     void ConnectRenderHandlers();
     void ConnectVoiceHandlers();
+    void ConnectPropHandlers();
     QString SelectionFile() const;
     // OutFile, taken from the project's folder unless absolute.
     QString OutputFilePath() const;

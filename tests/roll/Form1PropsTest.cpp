@@ -1,0 +1,145 @@
+// The main window's note property, note defaults and Mode2 commands, built offscreen with the dialogs
+// driven through the modal hook.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+#include "../support/EditorSandbox.h"
+#include "../support/TestFiles.h"
+#include "../support/WidgetApp.h"
+#include "Form1.h"
+#include "GlobalSettings.h"
+#include "ModalDialogs.h"
+#include "ScriptedPrompts.h"
+#include "frmDefaultProperty.h"
+#include "frmNoteProperty.h"
+
+namespace {
+
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+class Form1PropsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        sandbox.emplace(dir.path(), true);
+        form = std::make_unique<Form1>();
+        form->Form_Load();
+        form->Song.CacheDir = dir.path() + "/cache";
+        QDir().mkpath(form->Song.CacheDir);
+    }
+    void TearDown() override {
+        form.reset();
+        sandbox.reset();
+    }
+
+    void AddNotes(int count) {
+        for (int i = 0; i < count; ++i) {
+            qint32 at = form->Song.NoteCount;
+            form->Song.InsertTone(at, 480, U(u"ら"), 60, false);
+        }
+        form->Song.ClearHistory();
+        form->Song.SetModified(false);
+    }
+    // A cached render of every note.
+    void CacheAll() {
+        for (int i = 0; i < form->Song.NoteCount; ++i) {
+            TestFiles::Write(CacheFile(i), "x");
+        }
+    }
+    QString CacheFile(int i) const { return form->Song.CacheDir + QString("/%1_ra_C6_480.wav").arg(i); }
+    int CachedCount() const {
+        int n = 0;
+        for (int i = 0; i < form->Song.NoteCount; ++i) n += QFile::exists(CacheFile(i));
+        return n;
+    }
+    // Runs command with the note property dialog answered by act; counts the openings.
+    int WithPropertyDialog(const std::function<void(frmNoteProperty&)>& act, const std::function<void()>& command) {
+        int openings = 0;
+        ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
+            ++openings;
+            auto* f = qobject_cast<frmNoteProperty*>(&dialog);
+            ASSERT_NE(f, nullptr);
+            act(*f);
+        });
+        command();
+        return openings;
+    }
+
+    QTemporaryDir dir;
+    std::optional<EditorSandbox> sandbox;
+    ScriptedPrompts prompts;
+    ScopedPrompts scope{prompts};
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(Form1PropsTest, ARangeChangeIsOneUndoStepOverEveryNote) {
+    AddNotes(5);
+    CacheAll();
+    const QStringList before = form->Song.Datas;
+    form->Song.SelStart = 4;
+    form->Song.SelEnd = 0;
+    // Normalised records come back the same as InsertTone wrote them; one intensity typed.
+    WithPropertyDialog(
+        [](frmNoteProperty& f) {
+            f.txtVolume->setText("80");
+            f.OKButton->click();
+        },
+        [&] { form->mnPropRange->trigger(); });
+    ASSERT_EQ(form->Song.History.Count(), 1);
+    EXPECT_EQ(form->Song.History.Label(0), U(u"音符のプロパティ"));
+    EXPECT_EQ(form->Song.History.UndoText(0).count("PROP\t"), 5);
+    EXPECT_EQ(CachedCount(), 0);
+    EXPECT_TRUE(form->Song.Modified);
+    EXPECT_EQ(form->Song.Datas[2].split('\t')[1], "80");
+    form->Song.Undo();
+    EXPECT_EQ(form->Song.Datas, before);
+}
+
+TEST_F(Form1PropsTest, CancelOrNoChangeRecordsNothing) {
+    AddNotes(2);
+    form->Song.Datas[0] = form->Song.Datas[1] = "10:5\t100\t0\t\t\t";  // already normalised
+    CacheAll();
+    form->Song.SelStart = form->Song.SelEnd = 1;
+    for (auto act : {std::function<void(frmNoteProperty&)>([](frmNoteProperty& f) {
+                         f.txtWord->setText("x");
+                         f.CancelButton->click();
+                     }),
+                     std::function<void(frmNoteProperty&)>([](frmNoteProperty& f) { f.OKButton->click(); })}) {
+        EXPECT_EQ(WithPropertyDialog(act, [&] { form->mnToneProp_Click(); }), 1);
+    }
+    EXPECT_EQ(form->Song.History.Count(), 0);
+    EXPECT_EQ(CachedCount(), 2);
+    EXPECT_FALSE(form->Song.Modified);
+    EXPECT_EQ(form->TargetNote, 1);
+}
+
+TEST_F(Form1PropsTest, AnEmptySongOrASelectionPastTheEndOpensNothing) {
+    const auto none = [](frmNoteProperty&) { ADD_FAILURE() << "no dialog expected"; };
+    EXPECT_EQ(WithPropertyDialog(none, [&] { form->mnToneProp_Click(); }), 0);
+    EXPECT_EQ(WithPropertyDialog(none, [&] { form->mnPropRange_Click(); }), 0);
+    AddNotes(2);
+    form->Song.SelStart = form->Song.SelEnd = 2;
+    EXPECT_EQ(WithPropertyDialog(none, [&] { form->mnPropRange_Click(); }), 0);
+    EXPECT_EQ(WithPropertyDialog(none, [&] { form->mnToneProp_Click(); }), 0);
+}
+
+TEST_F(Form1PropsTest, NoteDefaultsMenuWritesTheSettings) {
+    ModalDialogs::ScopedHook hook([](QDialog& dialog) {
+        auto* f = qobject_cast<frmDefaultProperty*>(&dialog);
+        ASSERT_NE(f, nullptr);
+        f->chkNoFilter->setChecked(true);
+        f->cmdOK->click();
+    });
+    form->mnNoteDefaultBase->trigger();
+    EXPECT_EQ(GlobalSettings::App().DefaultFlags, "N");
+}
+
+}  // namespace
