@@ -28,6 +28,9 @@
 #include "Twips.h"
 #include "modFileMap.h"
 #include "modResource.h"
+#include "OtoEstimator.h"
+#include "SampleFiles.h"
+#include "frmOtoEdit.h"
 
 namespace {
 
@@ -42,7 +45,6 @@ const QString kSettingsFilter = Text(u"設定ファイル(*.ini)|*.ini|全ての
 }
 
 // The editors opened from here that are not built yet.
-void ShowOtoEditor(const QString&, const QString&, frmVoicesetManager&) { NotAvailable(u"原音設定エディタ"); }
 bool ShowFreqListEditor(const QString&, QWidget*) { NotAvailable(u"周波数表エディタ"); }
 void ShowFreqGenerator(const QString&) { NotAvailable(u"周波数表の一括作成"); }
 
@@ -254,11 +256,13 @@ void frmVoicesetManager::ConnectHandlers() {
     Label3->installEventFilter(this);
     Label18->installEventFilter(this);
     txtAlias->installEventFilter(this);
+    Client->installEventFilter(this);
 }
 
 bool frmVoicesetManager::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonDblClick) {
+        if (watched == Client) return Form_DblClick(), true;
         if (watched == Label3) return Label3_DblClick(), true;
         if (watched == Label18) return Label18_DblClick(), true;
         if (watched == txtAlias) return txtAlias_DblClick(), true;
@@ -519,7 +523,8 @@ void frmVoicesetManager::cmdEditGUI_Click() {
         [this] {
             SetMultiSelect(false);
             Model.RegenAnswerCount = 0;
-            if (SelectedRow() >= 0) ShowOtoEditor(Model.BankFolder, Model.CacheDir, *this);
+            QTreeWidget* list = ListView1;
+            if (SelectedRow() >= 0) frmOtoEdit::ShowDialog(Model.BankFolder, Model.CacheDir, *this, list);
         },
         kManagerError);
 }
@@ -814,4 +819,51 @@ void frmVoicesetManager::mnOpenFolder_Click() {
                 FileBrowser::Current().OpenFolder(txtOtoPath->text());
         },
         kUnexpectedError);
+}
+
+// ---- Estimation ----
+
+void frmVoicesetManager::Form_DblClick() { EstimateOtoParams(); }
+
+void frmVoicesetManager::EstimateOtoParams() {
+    TrapErrors(
+        [this] {
+            const bool multi = MultiSelect();
+            if (Ask(multi ? Text(u"選択範囲のパラメータを推定します") : Text(u"パラメータの推定を行います"),
+                    MsgBoxStyle::OkCancel) != MsgBoxAnswer::Ok)
+                return;
+            const int count = Model.List.Count();
+            for (int row = 0; row < count; ++row) {
+                if (!multi) SelectRow(row);
+                const QString name = Model.List.Row(row).name();
+                if (name.isEmpty() || (multi && !Item(row)->isSelected())) continue;
+                const QString sample = Model.SamplePath(row);
+                FrqHeader header;
+                QList<double> data;
+                if (!SampleFiles::ReadFrqTable(header, data, sample)) {
+                    const int answer = Ask(name + Text(u"の周波数表を作成しますか？\n「いいえ」：スキップ\n「キャンセル」：処理を中断"),
+                                           MsgBoxStyle::YesNoCancel);
+                    if (answer == MsgBoxAnswer::Cancel) return;
+                    if (answer != MsgBoxAnswer::Yes || !MakeFrqTable(name)) continue;
+                    if (!SampleFiles::ReadFrqTable(header, data, sample)) continue;
+                }
+                auto& c = Model.List.Row(row).columns;
+                OtoEstimator::Values values;
+                for (int v = 0; v < 5; ++v) values[v] = c[OtoListEntry::Offset + v];
+                values = OtoEstimator::EstimateRow(header, data, values, name);
+                for (int v = 0; v < 5; ++v) c[OtoListEntry::Offset + v] = values[v];
+                UpdateRow(row);
+            }
+        },
+        kManagerError);
+}
+
+bool frmVoicesetManager::MakeFrqTable(const QString& rowText) {
+    const QString sample = Model.BankFolder + u'\\' + rowText;
+    if (!Fs::Exists(sample)) return false;
+    Module1::ShellAndWait({GlobalSettings::App().Tool2Path, sample, modFileMap::TempFolder() + QStringLiteral("\\temp.wav"),
+                           QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("GN"), QStringLiteral("0"),
+                           QStringLiteral("100")},
+                          Model.BankFolder);
+    return true;
 }

@@ -110,6 +110,11 @@ public:
     void cmdFreqList_Click();
     void cmdDeleteFreqList_Click();
     void Label18_DblClick();
+    // A double-click on the window's free area.
+    void Form_DblClick();
+    void EstimateOtoParams();
+    // Runs the resampler to make the table of the row's sample; false when the sample is missing.
+    bool MakeFrqTable(const QString& rowText);
 
     // ---- List helpers (rows of the list are the model's rows, in order) ----
     void SetMultiSelect(bool on);

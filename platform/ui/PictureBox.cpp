@@ -135,6 +135,19 @@ void PictureBox::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, Surface());
 }
 
+void PictureBox::Lines(const QList<QLineF>& lines, std::optional<qint32> color) {
+    if (lines.isEmpty()) return;
+    QPainter p(&Surface());
+    p.setPen(QPen(ColorOr(color), drawWidth_));
+    QList<QLine> pixels;
+    pixels.reserve(lines.size());
+    for (const QLineF& l : lines) pixels.append(QLine(Px(l.x1()), Px(l.y1()), Px(l.x2()), Px(l.y2())));
+    p.drawLines(pixels);
+    CurrentX = lines.last().x2();
+    CurrentY = lines.last().y2();
+    Changed();
+}
+
 QImage& PictureBox::Surface() const {
     // The picture keeps what was drawn; new room shows the back colour.
     const QSize want(std::max(width(), image_.width()), std::max(height(), image_.height()));

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QImage>
+#include <QLineF>
+#include <QList>
 #include <QWidget>
 #include <optional>
 
@@ -38,6 +40,8 @@ public:
     void Cls();
     // Without a colour the fore colour is used. Each leaves the current point at (x2, y2).
     void Line(double x1, double y1, double x2, double y2, std::optional<qint32> color = std::nullopt);
+    // Many lines in one colour at once (x1, y1, x2, y2 each), as Line draws them one by one.
+    void Lines(const QList<QLineF>& lines, std::optional<qint32> color = std::nullopt);
     void Box(double x1, double y1, double x2, double y2, std::optional<qint32> color = std::nullopt);
     void FilledBox(double x1, double y1, double x2, double y2, std::optional<qint32> color = std::nullopt);
     void PSet(double x, double y, std::optional<qint32> color = std::nullopt);

@@ -59,16 +59,18 @@ private:
     bool works_ = false;
 };
 
-// A resampler stand-in: logs each run's arguments as "[a][b]..." lines to log, and for the table
-// flag "G" (or a missing table) writes the sample's table as the real one names it.
-inline QString FakeResampler(const QString& folder, const QString& log) {
-    return TestFiles::Script(folder + "/fake-resampler", (R"(
-{ for a in "$@"; do printf '[%s]' "$a"; done; printf '\n'; } >> ')" + log + R"('
+// A resampler stand-in: logs each run's arguments as "[a][b]..." lines to log, writes its output file
+// (unless "nul") and the sample's table as the real one names it: a copy of table when one is named,
+// else an empty file.
+inline QString FakeResampler(const QString& folder, const QString& log, const QString& table = {}) {
+    return TestFiles::Script(folder + "/fake-resampler", (R"sh(
+{ for a in "$@"; do printf '[%s]' "$a"; done; printf '\n'; } >> ')sh" + log + R"sh('
 s=$(printf '%s' "$1" | tr '\\' '/')
 [ -f "$s" ] || exit 255
 case "$s" in *.wav) t="${s%.wav}_wav.frq" ;; *) t="$s.frq" ;; esac
-: > "$t"
-)").toUtf8());
+if [ -n ')sh" + table + R"sh(' ]; then cp ')sh" + table + R"sh(' "$t"; else : > "$t"; fi
+[ "$2" = nul ] || printf 'RIFF' > "$(printf '%s' "$2" | tr '\\' '/')"
+)sh").toUtf8());
 }
 
 inline QStringList LogLines(const QString& log) {
