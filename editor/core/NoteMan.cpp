@@ -148,6 +148,8 @@ bool IsRest(const QString& lyric) {
     return t.isEmpty() || t == u"R";
 }
 
+bool IsSmallKana(QChar c) { return QStringLiteral("ぁぃぅぇぉゃゅょァィゥェォャュョ").contains(c); }
+
 void GetOptions(const QString& data, float& Tempo, float& stp, QString& env) {
     const QStringList fields = data.split(u'\t');
     if (fields.size() < kRecordFields) return;

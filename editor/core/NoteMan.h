@@ -30,6 +30,8 @@ QString GetFlagValue(const QString& flags, const QString& letter);
 QString CutFlag(QString& flags, const QString& letter);
 
 bool IsRest(const QString& lyric);
+// One of the 16 small kana that join the character before them into one mora.
+bool IsSmallKana(QChar c);
 
 // The tempo, start point and envelope options of a record (the main window's public operations).
 void GetOptions(const QString& data, float& Tempo, float& stp, QString& env);

@@ -18,7 +18,6 @@ namespace OtoSettings {
 namespace {
 
 const QChar kTab = '\t';
-const QString kSmallKana = QStringLiteral("ぁぃぅぇぉゃゅょァィゥェォャュョ");
 
 struct VoiceIndex {
     QStringList entries{QString()};
@@ -82,8 +81,6 @@ int FirstEntry(const QString& key, Pred matches) {
     }
     return -1;
 }
-
-bool IsSmallKana(QChar c) { return kSmallKana.contains(c); }
 
 QString AfterLast(const QString& text, QChar mark) { return text.mid(text.lastIndexOf(mark) + 1); }
 
@@ -271,7 +268,7 @@ QString GetFirstMora(const QString& lyric) {
     const int start = rest.startsWith('?') ? 1 : 0;
     if (start >= rest.size()) return {};
     QString mora = rest.mid(start, 1);
-    if (start + 1 < rest.size() && IsSmallKana(rest[start + 1])) mora += rest[start + 1];
+    if (start + 1 < rest.size() && NoteMan::IsSmallKana(rest[start + 1])) mora += rest[start + 1];
     return mora;
 }
 
@@ -287,7 +284,7 @@ QString ReduceToFirstMora(const QString& lyric) {
         rest.remove(0, cut);
     }
     reduced += rest.left(1);
-    if (rest.size() > 1 && IsSmallKana(rest[1])) reduced += rest[1];
+    if (rest.size() > 1 && NoteMan::IsSmallKana(rest[1])) reduced += rest[1];
     return reduced;
 }
 
@@ -297,7 +294,7 @@ QStringList ListSameMoraAliases(const QString& lyric) {
     if (mora.isEmpty()) return aliases;
     // A one-character mora must not be the start of a longer mora ("か" is not "かゃ").
     const auto wholeMora = [&](const QString& word) {
-        return mora.size() == 2 || word.size() == 1 || !IsSmallKana(word[1]);
+        return mora.size() == 2 || word.size() == 1 || !NoteMan::IsSmallKana(word[1]);
     };
     for (const QString& entry : Index().entries) {
         const QStringList fields = SevenFields(entry);

@@ -15,7 +15,6 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kSmallKana = QStringLiteral("ぁぃぅぇぉゃゅょァィゥェォャュョ");
 const QString kVowelStarts = QStringLiteral("あいうえおをん");
 const QString kUndoCaption = QStringLiteral("元に戻す(&U)");
 const QString kRedoCaption = QStringLiteral("やり直す(&Y)");
@@ -35,7 +34,7 @@ void RequireNote(qint32 index, qint32 count) {
 }
 
 bool IsOneMora(const QString& lyric) {
-    return lyric.size() == 1 || (lyric.size() == 2 && kSmallKana.contains(lyric[1]));
+    return lyric.size() == 1 || (lyric.size() == 2 && NoteMan::IsSmallKana(lyric[1]));
 }
 
 }  // namespace
@@ -282,6 +281,8 @@ void SongModel::DeleteSelection() {
 
 // ---- Lyrics and transposition ----
 
+void SongModel::CheckNote(qint32 index) const { RequireNote(index, NoteCount); }
+
 void SongModel::SetLyric(qint32 Index, const QString& Lyric) {
     if (Index < 0 || Index >= Words.size()) return;
     const QString lyric = NoteMan::CleanField(Lyric);
@@ -309,7 +310,7 @@ QString SongModel::TakeNextLyric(QString& RedoRecord, QString& UndoRecord) {
         lyric = s.mid(1, q - 1);
         rest = s.mid(q + 1);
     } else {
-        const qsizetype take = (s.size() == 1 || kSmallKana.contains(s[1])) ? 2 : 1;
+        const qsizetype take = (s.size() == 1 || NoteMan::IsSmallKana(s[1])) ? 2 : 1;
         lyric = s.left(take);
         rest = s.mid(take);
     }

@@ -48,6 +48,9 @@ public:
     NoteClipboard Clipboard;
     EditHistory History;
 
+    // RuntimeError 9 unless index names a note (0..NoteCount - 1).
+    void CheckNote(qint32 index) const;
+
     // Empties the song and puts the caret at 0.
     void ClearSong();
     SongState Snapshot() const;

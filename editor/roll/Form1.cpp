@@ -273,6 +273,7 @@ void Form1::ConnectHandlers() {
     ConnectRenderHandlers();
     ConnectVoiceHandlers();
     ConnectPropHandlers();
+    ConnectLyricHandlers();
 }
 
 // ---- Start-up ----

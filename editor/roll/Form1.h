@@ -97,7 +97,8 @@ public:
     // Set while code itself changes the Mode2 check box, so its click handlers do nothing.
     bool ClickGuard = false;
     bool& ChangeGuard = ClickGuard;
-    qint16 SkipNextEnter = 0;
+    // Set while the Enter that committed the inline lyric box is still to arrive at the roll.
+    qint16 LyricBoxGuard = 0;
     std::vector<NoteRectRecord> NoteRect{1};
     std::vector<HandleBox> Mode2Points{1};
     std::vector<HandleBox> VibratoHandles{1};
@@ -199,6 +200,26 @@ public:
     // Pitch editing (Form1_Pitch.cpp).
     void EditNotePitch();
 
+    // ---- Lyric entry, inline lyric box, tempo commands (Form1_Lyric.cpp, Form1_Tempo.cpp) ----
+    // InsertMode true inserts one note per word at the selection; false puts the words onto the
+    // selected notes as lyrics.
+    void EnterLyricLine(bool& InsertMode);
+    void cmdLyricIns_Click();
+    void cmdLyricRepl_Click();
+    // Opens the inline lyric box over note i and puts the caret on it.
+    void ShowLyricBox(qint32 i);
+    // Closes an open inline lyric box, storing a changed text as the lyric of the caret note with
+    // its undo step; true when the lyric changed. A roll press commits the box through it.
+    bool CommitLyricBox();
+    void Text1_KeyPress(qint16& KeyAscii);
+    void Text1_LostFocus();
+    void Text2_DblClick();
+    // Opens the alias menu for note Index; no menu without candidates.
+    void ShowAliasMenu(qint16& Index);
+    void mnW0_Click(int Index);
+    void txtTempo_Click();
+    void mnSetTempo_Click();
+
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     void Redraw() override { RedrawAll(); }
@@ -235,6 +256,7 @@ private:
     void ConnectRenderHandlers();
     void ConnectVoiceHandlers();
     void ConnectPropHandlers();
+    void ConnectLyricHandlers();
     QString SelectionFile() const;
     // OutFile, taken from the project's folder unless absolute.
     QString OutputFilePath() const;

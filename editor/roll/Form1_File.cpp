@@ -335,7 +335,7 @@ void Form1::mnOpen_Click() {
         UpdateTitle();
         GlobalSettings::AddHistory(Song.ProjectPath);
         RefreshHistoryMenu();
-        SkipNextEnter = kTrue;
+        LyricBoxGuard = kTrue;
     });
 }
 
@@ -344,7 +344,7 @@ void Form1::mnSave_Click() {
 }
 
 void Form1::mnSaveAt_Click() {
-    if (SaveProjectAs()) SkipNextEnter = kTrue;
+    if (SaveProjectAs()) LyricBoxGuard = kTrue;
 }
 
 void Form1::mnAppendLoad_Click() {
@@ -355,7 +355,7 @@ void Form1::mnAppendLoad_Click() {
             FileDialogFlags::HideReadOnly | FileDialogFlags::PathMustExist | FileDialogFlags::FileMustExist));
         if (!chosen) return;
         ProjectImport::AppendFile(Song, *this, *chosen, TrackListOver(this));
-        SkipNextEnter = kTrue;
+        LyricBoxGuard = kTrue;
     });
 }
 

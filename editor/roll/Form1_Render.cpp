@@ -179,7 +179,7 @@ void Form1::mnTempSaveAt_Click() {
     TrapErrors([&] {
         // The heard file itself, however its name is written, is never copied onto itself.
         if (SameFile(*chosen, SelectionFile())) return;
-        SkipNextEnter = -1;
+        LyricBoxGuard = -1;
         if (!Fs::Copy(SelectionFile(), *chosen))
             MsgBox(Text(u"ファイルを保存できませんでした。") + u'\n' + *chosen, MsgBoxStyle::Exclamation, {});
     });

@@ -221,7 +221,7 @@ TEST_F(Form1FileTest, AFileThatCannotBeOpenedLeavesANewProjectAndIsReported) {
         EXPECT_TRUE(f.Song.ProjectPath.isEmpty()) << "a later save must not overwrite " << path.toStdString();
         EXPECT_EQ(f.Song.NoteCount, 0);
         EXPECT_EQ(f.windowTitle(), U(u"新規プロジェクト - ＶＯＫＯ"));
-        EXPECT_EQ(f.SkipNextEnter, 0);
+        EXPECT_EQ(f.LyricBoxGuard, 0);
     }
     EXPECT_EQ(GlobalSettings::App().History, QStringList{QString()});
 }
@@ -232,7 +232,7 @@ TEST_F(Form1FileTest, OpenAddsARecentFileAndSkipsTheNextEnter) {
     prompts.AnswerFile(song);
     f.mnOpen_Click();
     EXPECT_EQ(f.Song.ProjectPath, song);
-    EXPECT_EQ(f.SkipNextEnter, -1);
+    EXPECT_EQ(f.LyricBoxGuard, -1);
     EXPECT_EQ(GlobalSettings::App().History, (QStringList{QString(), song}));
     EXPECT_EQ(f.mnHistory[1]->text(), song);
     EXPECT_FALSE(f.mnHistory[0]->isVisible());
@@ -336,7 +336,7 @@ TEST_F(Form1FileTest, SaveAsAsksWithTheProjectsBaseAndKeepsSongScriptsReadable) 
     f.mnSaveAt_Click();
     EXPECT_EQ(FileDialogs().at(0).FileName, U(u"新規プロジェクト"));
     EXPECT_EQ(f.Song.ProjectPath, Path("plain")) << "a name without extension is used as typed";
-    EXPECT_EQ(f.SkipNextEnter, -1);
+    EXPECT_EQ(f.LyricBoxGuard, -1);
 }
 
 // ---- The save question ----
@@ -464,7 +464,7 @@ TEST_F(Form1FileTest, CancellingAnyFileDialogChangesAndShowsNothing) {
         EXPECT_EQ(f.Song.ProjectPath, project);
         EXPECT_EQ(f.Song.NoteCount, 3);
         EXPECT_FALSE(f.Song.Modified);
-        EXPECT_EQ(f.SkipNextEnter, 0) << c.title.toStdString();
+        EXPECT_EQ(f.LyricBoxGuard, 0) << c.title.toStdString();
         EXPECT_EQ(f.windowTitle(), title);
         EXPECT_EQ(QDir(Path("songs")).entryList(QDir::Files), before);
         EXPECT_EQ(GlobalSettings::App().History, QStringList{QString()});
@@ -614,7 +614,7 @@ TEST_F(Form1FileTest, CommandsWithoutTheirPartsSayTheyAreNotAvailable) {
         EXPECT_EQ(f.Song.NoteCount, 3);
         EXPECT_FALSE(f.Song.Modified);
         EXPECT_EQ(f.lblVoice->text(), label);
-        EXPECT_EQ(f.SkipNextEnter, 0);
+        EXPECT_EQ(f.LyricBoxGuard, 0);
     }
 }
 
@@ -629,7 +629,7 @@ TEST_F(Form1FileTest, AppendAndImportReadThroughTheTrackList) {
     EXPECT_EQ(f.Song.SelStart, 3);
     EXPECT_EQ(f.Song.SelEnd, 5);
     EXPECT_TRUE(f.Song.Modified);
-    EXPECT_EQ(f.SkipNextEnter, -1);
+    EXPECT_EQ(f.LyricBoxGuard, -1);
 
     const QString mid = Path("My Song.mid");
     SmfExport::WriteSmfFile(150.0f, {}, {480, 960}, {"a", "i"}, {60, 62}, {"", ""}, mid, QString());

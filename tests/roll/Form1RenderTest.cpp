@@ -279,7 +279,7 @@ TEST_F(Form1RenderTest, TheHeardSelectionIsSavedUnlessItIsTheSameFile) {
         const char* what;
         std::optional<QString> chosen;
         QStringList messages;
-        qint16 skipNextEnter;
+        qint16 lyricBoxGuard;
     };
     const std::vector<Case> cases = {
         {"cancelled", std::nullopt, {}, 0},
@@ -292,7 +292,7 @@ TEST_F(Form1RenderTest, TheHeardSelectionIsSavedUnlessItIsTheSameFile) {
     };
     for (const Case& c : cases) {
         prompts.Clear();
-        form->SkipNextEnter = 0;
+        form->LyricBoxGuard = 0;
         prompts.AnswerFile(c.chosen);
         form->mnTempSaveAt_Click();
         ASSERT_GE(prompts.Calls().size(), 1u) << c.what;
@@ -301,7 +301,7 @@ TEST_F(Form1RenderTest, TheHeardSelectionIsSavedUnlessItIsTheSameFile) {
         EXPECT_EQ(request.Filter, U(u"wavファイル(*.wav)|*.wav|すべてのファイル(*.*)|*.*"));
         EXPECT_EQ(request.Flags, 2050);
         EXPECT_EQ(prompts.Texts().mid(1), c.messages) << c.what;
-        EXPECT_EQ(form->SkipNextEnter, c.skipNextEnter) << c.what;
+        EXPECT_EQ(form->LyricBoxGuard, c.lyricBoxGuard) << c.what;
         EXPECT_EQ(TestFiles::Read(Selection()), heard) << c.what;
     }
     EXPECT_EQ(TestFiles::Read(dir.filePath("kept.wav")), heard);

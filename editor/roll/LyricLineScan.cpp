@@ -1,0 +1,84 @@
+// Reads a lyric entry line into its words, each with the length and pitch its tokens left in force.
+#include "LyricLineScan.h"
+
+#include "Conventions.h"
+#include "NoteConv.h"
+#include "NoteMan.h"
+
+namespace LyricLineScan {
+
+namespace {
+
+constexpr qint32 kC4 = 36;
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The ticks of a "/L" number; 0 for a number outside the table.
+qint32 LengthOf(const QString& n) {
+    static const struct {
+        const char* n;
+        qint32 ticks;
+    } table[] = {{"1", 7680}, {"2", 3840}, {"3", 2560}, {"4", 1920},  {"6", 1280},
+                 {"8", 960},  {"12", 640}, {"16", 480}, {"24", 320}, {"32", 240}};
+    for (const auto& entry : table) {
+        if (n == QLatin1String(entry.n)) return entry.ticks;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<LyricWord> Scan(const QString& line, qint32 defaultLength) {
+    const QString s = Conventions::Trim(line);
+    const qsizetype n = s.size();
+    // Positions count from 1 as the line is read: at(i) is the i-th character.
+    const auto at = [&](qsizetype i) { return s[i - 1]; };
+    qint32 length = defaultLength;
+    qint32 note = kC4;
+    std::vector<LyricWord> words;
+    for (qsizetype i = 1; i <= n; ++i) {
+        const QChar c = at(i);
+        if (c == u'/' && i < n) {
+            const QChar d = at(++i);
+            if (d >= u'A' && d <= u'G') {
+                if (i < n) {
+                    QChar x = at(++i);
+                    QString accidental;
+                    if ((x == u'#' || x == u'b') && i < n) {
+                        accidental = x;
+                        x = at(++i);
+                    }
+                    if (IsDigit(x)) {
+                        const qint32 t = NoteConv::NoteNameToNumber(QString(d) + accidental + x);
+                        if (t >= 0) note = t;
+                    }
+                }
+            } else if (d == u'L') {
+                if (i < n) {
+                    QString m = at(++i);
+                    if (i < n && IsDigit(at(i + 1))) m += at(++i);
+                    if (const qint32 ticks = LengthOf(m)) length = ticks;
+                }
+            }
+            continue;
+        }
+        if (c == u' ') continue;
+        QString w;
+        if (i < n && c == u'"') {
+            ++i;
+            while (at(i) != u'"') {
+                w += at(i);
+                ++i;
+                if (i >= n) break;
+            }
+        } else if (i < n && NoteMan::IsSmallKana(at(i + 1))) {
+            w = QString(c) + at(++i);
+        } else {
+            w = c;
+        }
+        words.push_back({w, length, note});
+    }
+    return words;
+}
+
+}  // namespace LyricLineScan
