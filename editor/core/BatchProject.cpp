@@ -6,6 +6,7 @@
 
 #include "BatchText.h"
 #include "Conventions.h"
+#include "EnvelopeText.h"
 #include "ErrorTrap.h"
 #include "NoteConv.h"
 #include "NoteMan.h"
@@ -38,7 +39,6 @@ const QString kSet = QStringLiteral("@set ");
 const QString kCall = QStringLiteral("call %helper%");
 const QString kRest = QStringLiteral("\"%tool%\" \"%output%\"");
 const QString kOto = QStringLiteral("%oto%\\");
-const QString kDefaultEnvelope = QStringLiteral("0 5 35 0 100 100 0");
 // What an older writer left for the default envelope.
 const QString kOldDefaultEnvelope = QStringLiteral("5 35     ");
 
@@ -266,7 +266,7 @@ private:
             kept << QStringLiteral("%") << second;
         }
         const QString envelope = kept.join(u' ');
-        if (envelope == kOldDefaultEnvelope || envelope == kDefaultEnvelope) return {};
+        if (envelope == kOldDefaultEnvelope || envelope == EnvelopeText::kDefault) return {};
         return envelope;
     }
 

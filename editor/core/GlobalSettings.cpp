@@ -8,6 +8,7 @@
 
 #include "AppPaths.h"
 #include "Conventions.h"
+#include "EnvelopeText.h"
 #include "Fs.h"
 #include "RuntimeError.h"
 #include "TextFile.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kMaxHistory = 30;
 const QString kFileName = QStringLiteral("setting.ini");
-const QString kDefaultEnv = QStringLiteral("0 5 35 0 100 100 0");
+const QString& kDefaultEnv = EnvelopeText::kDefault;
 
 using Reader = std::function<bool(AppSettings&, const QString&)>;  // false: the value does not convert
 using Writer = std::function<void(const AppSettings&, QStringList&)>;

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "EnvelopeText.h"
+
 class SongModel;
 class WindowHost;
 
@@ -40,7 +42,7 @@ struct NoteRenderValues {
 namespace RenderValues {
 
 // The plain envelope of a note without an "env" option.
-inline const QString kDefaultEnvelope = QStringLiteral("0 5 35 0 100 100 0");
+inline const QString& kDefaultEnvelope = EnvelopeText::kDefault;
 
 // The state for a render that begins at note first.
 RenderRunState StartRenderRun(const SongModel& song, qint32 first);

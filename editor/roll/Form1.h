@@ -11,6 +11,7 @@
 #include "HandleBox.h"
 #include "Mode2Render.h"
 #include "NoteRectRecord.h"
+#include "NormalizePBW.h"
 #include "RenderControls.h"
 #include "SongModel.h"
 #include "ToolConsent.h"
@@ -126,6 +127,7 @@ public:
     // The Mode2 curves of one note, or of a range kept as the notes' own pitch lists.
     void RenderNotePitches(qint32 index) { Mode2Render::RenderNotePitches(Song, index); }
     void RenderMode2Range(qint32 first, qint32 last) { Mode2Render::RenderMode2Range(Song, first, last); }
+    void NormalizePBW(qint32& leng, QString& data, float& Tempo) { ::NormalizePBW(leng, data, Tempo); }
 
     // Project files (Form1_File.cpp).
     void OpenProject(const QString& path);
