@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "Fs.h"
 #include "Media.h"
@@ -31,6 +32,23 @@ private:
 };
 
 QString Quoted(const QString& text) { return '"' + text + '"'; }
+
+// One surrounding pair of double quotes taken off.
+QString Unquoted(const QString& text) {
+    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) return text.mid(1, text.size() - 2);
+    return text;
+}
+
+// A child left running when its wait was given up is collected once it ends, so it leaves no zombie.
+void ReapLater(qint64 pid) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    auto* timer = new QTimer(app);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, pid] {
+        if (Process::ReapIfOwnChild(pid) || !ProcessHandle::Open(pid)) timer->deleteLater();
+    });
+    timer->start(200);
+}
 
 int Send(const QString& command, QString* answer = nullptr) {
     return Media::Instance().SendString(command, answer);
@@ -70,14 +88,19 @@ QString RunOnTempFile(QString& program, const QString& text, const QString& fold
     const TempFile file(Fs::MakeTempFile(modFileMap::TempFolder(), "tmp"));
     TextFile::WriteAnsiText(file.Path(), text);
     if (!program.startsWith('"')) program = Quoted(program);
-    const QString commandLine = program + ' ' + Quoted(file.Path());
-    const qint64 pid = Process::StartCommandLine(commandLine, {.folder = folder, .quiet = true});
+    // The program and the file go over as two arguments, so nothing in a name can split them or
+    // reach a shell.
+    const qint64 pid = Process::Start({Unquoted(program), file.Path()}, {.folder = folder, .quiet = true});
     // Started means ready for input here: there is no input-idle state to wait for.
     if (auto process = ProcessHandle::Open(pid)) {
         for (;;) {
             const auto result = process->Wait(100);
             DispatchEvents();
-            if (PluginWaitCancel != 0 || result != ProcessHandle::WaitResult::TimedOut) break;
+            if (result != ProcessHandle::WaitResult::TimedOut) break;
+            if (PluginWaitCancel != 0) {
+                ReapLater(pid);
+                break;
+            }
         }
     }
     QString answer;

@@ -274,6 +274,7 @@ void Form1::ConnectHandlers() {
     ConnectVoiceHandlers();
     ConnectPropHandlers();
     ConnectLyricHandlers();
+    ConnectToolHandlers();
 }
 
 // ---- Start-up ----
@@ -450,22 +451,6 @@ QString Form1::DefaultVoiceFolder() {
         lblVoice->setText(f.value(0));
     }
     return folder;
-}
-
-void Form1::RebuildPluginMenu() {
-    for (size_t i = 1; i < mnPlugin.size(); ++i) delete mnPlugin[i];
-    mnPlugin.resize(1);
-    QAction* before = mnPlugin[0];
-    for (const QString& name : PendingServices::ScanPluginNames()) {
-        if (name.isEmpty()) continue;
-        auto* item = new QAction(name, mnPluginParent);
-        item->setObjectName(QStringLiteral("mnPlugin"));
-        const auto next = mnPluginParent->actions().indexOf(before) + 1;
-        mnPluginParent->insertAction(mnPluginParent->actions().value(next), item);
-        before = item;
-        mnPlugin.push_back(item);
-    }
-    mnPlugin[0]->setVisible(mnPlugin.size() == 1);
 }
 
 // ---- View ----

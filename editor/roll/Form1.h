@@ -222,6 +222,16 @@ public:
     void txtTempo_Click();
     void mnSetTempo_Click();
 
+    // Note tools and plug-ins (Form1_Tools.cpp).
+    void mnPlugin_Click(int Index);
+    void mnPluginReload_Click();
+    void mnAutoPitch_Click();
+    void mnAutoComb_Click();
+    void mnAutoBibrato_Click();
+    void mnOmakase_Click();
+    void mnSurffixBroker_Click();
+    void mnVolumeFunc_Click();
+
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     void Redraw() override { RedrawAll(); }
@@ -259,6 +269,7 @@ private:
     void ConnectVoiceHandlers();
     void ConnectPropHandlers();
     void ConnectLyricHandlers();
+    void ConnectToolHandlers();
     QString SelectionFile() const;
     // OutFile, taken from the project's folder unless absolute.
     QString OutputFilePath() const;

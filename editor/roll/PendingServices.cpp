@@ -17,8 +17,6 @@ void CloseMidiIn() {}
 
 void CloseMidiOut() {}
 
-QStringList ScanPluginNames() { return {}; }
-
 bool Form3ShowDialog(QString&, QString&, QString&, QString&, QString&, QString&, QString&, QString&,
                      QWidget*) {
     NotAvailable(u"プロジェクトの設定画面");
@@ -27,6 +25,32 @@ bool Form3ShowDialog(QString&, QString&, QString&, QString&, QString&, QString&,
 void WriteVsqFile(float, const QList<qint32>&, const QStringList&, const QList<qint32>&, const QStringList&,
                   const QString&) {
     NotAvailable(u"VSQ形式のエクスポート");
+}
+
+bool AutoPitchShowDialog(float&, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
+                         QWidget*) {
+    NotAvailable(u"オートピッチ");
+}
+
+bool AutoBibratoShowDialog(float&, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
+                           QWidget*) {
+    NotAvailable(u"波打たせる");
+}
+
+bool AutoCombineShowDialog(float, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
+                           QWidget*) {
+    NotAvailable(u"母音結合");
+}
+
+qint16 OmakaseShowDialog(float, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
+                         QWidget*) {
+    NotAvailable(u"おま☆かせ");
+}
+
+bool SurffixBrokerShowDialog(qint32, qint32, QStringList&, QWidget*) { NotAvailable(u"SurffixBroker"); }
+
+bool VolumeFunctionizerShowDialog(qint32, qint32, QStringList&, QStringList&, QWidget*) {
+    NotAvailable(u"VolumeFunctionizer");
 }
 
 }  // namespace PendingServices

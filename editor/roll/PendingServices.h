@@ -13,9 +13,6 @@ namespace PendingServices {
 void CloseMidiIn();
 void CloseMidiOut();
 
-// The names of the discovered plug-ins; none are discovered yet.
-QStringList ScanPluginNames();
-
 // The rest raise a RuntimeError that says the command is not available yet, so the command stops
 // before anything half-done becomes the project or is reported as saved.
 
@@ -27,5 +24,18 @@ bool Form3ShowDialog(QString& ProjectName, QString& OutFileName, QString& otoFol
 // The VSQ export.
 void WriteVsqFile(float tempo, const QList<qint32>& Lengs, const QStringList& Words,
                   const QList<qint32>& Notes, const QStringList& Datas, const QString& path);
+
+// The note tool dialogs: true when the tool ran on the arrays.
+bool AutoPitchShowDialog(float& Tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
+                         QStringList& Words, QStringList& Datas, QWidget* owner);
+bool AutoBibratoShowDialog(float& Tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
+                           QStringList& Words, QStringList& Datas, QWidget* owner);
+bool AutoCombineShowDialog(float tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
+                           QStringList& Words, QStringList& Datas, QWidget* owner);
+// 0 cancelled, 1 ran over the whole song, 2 over the selection.
+qint16 OmakaseShowDialog(float tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
+                         QStringList& Words, QStringList& Datas, QWidget* owner);
+bool SurffixBrokerShowDialog(qint32 st, qint32 en, QStringList& Words, QWidget* owner);
+bool VolumeFunctionizerShowDialog(qint32 st, qint32 en, QStringList& Words, QStringList& Datas, QWidget* owner);
 
 }  // namespace PendingServices
