@@ -219,11 +219,6 @@ bool ReadFrqTable(FrqHeader& header, QList<double>& data, const QString& sampleP
 bool WriteFrqTable(const FrqHeader& header, const QList<double>& data, const QString& samplePath) {
     const QString table = FrqTableName(samplePath);
     if (table.isEmpty()) return false;
-    if (Fs::IsFile(table)) {  // only a table is moved aside; anything else fails the write below
-        const QString backup = table.left(table.size() - 4) + ".bak";
-        if (Fs::Exists(backup) && !Fs::Remove(backup)) throw RuntimeError(ErrPathAccess);
-        if (!Fs::Rename(table, backup)) throw RuntimeError(ErrPathAccess);
-    }
     QByteArray bytes = FrqHeaderBytes(header);
     bytes.reserve(bytes.size() + data.size() * 8);
     char value[8];
@@ -231,7 +226,24 @@ bool WriteFrqTable(const FrqHeader& header, const QList<double>& data, const QSt
         qToLittleEndian<double>(d, value);
         bytes.append(value, 8);
     }
-    Fs::WriteAll(table, bytes);
+    // The new table is written beside the old one first, so a failed write leaves the old one whole.
+    const QString folder = Fs::FolderOf(table);
+    const QString fresh = (folder.isEmpty() ? QString() : folder + u'/') + u'.' + Fs::FileName(table) + QStringLiteral(".new");
+    Fs::WriteAllAtomic(fresh, bytes);
+    const QString backup = table.left(table.size() - 4) + ".bak";
+    bool movedAside = false;
+    if (Fs::IsFile(table)) {  // only a table is moved aside; anything else fails the rename below
+        if ((Fs::Exists(backup) && !Fs::Remove(backup)) || !Fs::Rename(table, backup)) {
+            Fs::Remove(fresh);
+            throw RuntimeError(ErrPathAccess);
+        }
+        movedAside = true;
+    }
+    if (!Fs::Rename(fresh, table)) {
+        Fs::Remove(fresh);
+        if (movedAside) Fs::Rename(backup, table);
+        throw RuntimeError(ErrPathAccess);
+    }
     return true;
 }
 

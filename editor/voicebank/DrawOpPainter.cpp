@@ -83,7 +83,10 @@ void Paint(PictureBox& picture, const QList<DrawOp>& ops) {
         flush();
         if (op.kind == DrawOp::Kind::FilledBox) {
             picture.FilledBox(op.x1, op.y1, op.x2, op.y2, op.color);
+        } else if (op.kind == DrawOp::Kind::Box) {
+            picture.Box(op.x1, op.y1, op.x2, op.y2, op.color);
         } else {
+            picture.SetForeColor(op.color);
             picture.CurrentX = op.x1;
             picture.CurrentY = op.y1;
             picture.Print(op.text, false);

@@ -9,11 +9,11 @@
 
 // One shape of a drawing, in twips; colours are red + 256 * green + 65536 * blue.
 struct DrawOp {
-    enum class Kind { FilledBox, Line, Text };
+    enum class Kind { FilledBox, Box, Line, Text };
     Kind kind = Kind::Line;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     qint32 color = 0;
-    QString text;  // a text's top left corner is (x1, y1)
+    QString text;  // a text's top left corner is (x1, y1), drawn in color
 };
 
 class OtoView {

@@ -30,6 +30,8 @@
 #include "modResource.h"
 #include "OtoEstimator.h"
 #include "SampleFiles.h"
+#include "frmEditFreqList.h"
+#include "frmFreqGen.h"
 #include "frmOtoEdit.h"
 
 namespace {
@@ -39,14 +41,6 @@ QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 const QString kManagerError = Text(u"予期しないエラー");
 const QString kUnexpectedError = Text(u"予期せぬエラー");
 const QString kSettingsFilter = Text(u"設定ファイル(*.ini)|*.ini|全てのファイル(*.*)|*.*");
-
-[[noreturn]] void NotAvailable(const char16_t* what) {
-    throw RuntimeError(ErrInvalidCall, Text(what) + Text(u"はまだ使えません。"));
-}
-
-// The editors opened from here that are not built yet.
-bool ShowFreqListEditor(const QString&, QWidget*) { NotAvailable(u"周波数表エディタ"); }
-void ShowFreqGenerator(const QString&) { NotAvailable(u"周波数表の一括作成"); }
 
 int Ask(const QString& prompt, int style) { return Prompts::Current().MsgBox(prompt, style, {}); }
 
@@ -702,7 +696,7 @@ void frmVoicesetManager::cmdFreqList_Click() {
     TrapErrors(
         [this] {
             const int row = SelectedRow();
-            if (row >= 0 && ShowFreqListEditor(Model.SamplePath(row), this))
+            if (row >= 0 && frmEditFreqList::ShowDialog(Model.SamplePath(row), this))
                 RenderCache::DeleteSampleCache(Model.CacheDir,
                                                VoicesetModel::BeforeLastDot(Model.List.Row(row).name()));
             Model.RegenAnswerCount = 0;
@@ -715,7 +709,7 @@ void frmVoicesetManager::cmdDeleteFreqList_Click() {
         [this] {
             if (std::abs(Model.RegenAnswerCount) >= 10) {
                 Model.RegenAnswerCount = 0;
-                ShowFreqGenerator(Model.BankFolder);
+                frmFreqGen::ShowDialog(Model.BankFolder);
                 return;
             }
             if (MultiSelect())
@@ -781,7 +775,7 @@ void frmVoicesetManager::Label18_DblClick() {
     TrapErrors(
         [this] {
             Model.RegenAnswerCount = 0;
-            ShowFreqGenerator(Model.BankFolder);
+            frmFreqGen::ShowDialog(Model.BankFolder);
         },
         kManagerError);
 }

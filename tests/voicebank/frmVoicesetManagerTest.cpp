@@ -209,9 +209,14 @@ TEST_F(RegenTest, StreakOpensTheBatchGeneratorAfterTenEqualAnswers) {
     }
     EXPECT_EQ(form.Model.RegenAnswerCount, -10);
     prompts.Clear();
-    form.cmdDeleteFreqList_Click();
+    QStringList opened;
+    {
+        ModalDialogs::ScopedHook hook([&](QDialog& d) { opened << d.objectName(); });
+        form.cmdDeleteFreqList_Click();
+    }
+    EXPECT_EQ(opened, QStringList{"frmFreqGen"});
     EXPECT_EQ(form.Model.RegenAnswerCount, 0);
-    EXPECT_FALSE(prompts.Texts().value(0).contains(QString::fromUtf8("再作成")));
+    EXPECT_TRUE(prompts.Calls().empty());
 
     prompts.Answer(MsgBoxAnswer::Ok);
     form.cmdDeleteFreqList_Click();

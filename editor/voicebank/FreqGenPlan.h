@@ -1,0 +1,20 @@
+// The frequency-table batch generation without widgets: the resampler runs for a bank, and the delete
+// step that clears every table first.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace FreqGenPlan {
+
+// One argument list per sample: the WAV then the AIFF samples of the bank folder, then of each direct
+// sub-folder in listing order; flags "N0" when only missing tables are made, else "GN0".
+QList<QStringList> Runs(const QString& bankFolder, const QString& tool2Path, bool onlyMissing);
+
+// Deletes every regular file named "*.frq" (any letter case) in the bank folder and its sub-folders
+// at any depth, without following links to folders. Refuses (false, nothing deleted) unless the bank
+// folder is a non-empty path naming an existing folder. count gets the number of files deleted.
+bool DeleteTables(const QString& bankFolder, int& count);
+
+}  // namespace FreqGenPlan

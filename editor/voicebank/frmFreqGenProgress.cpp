@@ -1,0 +1,110 @@
+// The modeless window of a frequency-table generation: runs the resampler once per sample, one run
+// after another, and shows how far it got. The editor stays usable meanwhile.
+#include "frmFreqGenProgress.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ErrorTrap.h"
+#include "Process.h"
+#include "Twips.h"
+
+namespace {
+
+QString Text(const char16_t* text) { return QString::fromUtf16(text); }
+
+frmFreqGenProgress*& Current() {
+    static frmFreqGenProgress* current = nullptr;
+    return current;
+}
+
+}  // namespace
+
+frmFreqGenProgress* frmFreqGenProgress::Running() { return Current(); }
+
+frmFreqGenProgress* frmFreqGenProgress::Start(const QList<QStringList>& runs, bool closeAtEnd) {
+    auto* window = new frmFreqGenProgress(runs, closeAtEnd);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    Current() = window;
+    window->show();
+    window->Next();
+    return window;
+}
+
+frmFreqGenProgress::frmFreqGenProgress(const QList<QStringList>& runs, bool closeAtEnd)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), runs_(runs), closeAtEnd_(closeAtEnd) {
+    setObjectName(QStringLiteral("frmFreqGenProgress"));
+    setWindowTitle(Text(u"周波数表の一括作成"));
+    setModal(false);
+    lblCount = new QLabel(this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    Twips::Move(*lblCount, 120, 120, 4800, 255);
+    lblSample = new QLabel(this);
+    lblSample->setObjectName(QStringLiteral("lblSample"));
+    Twips::Move(*lblSample, 120, 420, 4800, 255);
+    CancelButton = new QPushButton(Text(u"中止"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    Twips::Move(*CancelButton, 3720, 780, 1200, 375);
+    setFixedSize(Twips::ToPixels(5040), Twips::ToPixels(1320));
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+    timer_.setInterval(50);
+    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+}
+
+void frmFreqGenProgress::Next() {
+    process_.reset();
+    if (cancelled_ || index_ >= runs_.size()) return Finish();
+    const QStringList& run = runs_[index_++];
+    const QString count = QString::number(index_) + u'/' + QString::number(runs_.size());
+    lblCount->setText(count);
+    lblSample->setText(run.value(1));
+    emit Progress(count);
+    const bool started = TrapErrors([&] {
+        process_ = ProcessHandle::Open(Process::Start(run, {.folder = {}, .quiet = true}));
+    }, QString());
+    if (!started) {
+        cancelled_ = true;  // a resampler that cannot start would fail the same way for every sample
+        return Finish();
+    }
+    timer_.start();
+}
+
+void frmFreqGenProgress::Poll() {
+    if (process_ && process_->Wait(0) != ProcessHandle::WaitResult::Ended) return;
+    timer_.stop();
+    Next();
+}
+
+void frmFreqGenProgress::Finish() {
+    timer_.stop();
+    finished_ = true;
+    if (Current() == this) Current() = nullptr;
+    CancelButton->setText(Text(u"閉じる"));
+    emit Done();
+    if (closeAtEnd_ || cancelled_ || !isVisible()) {
+        close();
+        return;
+    }
+    lblCount->setText(Text(u"周波数表の生成が終了しました。"));
+    lblSample->clear();
+}
+
+void frmFreqGenProgress::CancelButton_Click() {
+    if (finished_) {
+        close();
+        return;
+    }
+    cancelled_ = true;
+}
+
+void frmFreqGenProgress::closeEvent(QCloseEvent* event) {
+    if (finished_) {
+        event->accept();
+        return;
+    }
+    // No table is cut off midway: the run in progress ends first, then the window goes.
+    cancelled_ = true;
+    hide();
+    event->ignore();
+}
