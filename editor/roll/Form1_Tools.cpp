@@ -8,6 +8,8 @@
 #include "PendingServices.h"
 #include "PluginCommand.h"
 #include "PluginScan.h"
+#include "frmAutoBibrato.h"
+#include "frmAutoPitch.h"
 #include "frmPluginExecute.h"
 
 using NoteToolCommand::UndoRange;
@@ -85,7 +87,7 @@ void RunTool(SongModel& song, const char16_t* label, UndoRange range, bool skipW
 void Form1::mnAutoPitch_Click() {
     RunTool(Song, u"オートピッチ", UndoRange::WithPrevious, false,
             [this](float& tempo, qint32 st, qint32 en, auto& Notes, auto& Lengs, auto& Words, auto& Datas) {
-                return qint16(PendingServices::AutoPitchShowDialog(tempo, st, en, Notes, Lengs, Words, Datas, this));
+                return qint16(frmAutoPitch::ShowDialog(tempo, st, en, Notes, Lengs, Words, Datas, this));
             });
 }
 
@@ -93,7 +95,7 @@ void Form1::mnAutoBibrato_Click() {
     RunTool(Song, u"オートで波打たせる", UndoRange::Selection, false,
             [this](float& tempo, qint32 st, qint32 en, auto& Notes, auto& Lengs, auto& Words, auto& Datas) {
                 return qint16(
-                    PendingServices::AutoBibratoShowDialog(tempo, st, en, Notes, Lengs, Words, Datas, this));
+                    frmAutoBibrato::ShowDialog(tempo, st, en, Notes, Lengs, Words, Datas, this));
             });
 }
 

@@ -27,16 +27,6 @@ void WriteVsqFile(float, const QList<qint32>&, const QStringList&, const QList<q
     NotAvailable(u"VSQ形式のエクスポート");
 }
 
-bool AutoPitchShowDialog(float&, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
-                         QWidget*) {
-    NotAvailable(u"オートピッチ");
-}
-
-bool AutoBibratoShowDialog(float&, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
-                           QWidget*) {
-    NotAvailable(u"波打たせる");
-}
-
 bool AutoCombineShowDialog(float, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
                            QWidget*) {
     NotAvailable(u"母音結合");
