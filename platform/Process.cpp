@@ -185,4 +185,8 @@ bool ReapIfOwnChild(qint64 pid) {
     return true;
 }
 
+void OpenWithDesktop(const QString& path) {
+    Start({QStringLiteral("xdg-open"), Fs::Native(path)}, {.folder = {}, .quiet = true});
+}
+
 }  // namespace Process

@@ -28,6 +28,9 @@ qint64 Start(const QStringList& argv, const StartOptions& options = {});
 // Start(SplitCommandLine(commandLine), options); an empty command line raises RuntimeError 5.
 qint64 StartCommandLine(const QString& commandLine, const StartOptions& options = {});
 
+// Opens a file or folder with the desktop's default program (an argument list, no shell).
+void OpenWithDesktop(const QString& path);
+
 // Collects the exit of a child this module started, once it has ended; other processes' children
 // are never touched. True when pid was such a child and is now gone.
 bool ReapIfOwnChild(qint64 pid);

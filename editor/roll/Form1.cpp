@@ -275,6 +275,8 @@ void Form1::ConnectHandlers() {
     ConnectPropHandlers();
     ConnectLyricHandlers();
     ConnectToolHandlers();
+    ConnectKeyHandlers();
+    ConnectEditHandlers();
 }
 
 // ---- Start-up ----

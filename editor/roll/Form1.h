@@ -232,6 +232,39 @@ public:
     void mnSurffixBroker_Click();
     void mnVolumeFunc_Click();
 
+    // ---- Keyboard and note-list edit commands (Form1_Keys.cpp, Form1_Edit.cpp) ----
+    // KeyCode: Enter 13, arrows 37..40, letters 65..90; Shift: 1 Shift + 2 Ctrl + 4 Alt.
+    void Picture2_KeyUp(qint16 KeyCode, qint16 Shift);
+    void mnCopy_Click();
+    void mnCut_Click();
+    void mnDelete_Click();
+    void mnPaste_Click();
+    void mnInsert_Click();
+    void cmdInsR_Click();
+    void mnToneIns_Click();
+    void TransposeNotes(qint16 Delta, bool& NoHistory);
+    void mnMoveUp_Click();
+    void mnMoveDown_Click();
+    void mnMoveNote_Click();
+    void mnNoteMerge_Click();
+    void mnQuontize_Click();
+    void mnRemoveR_Click();
+    void mnSearch_Click();
+    void mnSearchRev_Click();
+    void mnSelectAll_Click();
+    void mnReleaseSelect_Click();
+    void mnUndo_Click();
+    void mnRedo_Click();
+    void mnToneCpy_Click();
+    void mnToneCut_Click();
+    void mnTonePaste_Click();
+    void mnToneDel_Click();
+    void mnWordList_Click();
+    void mnSelectAll2_Click();
+    void mnShowReadme_Click();
+    // Opens a document with the desktop's program; tests replace it.
+    static std::function<void(const QString&)> OpenDocument;
+
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     void Redraw() override { RedrawAll(); }
@@ -270,6 +303,16 @@ private:
     void ConnectPropHandlers();
     void ConnectLyricHandlers();
     void ConnectToolHandlers();
+    void ConnectKeyHandlers();
+    void ConnectEditHandlers();
+    // The lyric line, the inline lyric box or the tempo box when it has the focus: edit keys act there.
+    enum class TextBoxKey { Copy, Cut, Paste, SelectAll };
+    QLineEdit* FocusedTextBox() const;
+    bool SendToTextBox(TextBoxKey key);
+    // The range and the typed unit (× 4) of quantize and rest removal; false when there is nothing
+    // to do or the question was cancelled.
+    bool AskUnitRange(const QString& prompt, qint32& first, qint32& last, double& unit);
+    void SearchLyric(bool forward);
     QString SelectionFile() const;
     // OutFile, taken from the project's folder unless absolute.
     QString OutputFilePath() const;

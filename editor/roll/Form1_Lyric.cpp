@@ -137,7 +137,8 @@ void Form1::Text2_DblClick() {
 void Form1::ShowLyricBox(qint32 i) {
     TrapErrors([&] {
         Song.CheckNote(i);
-        const NoteRectRecord& r = NoteRect.at(size_t(i));
+        if (size_t(i) >= NoteRect.size()) throw RuntimeError(ErrSubscript);
+        const NoteRectRecord& r = NoteRect[size_t(i)];
         Twips::SetTop(*Text1, r.Y);
         Twips::SetLeft(*Text1, r.X < -1 ? 0 : r.X);
         Text1->setText(Song.Words.at(i));

@@ -1,0 +1,396 @@
+// Note-list edit commands of the main window: clipboard, rests, transposition, merge, quantize, rest
+// removal, search, selection, undo and redo, and the context menu items that run them.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+#include "AppPaths.h"
+#include "Conventions.h"
+#include "ErrorTrap.h"
+#include "Form1.h"
+#include "Fs.h"
+#include "InputBoxDialog.h"
+#include "NoteMan.h"
+#include "PictureBox.h"
+#include "Process.h"
+#include "Prompts.h"
+#include "RuntimeError.h"
+#include "ScrollBar.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString Tabbed(std::initializer_list<QString> fields) { return QStringList(fields).join(u'\t'); }
+
+QString Del(qint32 from, qint32 to) {
+    return Tabbed({QStringLiteral("DEL"), QString::number(from), QString::number(to)});
+}
+
+}  // namespace
+
+std::function<void(const QString&)> Form1::OpenDocument = [](const QString& path) {
+    Process::OpenWithDesktop(path);
+};
+
+void Form1::ConnectEditHandlers() {
+    const auto on = [this](QAction* action, void (Form1::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    on(mnCopy, &Form1::mnCopy_Click);
+    on(mnCut, &Form1::mnCut_Click);
+    on(mnDelete, &Form1::mnDelete_Click);
+    on(mnPaste, &Form1::mnPaste_Click);
+    on(mnInsert, &Form1::mnInsert_Click);
+    on(mnMoveUp, &Form1::mnMoveUp_Click);
+    on(mnMoveDown, &Form1::mnMoveDown_Click);
+    on(mnMoveNote, &Form1::mnMoveNote_Click);
+    on(mnNoteMerge, &Form1::mnNoteMerge_Click);
+    on(mnQuontize, &Form1::mnQuontize_Click);
+    on(mnRemoveR, &Form1::mnRemoveR_Click);
+    on(mnSearch, &Form1::mnSearch_Click);
+    on(mnSearchRev, &Form1::mnSearchRev_Click);
+    on(mnSelectAll, &Form1::mnSelectAll_Click);
+    on(mnUndo, &Form1::mnUndo_Click);
+    on(mnRedo, &Form1::mnRedo_Click);
+    on(mnToneCpy, &Form1::mnToneCpy_Click);
+    on(mnToneCut, &Form1::mnToneCut_Click);
+    on(mnTonePaste, &Form1::mnTonePaste_Click);
+    on(mnToneDel, &Form1::mnToneDel_Click);
+    on(mnWordList, &Form1::mnWordList_Click);
+    on(mnToneIns, &Form1::mnToneIns_Click);
+    on(mnSelectAll2, &Form1::mnSelectAll2_Click);
+    on(mnReleaseSelect, &Form1::mnReleaseSelect_Click);
+    on(mnShowReadme, &Form1::mnShowReadme_Click);
+    connect(cmdInsR, &QPushButton::clicked, this, [this] { cmdInsR_Click(); });
+}
+
+// ---- The text-box test ----
+
+QLineEdit* Form1::FocusedTextBox() const {
+    QWidget* focus = focusWidget();
+    for (QLineEdit* box : {Text2, Text1, txtTempo}) {
+        if (focus == box) return box;
+    }
+    return nullptr;
+}
+
+bool Form1::SendToTextBox(TextBoxKey key) {
+    QLineEdit* box = FocusedTextBox();
+    if (!box) return false;
+    switch (key) {
+        case TextBoxKey::Copy: box->copy(); break;
+        case TextBoxKey::Cut: box->cut(); break;
+        case TextBoxKey::Paste: box->paste(); break;
+        case TextBoxKey::SelectAll: box->selectAll(); break;
+    }
+    return true;
+}
+
+// ---- Clipboard ----
+
+void Form1::mnCopy_Click() {
+    TrapErrors([this] {
+        if (SendToTextBox(TextBoxKey::Copy)) return;
+        QString text;
+        if (Song.CopySelection(text)) QApplication::clipboard()->setText(text);
+    });
+}
+
+void Form1::mnDelete_Click() {
+    TrapErrors([this] { Song.DeleteSelection(); });
+}
+
+void Form1::mnCut_Click() {
+    if (SendToTextBox(TextBoxKey::Cut)) return;
+    mnCopy_Click();
+    mnDelete_Click();
+}
+
+void Form1::mnPaste_Click() {
+    TrapErrors([this] {
+        if (Song.SelStart > Song.NoteCount) Song.SelStart = Song.NoteCount;
+        if (SendToTextBox(TextBoxKey::Paste)) return;
+        const NoteClipboard& c = Song.Clipboard;
+        const qint32 n = c.Count;
+        if (n == 0) return;
+        const qint32 p = Song.SelStart;
+        if (p < 0 || c.Words.size() < n || c.Notes.size() < n || c.Lengs.size() < n || c.Datas.size() < n)
+            throw RuntimeError(ErrSubscript);
+        QString redo;
+        for (qint32 j = 0; j < n; ++j) {
+            qint32 at = p + j;
+            NoteMan::InsertNoteAt(at, Song.Lengs, Song.Words, Song.Notes, Song.Datas);
+            Song.Notes[at] = c.Notes[j];
+            Song.Lengs[at] = c.Lengs[j];
+            Song.Words[at] = c.Words[j];
+            Song.Datas[at] = c.Datas[j];
+            ++Song.NoteCount;
+            redo += Song.NoteHistoryLine(QStringLiteral("INS"), at) + kCrLf;
+        }
+        Song.SelEnd = p + n - 1;
+        Song.SetModified(true);
+        Song.PushHistory(Del(p, p + n - 1), redo, QStringLiteral("ノートの貼付け"));
+        RedrawAll();
+    });
+}
+
+// ---- Inserting single notes ----
+
+void Form1::mnInsert_Click() {
+    // A failure ends the command without a message.
+    IgnoreErrors([this] {
+        Song.InsertToneOrRaise(Song.SelStart, Song.DefaultLength, QStringLiteral("R"), 36, false);
+        const qint32 s = Song.SelStart;
+        Song.PushHistory(Del(s, s), Song.NoteHistoryLine(QStringLiteral("INS"), s), QStringLiteral("休符の挿入"));
+        ++Song.SelStart;
+        ++Song.SelEnd;
+        RedrawAll();
+    });
+}
+
+void Form1::cmdInsR_Click() {
+    mnInsert_Click();
+    Picture2->setFocus();
+}
+
+void Form1::mnToneIns_Click() {
+    QString text = QStringLiteral("R");
+    QString caption = QStringLiteral("挿入する音を入力");
+    if (!InputBoxDialog::InputBox(text, this, caption)) return;
+    // A note that could not be inserted gets no undo step.
+    if (!Song.InsertTone(Song.SelStart, Song.DefaultLength, text, 36, true)) return;
+    const qint32 s = Song.SelStart;
+    IgnoreErrors([&] {
+        Song.PushHistory(Del(s, s), Song.NoteHistoryLine(QStringLiteral("INS"), s), QStringLiteral("ノートの挿入"));
+    });
+}
+
+// ---- Transposition ----
+
+void Form1::TransposeNotes(qint16 Delta, bool& NoHistory) { Song.TransposeNotes(Delta, NoHistory); }
+
+void Form1::mnMoveUp_Click() {
+    bool noHistory = false;
+    TransposeNotes(1, noHistory);
+}
+
+void Form1::mnMoveDown_Click() {
+    bool noHistory = false;
+    TransposeNotes(-1, noHistory);
+}
+
+void Form1::mnMoveNote_Click() {
+    TrapErrors([this] {
+        QString text = QStringLiteral("0");
+        QString caption = QStringLiteral("移動量を半音単位で入力");
+        if (!InputBoxDialog::InputBox(text, this, caption)) return;
+        const qint16 d = Conventions::CInt(Conventions::Val(text));
+        bool noHistory = false;
+        if (d != 0) TransposeNotes(d, noHistory);
+    });
+}
+
+// ---- Merge ----
+
+void Form1::mnNoteMerge_Click() {
+    TrapErrors([this] {
+        if (Song.SelStart == Song.SelEnd) return;
+        const qint32 first = std::min(Song.SelStart, Song.SelEnd);
+        qint32 last = std::max(Song.SelStart, Song.SelEnd);
+        if (last == Song.NoteCount) last = Song.NoteCount - 1;
+        if (first >= last) return;
+        Song.CheckNote(first);
+        Song.CheckNote(last);
+        QString undo = Song.NoteHistoryLine(QStringLiteral("PROP"), first);
+        for (qint32 i = first + 1; i <= last; ++i) {
+            Song.Lengs[first] = Conventions::AddLng(Song.Lengs[first], Song.Lengs[i]);
+            if (!NoteMan::IsRest(Song.Words[i])) Song.Words[first] += Song.Words[i];
+            undo += kCrLf + Song.NoteHistoryLine(QStringLiteral("INS"), i);
+        }
+        // A rest that took sung lyrics becomes their note.
+        QString& word = Song.Words[first];
+        if (word.size() > 1 && word.startsWith(u'R')) word.remove(0, 1);
+        const QString redo = Song.NoteHistoryLine(QStringLiteral("PROP"), first) + kCrLf + Del(first + 1, last);
+        Song.SelEnd = Song.SelStart;
+        Song.DeleteNotesOrRaise(first + 1, last, true);
+        Song.PushHistory(undo, redo, QStringLiteral("ノート結合"));
+    });
+}
+
+// ---- Quantize and rest removal ----
+
+bool Form1::AskUnitRange(const QString& prompt, qint32& first, qint32& last, double& unit) {
+    if (Song.SelStart >= Song.NoteCount && Song.SelEnd >= Song.NoteCount) {
+        first = 0;
+        last = Song.NoteCount - 2;
+    } else {
+        first = std::min(Song.SelStart, Song.SelEnd);
+        last = std::max(Song.SelStart, Song.SelEnd) - 1;
+    }
+    if (last >= Song.NoteCount - 1 || first > last) return false;
+    QString text = QStringLiteral("20");
+    for (;;) {
+        QString caption = prompt;
+        if (!InputBoxDialog::InputBox(text, this, caption)) return false;
+        double typed = 0;
+        if (Conventions::TryStrict(text, typed)) {
+            unit = double(Conventions::CSng(typed * 4));
+            return true;
+        }
+    }
+}
+
+void Form1::mnQuontize_Click() {
+    TrapErrors([this] {
+        qint32 first = 0, last = 0;
+        double q = 0;
+        if (!AskUnitRange(QStringLiteral("クォンタイズ単位の入力"), first, last, q)) return;
+        // A unit of 0 is refused as the division it would be; one beyond 32 bits overflows.
+        Conventions::Divide(1, q);
+        Conventions::CLng(q);
+        Song.CheckNote(first);
+        QString undo, redo;
+        for (qint32 c = first; c <= last; ++c) {
+            Song.CheckNote(c);
+            const qint32 e =
+                Conventions::CLng(q * Conventions::IntFloor(Conventions::Divide(Song.Lengs[c], q) + 0.5));
+            if (e == 0) {
+                undo = Song.NoteHistoryLine(QStringLiteral("INS"), c) + kCrLf + undo;
+                Song.DeleteNotesOrRaise(c, c, false);
+                redo += Del(c, c) + kCrLf;
+                --last;
+                --Song.SelEnd;
+            } else if (e != Song.Lengs[c]) {
+                undo = Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf + undo;
+                Song.Lengs[c] = e;
+                redo += Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf;
+            }
+        }
+        if (undo.isEmpty()) return;
+        Song.SetModified(true);
+        Song.PushHistory(undo, redo, QStringLiteral("クォンタイズ"));
+        RedrawAll();
+    });
+}
+
+void Form1::mnRemoveR_Click() {
+    TrapErrors([this] {
+        qint32 first = 0, last = 0;
+        double t = 0;
+        if (!AskUnitRange(QStringLiteral("入力値以下の休符を除去します"), first, last, t)) return;
+        QString undo, redo;
+        for (qint32 c = first; c <= last; ++c) {
+            Song.CheckNote(c);
+            Song.CheckNote(c + 1);
+            if (!NoteMan::IsRest(Song.Words[c + 1]) || Song.Lengs[c + 1] > t) continue;
+            undo = Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf + undo;
+            Song.Lengs[c] = Conventions::AddLng(Song.Lengs[c], Song.Lengs[c + 1]);
+            redo += Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf;
+            undo = Song.NoteHistoryLine(QStringLiteral("INS"), c + 1) + kCrLf + undo;
+            Song.DeleteNotesOrRaise(c + 1, c + 1, false);
+            redo += Del(c + 1, c + 1) + kCrLf;
+            --Song.SelEnd;
+            --last;
+        }
+        if (undo.isEmpty()) return;
+        Song.SetModified(true);
+        Song.PushHistory(undo, redo, QStringLiteral("休符の除去"));
+        RedrawAll();
+    });
+}
+
+// ---- Search ----
+
+void Form1::SearchLyric(bool forward) {
+    TrapErrors([&] {
+        const QString f = Text2->text();
+        if (f.isEmpty()) {
+            Text2->setFocus();
+            return;
+        }
+        qint32 a = std::min(Song.SelStart, Song.SelEnd);
+        if (a >= Song.NoteCount) a = 0;
+        qint32 found = -1;
+        if (forward) {
+            for (qint32 i = std::max(a + 1, 0); i < Song.NoteCount && found < 0; ++i) {
+                if (Song.Words[i].contains(f)) found = i;
+            }
+        } else {
+            for (qint32 i = std::min(a - 1, Song.NoteCount - 1); i >= 0 && found < 0; --i) {
+                if (Song.Words[i].contains(f)) found = i;
+            }
+        }
+        if (found < 0) {
+            Prompts::Current().MsgBox(QStringLiteral("見つかりませんでした。"), MsgBoxStyle::OkOnly, QString());
+            return;
+        }
+        double ticks = 0;
+        for (qint32 i = 0; i < found; ++i) ticks += Song.Lengs[i];
+        // The view starts up to one beat before the note, within the scroll bar's range.
+        const double beat = std::max(0.0, std::floor(ticks / 1920.0 - 0.5));
+        HScroll1->SetValue(int(std::min<double>(beat, HScroll1->Max())));
+        Song.SelStart = Song.SelEnd = found;
+        RedrawAll();
+    });
+}
+
+void Form1::mnSearch_Click() { SearchLyric(true); }
+
+void Form1::mnSearchRev_Click() { SearchLyric(false); }
+
+// ---- Selection, undo and redo ----
+
+void Form1::mnSelectAll_Click() {
+    TrapErrors([this] {
+        if (SendToTextBox(TextBoxKey::SelectAll)) return;
+        Song.SelStart = 0;
+        Song.SelEnd = Song.NoteCount - 1;
+        DrawNotes();
+    });
+}
+
+void Form1::mnReleaseSelect_Click() {
+    TrapErrors([this] {
+        Song.SelStart = Song.SelEnd = Song.NoteCount;
+        DrawNotes();
+    });
+}
+
+void Form1::mnUndo_Click() {
+    TrapErrors([this] { Song.Undo(); });
+}
+
+void Form1::mnRedo_Click() {
+    TrapErrors([this] { Song.Redo(); });
+}
+
+// ---- Context menu items ----
+
+void Form1::mnToneCpy_Click() { mnCopy_Click(); }
+
+void Form1::mnToneCut_Click() {
+    mnCopy_Click();
+    mnDelete_Click();
+}
+
+void Form1::mnTonePaste_Click() { mnPaste_Click(); }
+
+void Form1::mnToneDel_Click() { mnDelete_Click(); }
+
+void Form1::mnWordList_Click() { mnInsertFrom->trigger(); }
+
+void Form1::mnSelectAll2_Click() { mnSelectAll_Click(); }
+
+// ---- Help ----
+
+void Form1::mnShowReadme_Click() {
+    IgnoreErrors([] {
+        const QString readme = AppPaths::ProgramFolder() + QStringLiteral("/readme.txt");
+        if (Fs::IsFile(readme)) OpenDocument(readme);
+    });
+}

@@ -1,0 +1,381 @@
+// The main window's keys on the roll and its note-list edit commands built offscreen: paste, rests,
+// transposition, merge, quantize, rest removal, search, selection, undo, quit and the readme.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+#include "../support/EditorSandbox.h"
+#include "../support/TestFiles.h"
+#include "../support/WidgetApp.h"
+#include "Form1.h"
+#include "InputBoxDialog.h"
+#include "ModalDialogs.h"
+#include "MsgBoxStyle.h"
+#include "PopupMenus.h"
+#include "ScriptedPrompts.h"
+#include "ScrollBar.h"
+
+namespace {
+
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+struct Note {
+    QString lyric;
+    qint32 ticks;
+    qint32 note = 60;
+};
+
+class Form1EditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        sandbox.emplace(dir.path());
+        form = std::make_unique<Form1>();
+        form->Form_Load();
+        prompts.Clear();
+    }
+    void TearDown() override {
+        form.reset();
+        sandbox.reset();
+        Form1::UnloadCancelled = false;
+    }
+
+    SongModel& Song() { return form->Song; }
+    void Build(const std::vector<Note>& notes) {
+        for (const Note& n : notes) {
+            qint32 at = Song().NoteCount;
+            Song().InsertTone(at, n.ticks, n.lyric, n.note, false);
+        }
+        Song().ClearHistory();
+        Song().SetModified(false);
+        Select(Song().NoteCount, Song().NoteCount);
+        form->RedrawAll();
+    }
+    void Select(qint32 start, qint32 end) {
+        Song().SelStart = start;
+        Song().SelEnd = end;
+    }
+    QStringList Words() { return Song().Words; }
+    QList<qint32> Lengths() { return Song().Lengs.mid(0, Song().NoteCount); }
+    int Steps() { return Song().History.Position(); }
+    QString LastLabel() { return Song().History.Label(Song().History.Position() - 1); }
+    // Answers the next input boxes in order (nothing: cancel); records what each showed.
+    std::unique_ptr<ModalDialogs::ScopedHook> Answer(std::vector<std::optional<QString>> answers) {
+        auto remaining = std::make_shared<std::vector<std::optional<QString>>>(std::move(answers));
+        return std::make_unique<ModalDialogs::ScopedHook>([this, remaining](QDialog& dialog) {
+            auto* box = qobject_cast<InputBoxDialog*>(&dialog);
+            ASSERT_NE(box, nullptr);
+            asked.push_back(box->txtInput->text());
+            ASSERT_FALSE(remaining->empty());
+            const std::optional<QString> answer = remaining->front();
+            remaining->erase(remaining->begin());
+            if (!answer) return box->CancelButton_Click();
+            box->txtInput->setText(*answer);
+            box->OKButton_Click();
+        });
+    }
+    // Counts the runs of a menu item whose command another part of the window provides.
+    int* Count(QAction* action) {
+        auto* n = new int(0);
+        counters.emplace_back(n);
+        QObject::connect(action, &QAction::triggered, form.get(), [n] { ++*n; });
+        return n;
+    }
+
+    QTemporaryDir dir;
+    std::optional<EditorSandbox> sandbox;
+    ScriptedPrompts prompts;
+    ScopedPrompts scope{prompts};
+    std::unique_ptr<Form1> form;
+    QStringList asked;
+    std::vector<std::unique_ptr<int>> counters;
+};
+
+// ---- Keys ----
+
+TEST_F(Form1EditTest, EnterOpensTheBoxOnTheCurrentNoteUnlessTheGuardIsSet) {
+    Build({{U(u"あ"), 480}, {U(u"い"), 480}});
+    form->CurrentNote = -1;
+    form->Picture2_KeyUp(13, 0);
+    EXPECT_TRUE(form->Text1->isHidden());
+    form->CurrentNote = 1;
+    form->LyricBoxGuard = -1;
+    form->Picture2_KeyUp(13, 0);
+    EXPECT_TRUE(form->Text1->isHidden());
+    EXPECT_EQ(form->LyricBoxGuard, 0);
+    form->Picture2_KeyUp(13, 1);
+    EXPECT_TRUE(form->Text1->isHidden());
+    form->Picture2_KeyUp(13, 0);
+    EXPECT_FALSE(form->Text1->isHidden());
+    EXPECT_EQ(form->Text1->text(), U(u"い"));
+    EXPECT_EQ(form->LyricBoxGuard, -1);
+    EXPECT_EQ(Song().SelStart, 1);
+}
+
+TEST_F(Form1EditTest, KeysRunTheirCommandsOnlyWithoutModifiersOrWithCtrlAlone) {
+    int* next = Count(form->mnNoteNext);
+    int* back = Count(form->mnNoteBack);
+    int* last = Count(form->mnNoteLast);
+    int* top = Count(form->mnNoteTop);
+    int* pitch = Count(form->mnAutoPitch);
+    const struct {
+        qint16 key, shift;
+        int *counter, expected;
+    } cases[] = {
+        {39, 0, next, 1}, {39, 1, next, 1}, {39, 4, next, 1}, {39, 3, next, 1}, {37, 0, back, 1},
+        {39, 2, last, 1}, {37, 2, top, 1},  {89, 0, pitch, 1}, {89, 2, pitch, 1}, {65, 0, pitch, 1},
+    };
+    for (const auto& c : cases) {
+        form->Picture2_KeyUp(c.key, c.shift);
+        EXPECT_EQ(*c.counter, c.expected) << c.key << "+" << c.shift;
+    }
+}
+
+TEST_F(Form1EditTest, ToolKeysFollowTheirControls) {
+    form->optMode[1]->setChecked(true);
+    form->optMode[0]->setEnabled(false);
+    form->Picture2_KeyUp('G', 0);
+    EXPECT_TRUE(form->optMode[1]->isChecked());
+    form->optMode[0]->setEnabled(true);
+    form->Picture2_KeyUp('G', 0);
+    EXPECT_TRUE(form->optMode[0]->isChecked());
+    const bool view = form->chkView->isChecked();
+    form->Picture2_KeyUp('Z', 0);
+    EXPECT_NE(form->chkView->isChecked(), view);
+    form->Picture2_KeyUp('Z', 0);
+    EXPECT_EQ(form->chkView->isChecked(), view);
+    std::vector<QMenu*> popped;
+    PopupMenus::ScopedHook hook([&](QMenu& menu) -> QAction* {
+        popped.push_back(&menu);
+        return nullptr;
+    });
+    form->Picture2_KeyUp('B', 0);
+    form->Picture2_KeyUp('N', 0);
+    EXPECT_EQ(popped, std::vector<QMenu*>({form->mnNoteTools, form->mnPluginParent}));
+}
+
+// ---- Paste and rests ----
+
+TEST_F(Form1EditTest, PasteInsertsTheCopiedNotesAsOneStep) {
+    Build({{U(u"か"), 480, 50}, {U(u"き"), 960, 52}, {U(u"く"), 240}});
+    form->mnPaste_Click();
+    EXPECT_EQ(Steps(), 0);
+    Select(0, 1);
+    form->mnCopy_Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), U(u"かき"));
+    Select(3, 3);
+    form->mnPaste_Click();
+    form->mnPaste_Click();
+    EXPECT_EQ(Words(), QStringList({U(u"か"), U(u"き"), U(u"く"), U(u"か"), U(u"き"), U(u"か"), U(u"き")}));
+    EXPECT_EQ(Song().Notes[4], 52);
+    EXPECT_EQ(Song().SelStart, 3);
+    EXPECT_EQ(Song().SelEnd, 4);
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_EQ(LastLabel(), U(u"ノートの貼付け"));
+    form->mnUndo_Click();
+    form->mnUndo_Click();
+    EXPECT_EQ(Words(), QStringList({U(u"か"), U(u"き"), U(u"く")}));
+    form->mnRedo_Click();
+    EXPECT_EQ(Song().NoteCount, 5);
+}
+
+TEST_F(Form1EditTest, EditKeysGoToTheFocusedTextBox) {
+    Build({{U(u"か"), 480}});
+    Select(0, 0);
+    form->mnCopy_Click();
+    QApplication::clipboard()->setText("typed");
+    form->show();
+    form->Text2->setText("x");
+    form->Text2->setFocus();
+    form->Text2->end(false);
+    form->mnPaste_Click();
+    EXPECT_EQ(form->Text2->text(), "xtyped");
+    EXPECT_EQ(Song().NoteCount, 1);
+    form->mnSelectAll_Click();
+    EXPECT_EQ(form->Text2->selectedText(), "xtyped");
+    EXPECT_EQ(Song().SelEnd, 0);
+    form->hide();
+}
+
+TEST_F(Form1EditTest, RestAndNoteInsertion) {
+    Build({{U(u"か"), 480}});
+    Select(5, 5);
+    form->cmdInsR_Click();
+    EXPECT_EQ(Words(), QStringList({U(u"か"), "R"}));
+    EXPECT_EQ(Song().Lengs[1], 1920);
+    EXPECT_EQ(Song().SelStart, 2);
+    EXPECT_EQ(LastLabel(), U(u"休符の挿入"));
+    Select(0, 0);
+    {
+        const auto hook = Answer({U(u"さ")});
+        form->mnToneIns_Click();
+    }
+    EXPECT_EQ(asked, QStringList({"R"}));
+    EXPECT_EQ(Words(), QStringList({U(u"さ"), U(u"か"), "R"}));
+    EXPECT_EQ(Song().SelStart, 0);
+    EXPECT_EQ(LastLabel(), U(u"ノートの挿入"));
+    {
+        const auto hook = Answer({std::nullopt});
+        form->mnToneIns_Click();
+    }
+    EXPECT_EQ(Steps(), 2);
+    form->mnUndo_Click();
+    EXPECT_EQ(Words(), QStringList({U(u"か"), "R"}));
+}
+
+// ---- Transposition and merge ----
+
+TEST_F(Form1EditTest, TranspositionStopsAt83AndUndoRestoresTheNote) {
+    Build({{U(u"か"), 480, 80}});
+    form->mnMoveUp_Click();
+    EXPECT_EQ(Steps(), 0);
+    Select(0, 0);
+    {
+        const auto hook = Answer({"5"});
+        form->mnMoveNote_Click();
+    }
+    EXPECT_EQ(Song().Notes[0], 83);
+    EXPECT_EQ(LastLabel(), U(u"キーの変更"));
+    form->mnUndo_Click();
+    EXPECT_EQ(Song().Notes[0], 80);
+    form->mnMoveDown_Click();
+    EXPECT_EQ(Song().Notes[0], 79);
+}
+
+TEST_F(Form1EditTest, MergeJoinsSungLyricsAndAllLengths) {
+    const struct {
+        std::vector<Note> notes;
+        QString merged;
+    } cases[] = {
+        {{{U(u"か"), 480}, {"R", 480}, {U(u"き"), 480}, {U(u"く"), 480}}, U(u"かきく")},
+        {{{"R", 480}, {U(u"か"), 480}}, U(u"か")},
+        {{{"r", 480}, {U(u"か"), 480}}, U(u"rか")},
+    };
+    for (const auto& c : cases) {
+        Song().ClearSong();
+        Build(c.notes);
+        Select(0, Song().NoteCount);
+        form->mnNoteMerge_Click();
+        EXPECT_EQ(Words(), QStringList({c.merged}));
+        EXPECT_EQ(Song().Lengs[0], 480 * qint32(c.notes.size()));
+        EXPECT_EQ(LastLabel(), U(u"ノート結合"));
+        form->mnUndo_Click();
+        EXPECT_EQ(Song().NoteCount, qint32(c.notes.size()));
+    }
+}
+
+// ---- Quantize and rest removal ----
+
+TEST_F(Form1EditTest, QuantizeRoundsToTheUnitAndRemovesNotesBelowHalfOfIt) {
+    Build({{U(u"あ"), 500}, {U(u"い"), 520}, {U(u"う"), 30}, {U(u"え"), 700}, {U(u"お"), 470}});
+    {
+        const auto hook = Answer({"abc", "20"});
+        form->mnQuontize_Click();
+    }
+    EXPECT_EQ(asked, QStringList({"20", "abc"}));
+    EXPECT_EQ(Words(), QStringList({U(u"あ"), U(u"い"), U(u"え"), U(u"お")}));
+    EXPECT_EQ(Lengths(), QList<qint32>({480, 560, 700, 470}));
+    EXPECT_EQ(LastLabel(), U(u"クォンタイズ"));
+    form->mnUndo_Click();
+    EXPECT_EQ(Lengths(), QList<qint32>({500, 520, 30, 700, 470}));
+}
+
+TEST_F(Form1EditTest, QuantizeRefusesAUnitOfZeroOrBeyond32Bits) {
+    Build({{U(u"あ"), 500}, {U(u"い"), 520}});
+    for (const char* unit : {"0", "1e10"}) {
+        prompts.Clear();
+        const auto hook = Answer({QString(unit)});
+        form->mnQuontize_Click();
+        EXPECT_EQ(prompts.Calls().size(), 1u) << unit;
+        EXPECT_EQ(Lengths(), QList<qint32>({500, 520}));
+    }
+    EXPECT_EQ(Steps(), 0);
+    // One note selected: nothing to do and nothing asked.
+    asked.clear();
+    Select(0, 0);
+    form->mnQuontize_Click();
+    form->mnRemoveR_Click();
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(Form1EditTest, RestRemovalAbsorbsOnlyTheRestRightAfterEachNote) {
+    Build({{"R", 240}, {"R", 240}, {U(u"か"), 480}, {"R", 480}, {"R", 480}, {U(u"き"), 480}, {"R", 2000}, {U(u"く"), 480}});
+    {
+        const auto hook = Answer({"480"});
+        form->mnRemoveR_Click();
+    }
+    // The rest at the start stays and takes the rest after it; か takes one of its two rests.
+    EXPECT_EQ(Words(), QStringList({"R", U(u"か"), "R", U(u"き"), "R", U(u"く")}));
+    EXPECT_EQ(Lengths(), QList<qint32>({480, 960, 480, 480, 2000, 480}));
+    EXPECT_EQ(LastLabel(), U(u"休符の除去"));
+}
+
+// ---- Search and selection ----
+
+TEST_F(Form1EditTest, SearchStartsAfterTheSelectionAndReportsAMiss) {
+    Build({{U(u"か"), 480}, {U(u"き"), 960}, {U(u"かな"), 480}});
+    form->Text2->setText(U(u"か"));
+    form->mnSearch_Click();
+    EXPECT_EQ(Song().SelStart, 2);
+    EXPECT_EQ(Song().SelEnd, 2);
+    EXPECT_EQ(form->HScroll1->Value(), 0);
+    Select(3, 3);
+    form->mnSearchRev_Click();
+    EXPECT_EQ(prompts.Texts(), QStringList({U(u"見つかりませんでした。")}));
+    EXPECT_EQ(Song().SelStart, 3);
+    Select(1, 1);
+    form->mnSearchRev_Click();
+    EXPECT_EQ(Song().SelStart, 0);
+}
+
+TEST_F(Form1EditTest, SelectAllOnAnEmptySongLeavesLaterCommandsSafe) {
+    form->mnSelectAll_Click();
+    EXPECT_EQ(Song().SelStart, 0);
+    EXPECT_EQ(Song().SelEnd, -1);
+    form->mnNoteMerge_Click();
+    form->mnQuontize_Click();
+    form->mnPaste_Click();
+    form->mnToneDel_Click();
+    form->mnReleaseSelect_Click();
+    EXPECT_EQ(Song().SelStart, 0);
+    EXPECT_EQ(Song().SelEnd, 0);
+    EXPECT_EQ(Steps(), 0);
+}
+
+// ---- Quit and the readme ----
+
+TEST_F(Form1EditTest, QuitCancelledAtTheSaveQuestionKeepsRunning) {
+    Build({{U(u"か"), 480}});
+    Song().SetModified(true);
+    prompts.Answer(MsgBoxAnswer::Cancel);
+    form->mnQuit_Click();
+    EXPECT_TRUE(Form1::UnloadCancelled);
+}
+
+TEST_F(Form1EditTest, TheReadmeOpensOnlyWhenItIsAFileBesideTheProgram) {
+    QStringList opened;
+    const auto former = Form1::OpenDocument;
+    Form1::OpenDocument = [&](const QString& path) { opened << path; };
+    form->mnShowReadme_Click();
+    EXPECT_TRUE(opened.isEmpty());
+    QDir().mkpath(sandbox->program + "/readme.txt/x");
+    form->mnShowReadme_Click();
+    EXPECT_TRUE(opened.isEmpty());
+    QDir(sandbox->program + "/readme.txt").removeRecursively();
+    TestFiles::Write(sandbox->program + "/readme.txt", "hello");
+    form->mnShowReadme_Click();
+    EXPECT_EQ(opened, QStringList({sandbox->program + "/readme.txt"}));
+    EXPECT_TRUE(prompts.Calls().empty());
+    Form1::OpenDocument = former;
+}
+
+}  // namespace
