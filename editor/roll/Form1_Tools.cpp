@@ -9,6 +9,7 @@
 #include "PluginCommand.h"
 #include "PluginScan.h"
 #include "frmAutoBibrato.h"
+#include "frmAutoCombine.h"
 #include "frmAutoPitch.h"
 #include "frmPluginExecute.h"
 
@@ -103,7 +104,7 @@ void Form1::mnAutoComb_Click() {
     RunTool(Song, u"母音結合", UndoRange::WithPrevious, false,
             [this](float& tempo, qint32 st, qint32 en, auto& Notes, auto& Lengs, auto& Words, auto& Datas) {
                 return qint16(
-                    PendingServices::AutoCombineShowDialog(tempo, st, en, Notes, Lengs, Words, Datas, this));
+                    frmAutoCombine::ShowDialog(tempo, st, en, Notes, Lengs, Words, Datas, this));
             });
 }
 

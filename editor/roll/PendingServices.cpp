@@ -27,11 +27,6 @@ void WriteVsqFile(float, const QList<qint32>&, const QStringList&, const QList<q
     NotAvailable(u"VSQ形式のエクスポート");
 }
 
-bool AutoCombineShowDialog(float, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
-                           QWidget*) {
-    NotAvailable(u"母音結合");
-}
-
 qint16 OmakaseShowDialog(float, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
                          QWidget*) {
     NotAvailable(u"おま☆かせ");

@@ -26,8 +26,6 @@ void WriteVsqFile(float tempo, const QList<qint32>& Lengs, const QStringList& Wo
                   const QList<qint32>& Notes, const QStringList& Datas, const QString& path);
 
 // The note tool dialogs: true when the tool ran on the arrays.
-bool AutoCombineShowDialog(float tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
-                           QStringList& Words, QStringList& Datas, QWidget* owner);
 // 0 cancelled, 1 ran over the whole song, 2 over the selection.
 qint16 OmakaseShowDialog(float tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
                          QStringList& Words, QStringList& Datas, QWidget* owner);
