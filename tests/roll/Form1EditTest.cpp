@@ -13,14 +13,13 @@
 #include <functional>
 #include <optional>
 
-#include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
-#include "../support/WidgetApp.h"
 #include "Form1.h"
 #include "InputBoxDialog.h"
 #include "ModalDialogs.h"
 #include "MsgBoxStyle.h"
 #include "PopupMenus.h"
+#include "RollFixture.h"
 #include "ScriptedPrompts.h"
 #include "ScrollBar.h"
 
@@ -28,75 +27,17 @@ namespace {
 
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
-struct Note {
-    QString lyric;
-    qint32 ticks;
-    qint32 note = 60;
-};
-
-class Form1EditTest : public ::testing::Test {
+class Form1EditTest : public RollFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        sandbox.emplace(dir.path());
-        form = std::make_unique<Form1>();
-        form->Form_Load();
-        prompts.Clear();
-    }
-    void TearDown() override {
-        form.reset();
-        sandbox.reset();
-        Form1::UnloadCancelled = false;
-    }
-
-    SongModel& Song() { return form->Song; }
-    void Build(const std::vector<Note>& notes) {
-        for (const Note& n : notes) {
-            qint32 at = Song().NoteCount;
-            Song().InsertTone(at, n.ticks, n.lyric, n.note, false);
-        }
-        Song().ClearHistory();
-        Song().SetModified(false);
-        Select(Song().NoteCount, Song().NoteCount);
-        form->RedrawAll();
-    }
-    void Select(qint32 start, qint32 end) {
-        Song().SelStart = start;
-        Song().SelEnd = end;
-    }
-    QStringList Words() { return Song().Words; }
     QList<qint32> Lengths() { return Song().Lengs.mid(0, Song().NoteCount); }
-    int Steps() { return Song().History.Position(); }
-    QString LastLabel() { return Song().History.Label(Song().History.Position() - 1); }
-    // Answers the next input boxes in order (nothing: cancel); records what each showed.
-    std::unique_ptr<ModalDialogs::ScopedHook> Answer(std::vector<std::optional<QString>> answers) {
-        auto remaining = std::make_shared<std::vector<std::optional<QString>>>(std::move(answers));
-        return std::make_unique<ModalDialogs::ScopedHook>([this, remaining](QDialog& dialog) {
-            auto* box = qobject_cast<InputBoxDialog*>(&dialog);
-            ASSERT_NE(box, nullptr);
-            asked.push_back(box->txtInput->text());
-            ASSERT_FALSE(remaining->empty());
-            const std::optional<QString> answer = remaining->front();
-            remaining->erase(remaining->begin());
-            if (!answer) return box->CancelButton_Click();
-            box->txtInput->setText(*answer);
-            box->OKButton_Click();
-        });
-    }
     // Counts the runs of a menu item whose command another part of the window provides.
     int* Count(QAction* action) {
-        auto* n = new int(0);
-        counters.emplace_back(n);
+        counters.push_back(std::make_unique<int>(0));
+        int* n = counters.back().get();
         QObject::connect(action, &QAction::triggered, form.get(), [n] { ++*n; });
         return n;
     }
 
-    QTemporaryDir dir;
-    std::optional<EditorSandbox> sandbox;
-    ScriptedPrompts prompts;
-    ScopedPrompts scope{prompts};
-    std::unique_ptr<Form1> form;
-    QStringList asked;
     std::vector<std::unique_ptr<int>> counters;
 };
 
@@ -219,7 +160,7 @@ TEST_F(Form1EditTest, RestAndNoteInsertion) {
         const auto hook = Answer({U(u"さ")});
         form->mnToneIns_Click();
     }
-    EXPECT_EQ(asked, QStringList({"R"}));
+    EXPECT_EQ(AskedTexts(), QStringList({"R"}));
     EXPECT_EQ(Words(), QStringList({U(u"さ"), U(u"か"), "R"}));
     EXPECT_EQ(Song().SelStart, 0);
     EXPECT_EQ(LastLabel(), U(u"ノートの挿入"));
@@ -253,7 +194,7 @@ TEST_F(Form1EditTest, TranspositionStopsAt83AndUndoRestoresTheNote) {
 
 TEST_F(Form1EditTest, MergeJoinsSungLyricsAndAllLengths) {
     const struct {
-        std::vector<Note> notes;
+        std::vector<RollNote> notes;
         QString merged;
     } cases[] = {
         {{{U(u"か"), 480}, {"R", 480}, {U(u"き"), 480}, {U(u"く"), 480}}, U(u"かきく")},
@@ -281,7 +222,7 @@ TEST_F(Form1EditTest, QuantizeRoundsToTheUnitAndRemovesNotesBelowHalfOfIt) {
         const auto hook = Answer({"abc", "20"});
         form->mnQuontize_Click();
     }
-    EXPECT_EQ(asked, QStringList({"20", "abc"}));
+    EXPECT_EQ(AskedTexts(), QStringList({"20", "abc"}));
     EXPECT_EQ(Words(), QStringList({U(u"あ"), U(u"い"), U(u"え"), U(u"お")}));
     EXPECT_EQ(Lengths(), QList<qint32>({480, 560, 700, 470}));
     EXPECT_EQ(LastLabel(), U(u"クォンタイズ"));
@@ -304,7 +245,7 @@ TEST_F(Form1EditTest, QuantizeRefusesAUnitOfZeroOrBeyond32Bits) {
     Select(0, 0);
     form->mnQuontize_Click();
     form->mnRemoveR_Click();
-    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(Form1EditTest, RestRemovalAbsorbsOnlyTheRestRightAfterEachNote) {

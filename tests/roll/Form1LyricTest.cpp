@@ -11,9 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
-#include "../support/WidgetApp.h"
 #include "Form1.h"
 #include "GlobalSettings.h"
 #include "InputBoxDialog.h"
@@ -21,6 +19,7 @@
 #include "NoteMan.h"
 #include "OtoSettings.h"
 #include "PopupMenus.h"
+#include "RollFixture.h"
 #include "ScriptedPrompts.h"
 #include "frmEditBox.h"
 
@@ -28,39 +27,8 @@ namespace {
 
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
-struct Note {
-    QString lyric;
-    qint32 ticks;
-    qint32 note = 60;
-};
-
-class Form1LyricTest : public ::testing::Test {
+class Form1LyricTest : public RollFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        sandbox.emplace(dir.path());
-        form = std::make_unique<Form1>();
-        form->Form_Load();
-        prompts.Clear();
-    }
-    void TearDown() override {
-        form.reset();
-        sandbox.reset();
-    }
-
-    SongModel& Song() { return form->Song; }
-    void Build(const std::vector<Note>& notes) {
-        for (const Note& n : notes) {
-            qint32 at = Song().NoteCount;
-            Song().InsertTone(at, n.ticks, n.lyric, n.note, false);
-        }
-        Song().ClearHistory();
-        Song().SetModified(false);
-        form->RedrawAll();
-    }
-    QStringList Words() { return Song().Words; }
-    int Steps() { return Song().History.Position(); }
-    QString LastLabel() { return Song().History.Label(Song().History.Position() - 1); }
     // A voice bank whose か has pre-utterance 30 and overlap 10, with a second alias for か.
     void LoadBank() {
         const QString bank = dir.filePath("bank");
@@ -69,32 +37,10 @@ protected:
         OtoSettings::LoadOtoIni(bank);
         Song().VoiceDir = bank;
     }
-    // Answers the next input boxes with these texts (nothing: cancel).
-    std::unique_ptr<ModalDialogs::ScopedHook> Answer(std::vector<std::optional<QString>> answers) {
-        auto remaining = std::make_shared<std::vector<std::optional<QString>>>(std::move(answers));
-        return std::make_unique<ModalDialogs::ScopedHook>([this, remaining](QDialog& dialog) {
-            auto* box = qobject_cast<InputBoxDialog*>(&dialog);
-            ASSERT_NE(box, nullptr);
-            ASSERT_FALSE(remaining->empty());
-            asked.push_back({box->windowTitle(), box->txtInput->text()});
-            const std::optional<QString> answer = remaining->front();
-            remaining->erase(remaining->begin());
-            if (!answer) return box->CancelButton_Click();
-            box->txtInput->setText(*answer);
-            box->OKButton_Click();
-        });
-    }
     void Enter(const QString& line, bool insert) {
         form->Text2->setText(line);
         form->EnterLyricLine(insert);
     }
-
-    QTemporaryDir dir;
-    std::optional<EditorSandbox> sandbox;
-    ScriptedPrompts prompts;
-    ScopedPrompts scope{prompts};
-    std::unique_ptr<Form1> form;
-    std::vector<std::pair<QString, QString>> asked;  // caption and starting text of each input box
 };
 
 // ---- The lyric line ----
