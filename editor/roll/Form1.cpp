@@ -279,6 +279,10 @@ void Form1::ConnectHandlers() {
     ConnectEditHandlers();
 }
 
+void Form1::OnTriggered(QAction* action, void (Form1::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+}
+
 // ---- Start-up ----
 
 void Form1::Form_Load() {

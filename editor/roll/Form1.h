@@ -303,6 +303,8 @@ private:
     void ConnectPropHandlers();
     void ConnectLyricHandlers();
     void ConnectToolHandlers();
+    // Runs handler whenever the menu item is chosen.
+    void OnTriggered(QAction* action, void (Form1::*handler)());
     void ConnectKeyHandlers();
     void ConnectEditHandlers();
     // The lyric line, the inline lyric box or the tempo box when it has the focus: edit keys act there.

@@ -38,34 +38,31 @@ std::function<void(const QString&)> Form1::OpenDocument = [](const QString& path
 };
 
 void Form1::ConnectEditHandlers() {
-    const auto on = [this](QAction* action, void (Form1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(mnCopy, &Form1::mnCopy_Click);
-    on(mnCut, &Form1::mnCut_Click);
-    on(mnDelete, &Form1::mnDelete_Click);
-    on(mnPaste, &Form1::mnPaste_Click);
-    on(mnInsert, &Form1::mnInsert_Click);
-    on(mnMoveUp, &Form1::mnMoveUp_Click);
-    on(mnMoveDown, &Form1::mnMoveDown_Click);
-    on(mnMoveNote, &Form1::mnMoveNote_Click);
-    on(mnNoteMerge, &Form1::mnNoteMerge_Click);
-    on(mnQuontize, &Form1::mnQuontize_Click);
-    on(mnRemoveR, &Form1::mnRemoveR_Click);
-    on(mnSearch, &Form1::mnSearch_Click);
-    on(mnSearchRev, &Form1::mnSearchRev_Click);
-    on(mnSelectAll, &Form1::mnSelectAll_Click);
-    on(mnUndo, &Form1::mnUndo_Click);
-    on(mnRedo, &Form1::mnRedo_Click);
-    on(mnToneCpy, &Form1::mnToneCpy_Click);
-    on(mnToneCut, &Form1::mnToneCut_Click);
-    on(mnTonePaste, &Form1::mnTonePaste_Click);
-    on(mnToneDel, &Form1::mnToneDel_Click);
-    on(mnWordList, &Form1::mnWordList_Click);
-    on(mnToneIns, &Form1::mnToneIns_Click);
-    on(mnSelectAll2, &Form1::mnSelectAll2_Click);
-    on(mnReleaseSelect, &Form1::mnReleaseSelect_Click);
-    on(mnShowReadme, &Form1::mnShowReadme_Click);
+    OnTriggered(mnCopy, &Form1::mnCopy_Click);
+    OnTriggered(mnCut, &Form1::mnCut_Click);
+    OnTriggered(mnDelete, &Form1::mnDelete_Click);
+    OnTriggered(mnPaste, &Form1::mnPaste_Click);
+    OnTriggered(mnInsert, &Form1::mnInsert_Click);
+    OnTriggered(mnMoveUp, &Form1::mnMoveUp_Click);
+    OnTriggered(mnMoveDown, &Form1::mnMoveDown_Click);
+    OnTriggered(mnMoveNote, &Form1::mnMoveNote_Click);
+    OnTriggered(mnNoteMerge, &Form1::mnNoteMerge_Click);
+    OnTriggered(mnQuontize, &Form1::mnQuontize_Click);
+    OnTriggered(mnRemoveR, &Form1::mnRemoveR_Click);
+    OnTriggered(mnSearch, &Form1::mnSearch_Click);
+    OnTriggered(mnSearchRev, &Form1::mnSearchRev_Click);
+    OnTriggered(mnSelectAll, &Form1::mnSelectAll_Click);
+    OnTriggered(mnUndo, &Form1::mnUndo_Click);
+    OnTriggered(mnRedo, &Form1::mnRedo_Click);
+    OnTriggered(mnToneCpy, &Form1::mnToneCpy_Click);
+    OnTriggered(mnToneCut, &Form1::mnToneCut_Click);
+    OnTriggered(mnTonePaste, &Form1::mnTonePaste_Click);
+    OnTriggered(mnToneDel, &Form1::mnToneDel_Click);
+    OnTriggered(mnWordList, &Form1::mnWordList_Click);
+    OnTriggered(mnToneIns, &Form1::mnToneIns_Click);
+    OnTriggered(mnSelectAll2, &Form1::mnSelectAll2_Click);
+    OnTriggered(mnReleaseSelect, &Form1::mnReleaseSelect_Click);
+    OnTriggered(mnShowReadme, &Form1::mnShowReadme_Click);
     connect(cmdInsR, &QPushButton::clicked, this, [this] { cmdInsR_Click(); });
 }
 
