@@ -277,6 +277,7 @@ void Form1::ConnectHandlers() {
     ConnectToolHandlers();
     ConnectKeyHandlers();
     ConnectEditHandlers();
+    ConnectDialogHandlers();
 }
 
 void Form1::OnTriggered(QAction* action, void (Form1::*handler)()) {

@@ -265,6 +265,10 @@ public:
     // Opens a document with the desktop's program; tests replace it.
     static std::function<void(const QString&)> OpenDocument;
 
+    // Settings, sound list and About box (Form1_Dialogs.cpp).
+    void mnOptions_Click();
+    void mnVersion_Click();
+
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     void Redraw() override { RedrawAll(); }
@@ -315,6 +319,7 @@ private:
     // to do or the question was cancelled.
     bool AskUnitRange(const QString& prompt, qint32& first, qint32& last, double& unit);
     void SearchLyric(bool forward);
+    void ConnectDialogHandlers();
     QString SelectionFile() const;
     // OutFile, taken from the project's folder unless absolute.
     QString OutputFilePath() const;

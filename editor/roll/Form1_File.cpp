@@ -14,6 +14,7 @@
 #include "Conventions.h"
 #include "ErrorTrap.h"
 #include "Form1.h"
+#include "Form3.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "OtoSettings.h"
@@ -294,7 +295,7 @@ void Form1::mnNew_Click() {
         bool ok = false;
         // The label shows the project's voice again unless a new project takes another.
         try {
-            ok = PendingServices::Form3ShowDialog(name, outFile, voiceDir, voiceName, tool1, tool2, cacheDir,
+            ok = Form3::ShowDialog(name, outFile, voiceDir, voiceName, tool1, tool2, cacheDir,
                                                   flags, this);
         } catch (...) {
             lblVoice->setText(shownVoice);
@@ -400,7 +401,7 @@ void Form1::mnProjSetting_Click() {
         const QString& path = Song.ProjectPath;
         QString outName = ProjectPaths::StoreInProjectFolder(Song.OutFile, path);
         QString voiceName;
-        if (!PendingServices::Form3ShowDialog(Song.ProjectName, outName, Song.VoiceDir, voiceName, Song.Tool1,
+        if (!Form3::ShowDialog(Song.ProjectName, outName, Song.VoiceDir, voiceName, Song.Tool1,
                                               Song.Tool2, Song.CacheDir, Song.Flags, this)) {
             return;
         }

@@ -17,10 +17,6 @@ void CloseMidiIn() {}
 
 void CloseMidiOut() {}
 
-bool Form3ShowDialog(QString&, QString&, QString&, QString&, QString&, QString&, QString&, QString&,
-                     QWidget*) {
-    NotAvailable(u"プロジェクトの設定画面");
-}
 
 void WriteVsqFile(float, const QList<qint32>&, const QStringList&, const QList<qint32>&, const QStringList&,
                   const QString&) {

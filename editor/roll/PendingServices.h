@@ -16,11 +16,6 @@ void CloseMidiOut();
 // The rest raise a RuntimeError that says the command is not available yet, so the command stops
 // before anything half-done becomes the project or is reported as saved.
 
-// The project settings dialog: true on OK with the values written back.
-bool Form3ShowDialog(QString& ProjectName, QString& OutFileName, QString& otoFolder, QString& otoName,
-                     QString& tool1Path, QString& tool2Path, QString& CacheDir, QString& flags,
-                     QWidget* owner);
-
 // The VSQ export.
 void WriteVsqFile(float tempo, const QList<qint32>& Lengs, const QStringList& Words,
                   const QList<qint32>& Notes, const QStringList& Datas, const QString& path);

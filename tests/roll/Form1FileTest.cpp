@@ -24,6 +24,7 @@
 #include "../support/WidgetApp.h"
 #include "AppPaths.h"
 #include "Form1.h"
+#include "Form3.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
 #include "ScriptedPrompts.h"
@@ -343,6 +344,9 @@ TEST_F(Form1FileTest, SaveAsAsksWithTheProjectsBaseAndKeepsSongScriptsReadable) 
 
 TEST_F(Form1FileTest, TheSaveQuestionBeforeACommandReplacesTheProject) {
     const QString next = WriteSong(Path("next.vos"), "Next");
+    // The dialogs the commands went on to, each cancelled.
+    QStringList shown;
+    ModalDialogs::ScopedHook hook([&](QDialog& dialog) { shown.append(dialog.metaObject()->className()); });
     const struct {
         const char* name;
         std::function<void(Form1&)> run;
@@ -350,7 +354,7 @@ TEST_F(Form1FileTest, TheSaveQuestionBeforeACommandReplacesTheProject) {
         std::function<bool(Form1&, const ScriptedPrompts&)> wentOn;
     } commands[] = {
         {"new", [](Form1& f) { f.mnNew_Click(); },
-         [](Form1&, const ScriptedPrompts& p) { return p.Texts().last().contains(U(u"まだ使えません")); }},
+         [&shown](Form1&, const ScriptedPrompts&) { return shown == QStringList{"Form3"}; }},
         {"open", [](Form1& f) { f.mnOpen_Click(); },
          [](Form1&, const ScriptedPrompts& p) { return p.Texts().last() == U(u"ファイルを開く"); }},
         {"import", [](Form1& f) { f.mnImport_Click(); },
@@ -380,6 +384,7 @@ TEST_F(Form1FileTest, TheSaveQuestionBeforeACommandReplacesTheProject) {
     for (const auto& cmd : commands) {
         for (const auto& a : answers) {
             Form1& f = Load();
+            shown.clear();
             GlobalSettings::App().History = QStringList{QString(), next};
             const QString own = Path(QString("own%1.vos").arg(++run));
             AddNote(f);
@@ -589,33 +594,51 @@ TEST_F(Form1FileTest, DropsOpenTheFirstFileAndNeverEndTheProgram) {
     EXPECT_EQ(GlobalSettings::App().History, (QStringList{QString(), song}));
 }
 
-// ---- Commands whose dialogs or readers are not built ----
+// ---- The project settings dialog ----
 
-TEST_F(Form1FileTest, CommandsWithoutTheirPartsSayTheyAreNotAvailable) {
+TEST_F(Form1FileTest, ProjectSettingsCancelledLeaveTheProjectAlone) {
     const QString song = WriteSong(Path("a.vos"));
-    const struct {
-        std::function<void(Form1&)> run;
-        bool fileDialog;
-    } cases[] = {
-        {[](Form1& f) { f.mnNew_Click(); }, false},
-        {[](Form1& f) { f.mnProjSetting_Click(); }, false},
-    };
-    for (const auto& c : cases) {
+    const std::function<void(Form1&)> commands[] = {[](Form1& f) { f.mnNew_Click(); },
+                                                    [](Form1& f) { f.mnProjSetting_Click(); }};
+    for (const auto& run : commands) {
         Form1& f = Load();
         f.OpenProject(song);
         const QString label = f.lblVoice->text();
-        if (c.fileDialog) prompts.AnswerFile(Path("x.mid"));
-        c.run(f);
-        const auto& calls = prompts.Calls();
-        ASSERT_EQ(calls.size(), c.fileDialog ? 2u : 1u);
-        EXPECT_EQ(calls.back().title, kUnexpectedError);
-        EXPECT_TRUE(calls.back().prompt.contains(U(u"まだ使えません"))) << calls.back().prompt.toStdString();
+        int opened = 0;
+        ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
+            EXPECT_STREQ(dialog.metaObject()->className(), "Form3");
+            ++opened;
+        });
+        run(f);
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(prompts.Calls().empty());
         EXPECT_EQ(f.Song.ProjectPath, song);
         EXPECT_EQ(f.Song.NoteCount, 3);
         EXPECT_FALSE(f.Song.Modified);
         EXPECT_EQ(f.lblVoice->text(), label);
         EXPECT_EQ(f.LyricBoxGuard, 0);
     }
+}
+
+TEST_F(Form1FileTest, NewTakesTheDialogsNameAndVoiceFolder) {
+    const QString song = WriteSong(Path("a.vos"));
+    Form1& f = Load();
+    f.OpenProject(song);
+    const QString bank = Path("bank/uta");
+    QDir().mkpath(bank);
+    ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
+        auto* form = qobject_cast<Form3*>(&dialog);
+        ASSERT_NE(form, nullptr);
+        form->txtProjectName->setText("Fresh");
+        form->SelectVoiceFolder(bank, QString());
+        form->cmdOK->click();
+    });
+    f.mnNew_Click();
+    EXPECT_TRUE(prompts.Calls().empty()) << prompts.Texts().join("|").toStdString();
+    EXPECT_EQ(f.Song.ProjectName, "Fresh");
+    EXPECT_EQ(f.Song.VoiceDir, bank);
+    EXPECT_EQ(f.Song.NoteCount, 0);
+    EXPECT_EQ(f.lblVoice->text(), "uta");
 }
 
 // ---- Append and import ----
