@@ -58,9 +58,6 @@ Form3::Form3(QWidget* owner)
       menuBar(new QMenuBar(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("プロジェクトの設定"));
-    const int menuHeight = menuBar->sizeHint().height();
-    setFixedSize(Px(7635 - 120), Px(4395 - 420) + menuHeight);
-    menuBar->setGeometry(0, 0, width(), menuHeight);
     mnFile = menuBar->addMenu(QStringLiteral("原音(&G)"));
     mnFile->setObjectName(QStringLiteral("mnFile"));
     mnGen = mnFile->addMenu(QStringLiteral("選択(&S)"));
@@ -78,6 +75,11 @@ Form3::Form3(QWidget* owner)
     mnVOpen->setObjectName(QStringLiteral("mnVOpen"));
     mnSetting = mnFile->addAction(QStringLiteral("その他原音登録(&R)..."));
     mnSetting->setObjectName(QStringLiteral("mnSetting"));
+
+    // The menu bar's height is known once it holds its menu.
+    const int menuHeight = std::max(menuBar->sizeHint().height(), Px(300));
+    setFixedSize(Px(7635 - 120), Px(4395 - 420) + menuHeight);
+    menuBar->setGeometry(0, 0, width(), menuHeight);
 
     // Rows of a label, a box and its buttons, below the menu bar.
     const auto row = [&](int index, const QString& caption, QWidget* box, QPushButton* button = nullptr) {
