@@ -1,6 +1,7 @@
 // The main window's note tool launchers and its plug-in menu.
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 
 #include "ErrorTrap.h"
 #include "Form1.h"
@@ -12,6 +13,8 @@
 #include "frmAutoCombine.h"
 #include "frmAutoPitch.h"
 #include "frmPluginExecute.h"
+#include "frmSurffixBroker.h"
+#include "frmVolumeFunctionizer.h"
 
 using NoteToolCommand::UndoRange;
 
@@ -26,6 +29,17 @@ void Form1::ConnectToolHandlers() {
     on(mnOmakase, &Form1::mnOmakase_Click);
     on(mnSurffixBroker, &Form1::mnSurffixBroker_Click);
     on(mnVolumeFunc, &Form1::mnVolumeFunc_Click);
+    // The cross-fade, envelope and correction commands are not built yet; they say so.
+    for (QAction* action :
+         {mnCrossFadeEnv, mnCorrectCrossFade, mnResetEnvelop, mnCorrectParams, mnForStretch, mnEnvEdit, mnEnvelope}) {
+        const QString what = QString(action->text()).remove(u'&').remove(QStringLiteral("..."));
+        connect(action, &QAction::triggered, this, [what] { TrapErrors([&] { PendingServices::NoteEnvelopeCommand(what); }); });
+    }
+    for (QPushButton* button : {cmdResetEnvelop, cmdAcceptAutoCorrect}) {
+        const QString what = button->toolTip();
+        connect(button, &QPushButton::clicked, this,
+                [what] { TrapErrors([&] { PendingServices::NoteEnvelopeCommand(what); }); });
+    }
 }
 
 // ---- Plug-ins ----
@@ -118,13 +132,13 @@ void Form1::mnOmakase_Click() {
 void Form1::mnSurffixBroker_Click() {
     RunTool(Song, u"歌詞の変更", UndoRange::Selection, true,
             [this](float&, qint32 st, qint32 en, auto&, auto&, auto& Words, auto&) {
-                return qint16(PendingServices::SurffixBrokerShowDialog(st, en, Words, this));
+                return qint16(frmSurffixBroker::ShowDialog(st, en, Words, this));
             });
 }
 
 void Form1::mnVolumeFunc_Click() {
     RunTool(Song, u"強さの変更", UndoRange::Selection, true,
             [this](float&, qint32 st, qint32 en, auto&, auto&, auto& Words, auto& Datas) {
-                return qint16(PendingServices::VolumeFunctionizerShowDialog(st, en, Words, Datas, this));
+                return qint16(frmVolumeFunctionizer::ShowDialog(st, en, Words, Datas, this));
             });
 }

@@ -23,15 +23,13 @@ void WriteVsqFile(float, const QList<qint32>&, const QStringList&, const QList<q
     NotAvailable(u"VSQ形式のエクスポート");
 }
 
+void NoteEnvelopeCommand(const QString& what) {
+    throw RuntimeError(ErrInvalidCall, what + QString::fromUtf16(u"はまだ使えません。"));
+}
+
 qint16 OmakaseShowDialog(float, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
                          QWidget*) {
     NotAvailable(u"おま☆かせ");
-}
-
-bool SurffixBrokerShowDialog(qint32, qint32, QStringList&, QWidget*) { NotAvailable(u"SurffixBroker"); }
-
-bool VolumeFunctionizerShowDialog(qint32, qint32, QStringList&, QStringList&, QWidget*) {
-    NotAvailable(u"VolumeFunctionizer");
 }
 
 }  // namespace PendingServices
