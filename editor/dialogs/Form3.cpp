@@ -28,13 +28,6 @@ namespace {
 
 int Px(double twips) { return Twips::ToPixels(twips); }
 
-// The chosen path up to, not including, its last separator.
-QString FolderOfChoice(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return cut < 0 ? QString() : path.left(cut);
-}
-
-const QString kToolFilter = QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*");
 
 }  // namespace
 
@@ -216,7 +209,7 @@ void Form3::cmdBrowsOtoDir_Click() {
         request.FileName = folder + QStringLiteral("あ.wav");
         const std::optional<QString> chosen = Prompts::Current().FileDialog(request);
         if (!chosen) return;
-        QString chosenFolder = FolderOfChoice(*chosen);
+        QString chosenFolder = ProjectSettings::ChosenFolder(*chosen);
         QString name, image, sample, author, web, other;
         VoiceBanks::ReadCharacterTxt(chosenFolder, name, image, sample, author, web, other);
         SelectVoiceFolder(chosenFolder, name);
@@ -225,10 +218,7 @@ void Form3::cmdBrowsOtoDir_Click() {
 
 void Form3::BrowseTool(QLineEdit* box) {
     SkipErrors([&] {
-        FileDialogRequest request;
-        request.Filter = kToolFilter;
-        request.Flags = FileDialogFlags::FileMustExist | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
-        if (const std::optional<QString> chosen = Prompts::Current().FileDialog(request)) box->setText(*chosen);
+        if (const std::optional<QString> chosen = ProjectSettings::AskToolPath()) box->setText(*chosen);
     });
 }
 

@@ -5,8 +5,21 @@
 #include <QRegularExpression>
 
 #include "Fs.h"
+#include "Prompts.h"
 
 namespace ProjectSettings {
+
+QString ChosenFolder(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+std::optional<QString> AskToolPath() {
+    FileDialogRequest request;
+    request.Filter = QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*");
+    request.Flags = FileDialogFlags::FileMustExist | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
+    return Prompts::Current().FileDialog(request);
+}
 
 QString OutputName(const QString& text) {
     if (text.right(4).toLower() == QLatin1String(".wav")) return text;

@@ -3,8 +3,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace ProjectSettings {
+
+// A chosen file's folder: the path up to, not including, its last separator; empty without one.
+QString ChosenFolder(const QString& path);
+// Asks for a tool program with the file-open dialog the settings dialogs share; nothing when cancelled.
+std::optional<QString> AskToolPath();
 
 // ".wav" appended unless the name already ends so, in any letter case.
 QString OutputName(const QString& text);

@@ -18,6 +18,7 @@
 #include "ModalDialogs.h"
 #include "OptionsRules.h"
 #include "Prompts.h"
+#include "ProjectSettings.h"
 #include "Twips.h"
 #include "VoiceBanks.h"
 
@@ -25,10 +26,6 @@ namespace {
 
 int Px(double twips) { return Twips::ToPixels(twips); }
 
-QString FolderOfChoice(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return cut < 0 ? QString() : path.left(cut);
-}
 
 frmOptions::DeviceLister& InputLister() {
     static frmOptions::DeviceLister lister;
@@ -309,7 +306,7 @@ void frmOptions::cmdOtoFolder_Click() {
         request.FileName = QStringLiteral("あ.wav");
         const std::optional<QString> chosen = Prompts::Current().FileDialog(request);
         if (!chosen) return;
-        QString folder = FolderOfChoice(*chosen);
+        QString folder = ProjectSettings::ChosenFolder(*chosen);
         txtOtoPath->setText(folder);
         QString name, image, sample, author, web, other;
         VoiceBanks::ReadCharacterTxt(folder, name, image, sample, author, web, other);
@@ -320,10 +317,7 @@ void frmOptions::cmdOtoFolder_Click() {
 
 void frmOptions::BrowseTool(QLineEdit* box) {
     SkipErrors([&] {
-        FileDialogRequest request;
-        request.Filter = QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*");
-        request.Flags = FileDialogFlags::FileMustExist | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
-        if (const std::optional<QString> chosen = Prompts::Current().FileDialog(request)) box->setText(*chosen);
+        if (const std::optional<QString> chosen = ProjectSettings::AskToolPath()) box->setText(*chosen);
     });
 }
 
@@ -342,7 +336,7 @@ void frmOptions::cmdBrowsVFolder_Click() {
         request.Flags = FileDialogFlags::PathMustExist | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
         request.FileName = QStringLiteral("dummy");
         if (const std::optional<QString> chosen = Prompts::Current().FileDialog(request))
-            txtVoiceParent->setText(FolderOfChoice(*chosen));
+            txtVoiceParent->setText(ProjectSettings::ChosenFolder(*chosen));
     });
 }
 
