@@ -208,8 +208,9 @@ private:
     }
 
     // Where bin j of the note reads the source's envelope.
+    // The note's bins are at 44100 Hz, the source's at the input's rate.
     double Warp(int j) const {
-        const double g = settings_.gender;
+        const double g = settings_.gender / src_.q;
         const int half = size_ / 2;
         if (j < half) {
             const double w = j * g;
@@ -230,7 +231,7 @@ private:
         if (fine_) {
             const std::int64_t k = FloorDiv(e, 256);
             const double m = double(e - k * 256);
-            fs = ((256.0 - m) * Frequency(k) + m * Frequency(k + 1)) / 256.0 / gender * 1024.0 / 44100.0;
+            fs = ((256.0 - m) * Frequency(k) + m * Frequency(k + 1)) / 256.0 / gender * 1024.0 / (44100.0 * src_.q);
             std::int64_t tk = k;
             double tm = m;
             int step = 256;
@@ -244,7 +245,7 @@ private:
                 cutoff_ = static_cast<int>(std::clamp(std::floor(ft * multiple_), 0.0, 1024.0));
             }
         } else {
-            fs = src_.average / gender / 172.0;
+            fs = src_.average / gender / (172.0 * src_.q);
             ft = Bins(targets_.unbent);
         }
         previous_ = gain_;

@@ -18,6 +18,7 @@ struct FormantFilterSource {
     double fixedIn = 0.0;     // unstretched start, input samples (0 without one)
     std::span<const double> frameFrequencies;
     double average = 55.0;
+    double q = 1.0;  // input rate / 44100: the source's spectrum is taken at the input's rate
 };
 
 struct FormantFilterSettings {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "AtomicFile.h"
+
 namespace {
 
 // The file is little-endian whatever the machine is, and its doubles sit at unaligned offsets.
@@ -88,8 +90,8 @@ bool write_frq(const std::string& samplePath, const FrqTable& table, int frames)
         PutDouble(bytes, table.frequencies[k]);
         PutDouble(bytes, table.amplitudes[k]);
     }
-    std::ofstream file(FrqTableName(samplePath, ".frq"), std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
+    // Every run of the voice bank reads the table back: a cut one must never replace a whole one.
+    AtomicFile file(FrqTableName(samplePath, ".frq"));
+    std::string error;
+    return file.Write(bytes) && file.Commit(error);
 }

@@ -90,6 +90,7 @@ FormantFilterSource FilterSource(const ResampleJob& job) {
     src.fixedIn = job.fixedIn;
     src.frameFrequencies = job.frameFrequencies;
     src.average = job.avg;
+    src.q = job.q;
     return src;
 }
 

@@ -8,23 +8,24 @@
 #include "ResamplerFlags.h"
 #include "ResynthSpline.h"
 
-NoiseTaps::NoiseTaps(int taps, double speed, double floor, double fixedIn, double fixedOut, double q)
+NoiseTaps::NoiseTaps(int taps, double speed, double floor, double fixedIn, double fixedOut, double rate,
+                     double q)
     : delays_(taps, 0.0), speed_(speed), floor_(floor), fixedIn_(fixedIn), fixedOut_(fixedOut), q_(q) {
-    for (int k = 0; k < taps; ++k) periods_.push_back(44100.0 / (55.0 * std::pow(2.0, double(k) / taps)));
+    for (int k = 0; k < taps; ++k) periods_.push_back(rate / (55.0 * std::pow(2.0, double(k) / taps)));
 }
 
 NoiseTaps NoiseTaps::FromFlags(const ResamplerFlags& flags, bool warbler, double fixedIn, double fixedOut,
-                               double q) {
+                               double rate, double q) {
     const double floor = flags.Has('Y') ? std::clamp(flags.Value('Y', 1.0) * 0.01, 0.0, 1.0) : 1.0;
     const double g = std::clamp(flags.Value('g', 0.0), -100.0, 100.0);
-    return NoiseTaps(warbler ? 8 : 4, std::pow(10.0, -g / 200.0), floor, fixedIn, fixedOut, q);
+    return NoiseTaps(warbler ? 8 : 4, std::pow(10.0, -g / 200.0), floor, fixedIn, fixedOut, rate, q);
 }
 
-double NoiseTaps::LongestPeriod() { return 44100.0 / 55.0; }
+double NoiseTaps::LongestPeriod(double rate) { return rate / 55.0; }
 
 double WrapIntoPeriod(double x, double period) {
     if (!(period > 0.0) || !std::isfinite(x)) return 0.0;
-    if (x < -4.0 * period || x > 4.0 * period) x -= period * std::floor(x / period);
+    if (x < -4.0 * period || x > 4.0 * period) x = std::fmod(x, period);
     while (x < 0.0) x += period;
     while (x > period) x -= period;
     return x;

@@ -9,16 +9,17 @@ struct SplineBlock;
 class NoiseTaps {
 public:
     // taps: 4 in resampler, 8 in warbler; speed: 10^(-g/200); floor: the Y level 0..1; fixedIn and
-    // fixedOut: the unstretched start in input and output samples; q: input rate / 44100.
-    NoiseTaps(int taps, double speed, double floor, double fixedIn, double fixedOut, double q);
+    // fixedOut: the unstretched start in input and output samples; rate: the input's sample rate (the
+    // delays are periods of the input); q: rate / 44100.
+    NoiseTaps(int taps, double speed, double floor, double fixedIn, double fixedOut, double rate, double q);
 
     // The taps of a build with the g (speed) and Y (floor) flags read.
     static NoiseTaps FromFlags(const ResamplerFlags& flags, bool warbler, double fixedIn, double fixedOut,
-                               double q);
+                               double rate, double q);
 
     // The longest delay period, in input samples: how far before and after the read position the
     // taps reach besides the voice period.
-    static double LongestPeriod();
+    static double LongestPeriod(double rate);
 
     // The noise value of output sample o, read around input position u with voice period l.
     double Step(int o, double u, double l, double readRate, const SplineBlock& block);
@@ -35,5 +36,6 @@ private:
     double q_;
 };
 
-// Keeps x within 0..period by whole periods; far-out values are folded in one step.
+// Keeps x within 0..period by whole periods; far-out values are folded in one exact step, so no value
+// makes it loop.
 double WrapIntoPeriod(double x, double period);

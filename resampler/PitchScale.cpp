@@ -39,7 +39,9 @@ PitchScale build_pitch_scale(double rate, int maxWindow) {
     PitchScale scale;
     scale.frequency = Frequencies();
     for (int k = 0; k < kPitchScaleSize; ++k) {
-        const double w = std::sqrt(rate / scale.frequency[k]) * (2048.0 / std::sqrt(rate / kScaleBase));
+        // The same span of time at any rate: 2048 samples at 44100 Hz for the lowest frequency.
+        const double w = std::sqrt(44100.0 / scale.frequency[k]) * (2048.0 / std::sqrt(44100.0 / kScaleBase)) *
+                         (rate / 44100.0);
         scale.window[k] = std::min(static_cast<int>(w), maxWindow);
     }
     return scale;

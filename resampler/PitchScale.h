@@ -19,7 +19,8 @@ struct PitchScale {
     std::array<int, kPitchScaleSize> window{};
 };
 
-// Frequencies of the scale and windows of int(2048 x sqrt(55 / F(k))) samples, at most `maxWindow`.
+// Frequencies of the scale and windows of int(2048 x sqrt(55 / F(k))) samples at 44100 Hz (the same time
+// at any other rate), at most `maxWindow`.
 PitchScale build_pitch_scale(double rate, int maxWindow);
 
 // The scale index nearest to f (the higher one on a tie); 0 when f is at or above the last entry or NaN.

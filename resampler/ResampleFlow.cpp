@@ -35,15 +35,20 @@ bool NamesNullDevice(const std::string& path) {
     return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' && (name[2] | 0x20) == 'l';
 }
 
-// The joining tool takes whatever stands under the output name, so a run that fails must not leave an
-// older note (or a half-written one) there. The input itself is never removed, even when named twice.
-void RemoveOutput(const std::string& output, const std::string& input) {
+// The note replaces its output file only once it is whole (write_wav), so the output can never be the
+// input itself: writing it would destroy the sample, whatever letter case or link names it.
+bool NamesInput(const std::string& output, const std::string& input) {
+    std::error_code error;
+    return std::filesystem::equivalent(output, input, error);
+}
+
+// A run that cannot make its note removes an older one under the output name, so the joining tool
+// cannot take it for this note. (A note that cannot be written leaves the older file as it was.)
+void RemoveOutput(const std::string& output) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(output, error);
-    if (error || !(fs::is_regular_file(status) || fs::is_symlink(status))) return;
-    if (fs::equivalent(output, input, error)) return;
-    fs::remove(output, error);
+    if (!error && (fs::is_regular_file(status) || fs::is_symlink(status))) fs::remove(output, error);
 }
 
 bool LoadInput(ResampleJob& job, std::ostream& out) {
@@ -196,12 +201,21 @@ int RunResampler(const ResamplerBuild& build, const std::vector<std::string>& ar
     job.inputPath = NativePath::Map(Arg(args, 1));
     job.outputPath = NamesNullDevice(Arg(args, 2)) ? "/dev/null" : NativePath::Map(Arg(args, 2));
     if (Given(args, 5)) job.flags = ResamplerFlags(Arg(args, 5));
-    RemoveOutput(job.outputPath, job.inputPath);
+    if (NamesInput(job.outputPath, job.inputPath)) {
+        out << CFormat("output file error. %s is the input file.\n", Arg(args, 2).c_str());
+        return -1;
+    }
 
-    if (!LoadInput(job, out)) return -1;
+    if (!LoadInput(job, out)) {
+        RemoveOutput(job.outputPath);
+        return -1;
+    }
     job.scale = build_pitch_scale(job.rate, 3072);
     load_or_build_freq_table(job);
-    if (!ApplyLengthRules(job, args)) return -1;
+    if (!ApplyLengthRules(job, args)) {
+        RemoveOutput(job.outputPath);
+        return -1;
+    }
 
     std::vector<std::int16_t> note;
     if (job.t > 0) {
@@ -215,7 +229,6 @@ int RunResampler(const ResamplerBuild& build, const std::vector<std::string>& ar
     }
     job.samples = {};
     if (write_wav(job.outputPath, note, 16, 1, 44100) != 0) {
-        RemoveOutput(job.outputPath, job.inputPath);
         out << CFormat("file write error. %s\n", job.outputPath.c_str());
         return -1;
     }

@@ -70,8 +70,9 @@ double SourceFrequency(const ResampleJob& p, double avg, std::int64_t v) {
     return (f > 55.0 && f <= 3.0 * avg) ? f : avg;
 }
 
-double Period(double src) {
-    double l = 44100.0 / src;
+// The source's period in input samples.
+double Period(double src, double rate) {
+    double l = rate / src;
     while (l < 32.0) l *= 2.0;
     return l;
 }
@@ -84,7 +85,7 @@ void Resynthesize(ResampleJob& p) {
     p.voice.assign(room, 0.0);
     p.noise.assign(room, 0.0);
     const bool warbler = p.build->IsWarbler();
-    NoiseTaps noise = NoiseTaps::FromFlags(p.flags, warbler, p.fixedIn, p.fixedOut, p.q);
+    NoiseTaps noise = NoiseTaps::FromFlags(p.flags, warbler, p.fixedIn, p.fixedOut, p.rate, p.q);
     const bool saw = warbler && p.flags.Has('W');
     const double startDelayMs = p.flags.Value('A', 0.0);
 
@@ -93,8 +94,8 @@ void Resynthesize(ResampleJob& p) {
     // The source frequency never falls below the lower of the average and the no-pitch mark, so the
     // longest voice period is known before the loop; the block holds every read of the voice and of
     // the noise taps around it, whatever the voice's pitch.
-    const double longestVoice = Period(std::min(avg, 55.0));
-    const double longestTap = NoiseTaps::LongestPeriod();
+    const double longestVoice = Period(std::min(avg, 55.0), p.rate);
+    const double longestTap = NoiseTaps::LongestPeriod(p.rate);
     const int before = std::max(1408, static_cast<int>(std::ceil(std::max(longestVoice, longestTap))) + 2);
     const int after = std::max(1664, 256 + static_cast<int>(std::ceil(longestVoice + longestTap)) + 3);
     SplineBlock block(before, before + after);
@@ -128,7 +129,7 @@ void Resynthesize(ResampleJob& p) {
             const double inc2 = target / src * p.q - readRate;
             inc = inc2 + (inc - inc2) * p.modulation / 100.0;
         }
-        const double l = Period(src);
+        const double l = Period(src, p.rate);
         e = WrapIntoPeriod(e + inc, l);
 
         if (saw) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 
+#include "AtomicFile.h"
 #include "ScanFormat.h"
 
 namespace {
@@ -256,8 +257,6 @@ void fetch_samples(double* destination, const std::vector<std::int16_t>& samples
 
 int write_wav(const std::string& path, std::span<const std::int16_t> samples, int bits, int channels,
               std::uint32_t rate) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return -1;
     const auto size = static_cast<std::uint32_t>(samples.size() * 2);
     const auto blockAlign = static_cast<std::uint32_t>(channels * bits / 8);
     std::string header;
@@ -286,8 +285,9 @@ int write_wav(const std::string& path, std::span<const std::int16_t> samples, in
         data.push_back(static_cast<char>(static_cast<std::uint16_t>(s) & 0xFF));
         data.push_back(static_cast<char>(static_cast<std::uint16_t>(s) >> 8));
     }
-    file.write(header.data(), static_cast<std::streamsize>(header.size()));
-    file.write(data.data(), static_cast<std::streamsize>(data.size()));
-    file.close();
-    return file ? 0 : -1;
+    // A note cut short (a full disk, a killed run) must never stand under the name: a render cache
+    // takes any file there as the finished note.
+    AtomicFile file(path);
+    std::string error;
+    return file.Write(header) && file.Write(data) && file.Commit(error) ? 0 : -1;
 }

@@ -50,7 +50,7 @@ std::uint32_t ext80_to_rate(const unsigned char* bytes);
 void fetch_samples(double* destination, const std::vector<std::int16_t>& samples, std::int64_t start,
                    int count, int channels);
 
-// Writes a PCM WAV file with the canonical 44-byte header; 0 on success, -1 when the file cannot be
-// created or written completely.
+// Writes a PCM WAV file with the canonical 44-byte header beside path and renames it into place; 0 on
+// success, -1 when it cannot be written completely, and then whatever stood under path is untouched.
 int write_wav(const std::string& path, std::span<const std::int16_t> samples, int bits, int channels,
               std::uint32_t rate);

@@ -109,6 +109,9 @@ const BatchRunner::Lines& BatchRunner::Load(const std::string& path) {
     std::ostringstream bytes;
     bytes << file.rdbuf();
     Lines lines;
+    // A NUL would end an operand early in every program the batch starts, so a "del" could name
+    // another file than the one written.
+    if (bytes.str().find('\0') != std::string::npos) throw BatchError(path + ": holds a NUL byte", true);
     std::vector<std::string> texts = SplitLines(bytes.str());
     for (size_t i = 0; i < texts.size(); ++i) {
         Line line;
@@ -325,5 +328,11 @@ void BatchRunner::Start(const BatchCommand& command) {
     std::vector<std::string> arguments;
     for (const BatchToken& word : command.words) scope_.AppendArguments(word, arguments);
     ChildProcess::Outcome outcome = ChildProcess::RunAndWait(program, arguments, folder_);
-    if (!outcome.started) Fail("cannot start " + program + ": " + outcome.error);
+    if (!outcome.started) {
+        Fail("cannot start " + program + ": " + outcome.error);
+    } else if (outcome.signal != 0) {
+        Fail(program + " was ended by signal " + std::to_string(outcome.signal));
+    } else if (outcome.status != 0) {
+        Fail(program + " exited with status " + std::to_string(outcome.status));
+    }
 }

@@ -64,6 +64,7 @@ Outcome RunAndWait(const std::string& program, const std::vector<std::string>& a
     }
     outcome.started = true;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return outcome;
 }
 

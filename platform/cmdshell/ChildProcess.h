@@ -9,6 +9,7 @@ namespace ChildProcess {
 struct Outcome {
     bool started = false;
     int status = -1;    // exit code, or 128 + signal number
+    int signal = 0;     // the signal that ended it, 0 when it exited
     std::string error;  // why it could not be started
 };
 

@@ -2,6 +2,7 @@
 // fake tools that log their arguments.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -297,6 +298,60 @@ TEST_F(RenderBatchTest, AToolThatCannotStartIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(Run("missing.bat"), BatchRunner::SomethingFailed);
     EXPECT_NE(errors_.str().find("nothing here"), std::string::npos);
     EXPECT_EQ(Log(), "splicer [second]\n");
+}
+
+// A tool that exits non-zero or is ended by a signal makes the whole run fail, though the run goes on
+// to its end; a tool that exits 0 does not.
+TEST_F(RenderBatchTest, AToolThatFailsMakesTheRunFail) {
+    const struct {
+        const char* name;
+        const char* script;
+        BatchRunner::Status status;
+    } tools[] = {
+        {"succeeds", "#!/bin/sh\nexit 0\n", BatchRunner::Completed},
+        {"exits 1", "#!/bin/sh\nexit 1\n", BatchRunner::SomethingFailed},
+        {"exits 255", "#!/bin/sh\nexit 255\n", BatchRunner::SomethingFailed},
+        {"killed", "#!/bin/sh\nkill -9 $$\n", BatchRunner::SomethingFailed},
+    };
+    for (const auto& t : tools) {
+        folder_.Write("render root/fake tools/probe", t.script, true);
+        WriteBatch("probe.bat", "@set resamp=ROOT/fake tools/probe\n@set tool=ROOT/fake tools/splicer\n"
+                                "\"%resamp%\" note\n\"%tool%\" after\n");
+        std::filesystem::remove(root_ + "/fake tools/calls.log");
+        EXPECT_EQ(Run("probe.bat"), t.status) << t.name << ": " << errors_.str();
+        EXPECT_EQ(Log(), "splicer [after]\n") << t.name;
+    }
+}
+
+// A copy that cannot read a source, or a del that cannot remove a file that exists, fails the run; a
+// del of a missing file stays harmless.
+TEST_F(RenderBatchTest, FailedDelAndCopyFailTheRun) {
+    WriteBatch("gone.bat", "del \"missing.wav\"\n");
+    EXPECT_EQ(Run("gone.bat"), BatchRunner::Completed) << errors_.str();
+    WriteBatch("copy.bat", "copy /Y \"no.whd\" /B + \"no.dat\" /B \"out.wav\"\n");
+    EXPECT_EQ(Run("copy.bat"), BatchRunner::SomethingFailed);
+    EXPECT_FALSE(std::filesystem::exists(InProject("out.wav")));
+    if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+    folder_.Write("render root/proj dir/locked/old.wav", "old");
+    std::filesystem::permissions(InProject("locked"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec);
+    WriteBatch("del.bat", "del \"locked\\old.wav\"\n");
+    EXPECT_EQ(Run("del.bat"), BatchRunner::SomethingFailed);
+    std::filesystem::permissions(InProject("locked"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(TestFolder::Read(InProject("locked/old.wav")), "old");
+}
+
+// A NUL byte would cut an operand short in the programs the batch starts: the batch is refused whole,
+// before any line runs, as text outside the code page is.
+TEST_F(RenderBatchTest, ABatchHoldingANulByteRunsNothing) {
+    folder_.Write("render root/proj dir/keep.wav", "keep");
+    folder_.Write("render root/proj dir/nul.bat",
+                  Replace(BatchBytes("@set tool=ROOT/fake tools/splicer\n\"%tool%\" first\n"), "ROOT", root_) +
+                      std::string("del \"keep.wav\0.bak\"\r\n", 21));
+    EXPECT_EQ(Run("nul.bat"), BatchRunner::Stopped);
+    EXPECT_NE(errors_.str().find("NUL"), std::string::npos) << errors_.str();
+    EXPECT_EQ(TestFolder::Read(InProject("keep.wav")), "keep");
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/fake tools/calls.log"));
 }
 
 }  // namespace

@@ -146,6 +146,28 @@ TEST_F(NoteQuality, NotesAreInTuneFromC3ToC5) {
     }
 }
 
+// The same vowel recorded at other sample rates (converted by sox) gives the notes of the 44100 Hz
+// recording within 5 cents: every period is taken at the input's own rate.
+TEST_F(NoteQuality, NotesKeepTheirPitchWhateverTheInputsRate) {
+    const std::string original = Input("a220.wav", Vowel(1.0, [](double) { return 220.0; }, kVowelA));
+    const char* const notes[] = {"C3", "C4", "C5"};
+    for (const ResamplerBuild* build : kBuilds) {
+        std::vector<double> reference;
+        for (const char* note : notes) reference.push_back(PraatPitch(Render(*build, original, {note, "100"}))[0]);
+        for (const int rate : {32000, 48000, 96000}) {
+            const std::string input = dir_.Path("a220_" + std::to_string(rate) + ".wav");
+            ASSERT_EQ(RunCommand("sox " + Quote(original) + " -r " + std::to_string(rate) + " " + Quote(input)).exitCode, 0);
+            for (std::size_t k = 0; k < std::size(notes); ++k) {
+                const std::vector<double> praat = PraatPitch(Render(*build, input, {notes[k], "100"}));
+                ASSERT_EQ(praat.size(), 2u) << rate << " " << notes[k];
+                EXPECT_LT(std::fabs(Cents(praat[0], reference[k])), 5.0)
+                    << build->programLine << " " << rate << " Hz " << notes[k] << ": " << praat[0] << " / "
+                    << reference[k];
+            }
+        }
+    }
+}
+
 // An encoded bend of +100 cents over the whole note raises it by a semitone.
 TEST_F(NoteQuality, BendOfHundredCentsRaisesASemitone) {
     const std::string input = Input("a220.wav", Vowel(1.0, [](double) { return 220.0; }, kVowelA));

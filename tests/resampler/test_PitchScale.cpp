@@ -18,8 +18,10 @@ TEST(PitchScale, FrequenciesAndWindows) {
         EXPECT_NEAR(scale.frequency[c.k], c.hz, 1e-9) << c.k;
         EXPECT_EQ(scale.window[c.k], c.window) << c.k;
     }
-    // The rate cancels out of the windows.
-    EXPECT_EQ(build_pitch_scale(22050, 3072).window, scale.window);
+    // A window spans the same time at any rate, up to the cap.
+    EXPECT_EQ(build_pitch_scale(88200, 3072).window[360], 1448);
+    EXPECT_EQ(build_pitch_scale(88200, 3072).window[0], 3072);
+    EXPECT_EQ(build_pitch_scale(22050, 3072).window[120], 724);
     EXPECT_EQ(build_pitch_scale(44100, 1000).window[0], 1000);
 }
 

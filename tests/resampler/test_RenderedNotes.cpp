@@ -65,8 +65,8 @@ TEST(RenderedNotes, AwkwardInputsRenderInBothBuilds) {
     }
 }
 
-// A run that fails leaves nothing under the output name, so the joining tool cannot take an older
-// note for this one; the input is never removed, even when it is also the output.
+// A run that cannot make its note leaves nothing under the output name, so the joining tool cannot take
+// an older note for this one; an output that is the input itself is refused, and the input stays.
 TEST(RenderedNotes, FailedRunLeavesNoOlderNote) {
     TempDir dir;
     const std::string in = dir.Path("in.wav");
@@ -94,8 +94,8 @@ TEST(RenderedNotes, FailedRunLeavesNoOlderNote) {
 
     EXPECT_EQ(Render(ResamplerBuild::Warbler(), {in, in, "A3", "-5"}), -1);
     EXPECT_EQ(testaudio::ReadFile(in), testaudio::Wav(testaudio::Sine(4410, 220, 44100)));
-    EXPECT_EQ(Render(ResamplerBuild::Warbler(), {in, in, "A3", "100"}), 0);
-    EXPECT_NE(testaudio::ReadFile(in), testaudio::Wav(testaudio::Sine(4410, 220, 44100)));
+    EXPECT_EQ(Render(ResamplerBuild::Warbler(), {in, in, "A3", "100"}), -1);
+    EXPECT_EQ(testaudio::ReadFile(in), testaudio::Wav(testaudio::Sine(4410, 220, 44100)));
 }
 
 }  // namespace

@@ -209,3 +209,75 @@ TEST(ResampleFlow, FailuresAreReportedWithExitCode255) {
         EXPECT_EQ(r.output.find("完了しました"), std::string::npos) << c.name;
     }
 }
+
+// An output that names the input in another letter case, or through another path, would overwrite the
+// sample itself: the run is refused and the sample stays as it was.
+TEST(ResampleFlow, OutputNamingTheInputIsRefused) {
+    TempDir dir;
+    const std::string sample = Wav(Sine(4410, 220, 44100));
+    WriteFile(dir.Path("a.wav"), sample);
+    for (const char* output : {"A.WAV", "a.wav", "./a.wav"}) {
+        for (const char* program : {"resampler", "warbler"}) {
+            const RunResult r = RunCommand("cd " + Quote(dir.Path("")) + " && " + Program(program) +
+                                           Join({"A.WAV", output, "C4", "100"}));
+            EXPECT_EQ(r.exitCode, 255) << program << " " << output;
+            EXPECT_NE(r.output.find("is the input file"), std::string::npos) << r.output;
+            EXPECT_EQ(ReadFile(dir.Path("a.wav")), sample) << program << " " << output;
+        }
+    }
+}
+
+// The note reaches its name whole or not at all: a write cut short by the file size limit fails, leaves
+// the older note byte for byte and no temporary file; a run killed by that limit (SIGXFSZ) leaves nothing
+// under a new name (only a hidden temporary, which nothing takes for a note).
+TEST(ResampleFlow, CutWritesNeverReachTheOutputName) {
+    const auto visible = [](const TempDir& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path(""))) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const char* program : {"resampler", "warbler"}) {
+        TempDir dir;
+        WriteFile(dir.Path("in.wav"), Wav(Sine(44100, 220, 44100)));
+        WriteFile(dir.Path("old.wav"), "an older note");
+        const std::string cd = "cd " + Quote(dir.Path("")) + " && ";
+        // The table is built first without a limit, so only the note's write meets it.
+        ASSERT_EQ(RunCommand(cd + Program(program) + Join({"in.wav", "nul", "C4", "100"})).exitCode, 0);
+        const RunResult full = RunCommand(cd + "trap '' XFSZ; ulimit -f 20; " + Program(program) +
+                                          Join({"in.wav", "old.wav", "C4", "100", "N"}));
+        EXPECT_EQ(full.exitCode, 255) << program;
+        EXPECT_NE(full.output.find("file write error."), std::string::npos) << full.output;
+        EXPECT_EQ(ReadFile(dir.Path("old.wav")), "an older note") << program;
+        EXPECT_EQ(visible(dir), (std::vector<std::string>{"in.wav", "in_wav.frq", "old.wav"})) << program;
+
+        RunCommand(cd + "ulimit -f 20; " + Program(program) + Join({"in.wav", "new.wav", "C4", "100", "N"}) +
+                   " 2>/dev/null");
+        EXPECT_FALSE(std::filesystem::exists(dir.Path("new.wav"))) << program;
+    }
+}
+
+// Numbers far outside any sung note end the run at once (clamped or refused), never in an endless loop.
+TEST(ResampleFlow, FarOutNumbersEndAtOnce) {
+    TempDir dir;
+    WriteFile(dir.Path("in.wav"), Wav(Sine(22050, 220, 44100)));
+    const std::vector<std::vector<std::string>> cases = {
+        {"C4", "100", "N", "0", "400", "0", "0", "100", "1e30"},
+        {"C4", "100", "N", "0", "400", "0", "0", "100", "-1e30"},
+        {"1e30", "100", "N", "0", "400"},
+        {"-1e30", "100", "N", "0", "400"},
+        {"C4", "100", "N", "0", "400", "0", "0", "100", "100", "1e30", "-1e30", "1e30"},
+        {"C4", "100", "A1e30g1e30Y1e30B1e30f1e30H1e30h1e30", "1e30", "400", "1e30", "-1e30", "1e30"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{dir.Path("in.wav"), dir.Path("out.wav")};
+        args.insert(args.end(), c.begin(), c.end());
+        for (const char* program : {"resampler", "warbler"}) {
+            // timeout ends a run that hangs with 124.
+            const RunResult r = RunCommand("timeout 20 " + Program(program) + Join(args) + " >/dev/null");
+            EXPECT_NE(r.exitCode, 124) << program << Join(c);
+        }
+    }
+}

@@ -1,0 +1,26 @@
+// A file written beside its target and renamed over it only when every byte has reached it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class AtomicFile {
+public:
+    // Opens a new hidden file in target's folder. A target that exists and is not a regular file (a
+    // device such as /dev/null) is written directly instead, as nothing can be renamed over it.
+    explicit AtomicFile(std::string target);
+    ~AtomicFile();  // removes the new file unless committed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool Write(std::string_view bytes);
+    // Closes the new file and renames it over the target; the target keeps its permissions (a new one
+    // gets those of any new file). False with a reason when any step failed; the target is untouched then.
+    bool Commit(std::string& error);
+
+private:
+    std::string target_;
+    std::string temp_;  // empty when writing the target directly
+    int fd_ = -1;
+    int errno_ = 0;  // the first failure
+};
