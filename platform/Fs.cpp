@@ -184,7 +184,8 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     const QString p = Native(path);
     QFile f(p);
     if (path.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)) ThrowWriteError(p);
-    if (f.write(bytes) != bytes.size()) throw RuntimeError(ErrDeviceIo);
+    // The last buffered bytes reach the file only at flush: a full disk shows there.
+    if (f.write(bytes) != bytes.size() || !f.flush()) throw RuntimeError(ErrDeviceIo);
 }
 
 void WriteAllAtomic(const QString& path, const QByteArray& bytes) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <map>
 #include <set>
 
 #include "AppPaths.h"
@@ -24,7 +25,8 @@ namespace Process {
 namespace {
 
 std::mutex childrenMutex;
-std::set<pid_t> children;  // started here and not yet reaped
+std::set<pid_t> children;      // started here and not yet reaped
+std::map<pid_t, int> endings;  // reaped children's exit codes (128 + signal) until asked for
 
 bool IsBlank(QChar c) { return c == ' ' || c == '\t'; }
 
@@ -59,11 +61,18 @@ QString FindProgram(const QString& name) {
     throw RuntimeError(number, RuntimeError::StandardText(number) + ": " + what);
 }
 
+// Collects pid when it has ended; childrenMutex is held.
+bool Reap(pid_t pid) {
+    int status = 0;
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == 0) return false;
+    if (got == pid) endings[pid] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
 void ReapEnded() {
     std::lock_guard lock(childrenMutex);
-    for (auto it = children.begin(); it != children.end();) {
-        it = waitpid(*it, nullptr, WNOHANG) != 0 ? children.erase(it) : std::next(it);
-    }
+    for (auto it = children.begin(); it != children.end();) it = Reap(*it) ? children.erase(it) : std::next(it);
 }
 
 // posix_spawn's file actions, released on every path out.
@@ -149,6 +158,8 @@ qint64 Start(const QStringList& argv, const StartOptions& options) {
     SpawnActions actions;
     const QByteArray folderBytes = QFile::encodeName(folder);
     if (!folder.isEmpty()) posix_spawn_file_actions_addchdir_np(actions.get(), folderBytes.constData());
+    // dup2 onto itself clears close-on-exec in the child only.
+    if (options.inherit >= 0) posix_spawn_file_actions_adddup2(actions.get(), options.inherit, options.inherit);
     if (options.quiet) {
         posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0);
@@ -180,13 +191,22 @@ qint64 StartCommandLine(const QString& commandLine, const StartOptions& options)
 bool ReapIfOwnChild(qint64 pid) {
     std::lock_guard lock(childrenMutex);
     const auto it = children.find(static_cast<pid_t>(pid));
-    if (it == children.end() || waitpid(*it, nullptr, WNOHANG) == 0) return false;
+    if (it == children.end() || !Reap(*it)) return false;
     children.erase(it);
     return true;
 }
 
 void OpenWithDesktop(const QString& path) {
     Start({QStringLiteral("xdg-open"), Fs::Native(path)}, {.folder = {}, .quiet = true});
+}
+
+std::optional<int> TakeExitCode(qint64 pid) {
+    std::lock_guard lock(childrenMutex);
+    const auto it = endings.find(static_cast<pid_t>(pid));
+    if (it == endings.end()) return std::nullopt;
+    const int code = it->second;
+    endings.erase(it);
+    return code;
 }
 
 }  // namespace Process

@@ -3,12 +3,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace Process {
 
 struct StartOptions {
     QString folder;      // current folder of the child; empty keeps ours
     bool quiet = false;  // standard input, output and error go to /dev/null instead of ours
+    int inherit = -1;    // a close-on-exec descriptor the child keeps open (a lock it goes on holding)
 };
 
 // Splits a command line into arguments as the Windows C runtime does: the program name runs to the
@@ -34,5 +36,9 @@ void OpenWithDesktop(const QString& path);
 // Collects the exit of a child this module started, once it has ended; other processes' children
 // are never touched. True when pid was such a child and is now gone.
 bool ReapIfOwnChild(qint64 pid);
+
+// The exit code of a child this module started and has collected (128 + the signal that ended it),
+// handed out once; empty while it runs or when it was never ours.
+std::optional<int> TakeExitCode(qint64 pid);
 
 }  // namespace Process

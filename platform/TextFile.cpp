@@ -25,10 +25,18 @@ QStringList ReadAnsiLines(const QString& path) { return SplitLines(ReadAnsiText(
 
 QString ReadAnsiText(const QString& path) { return Codepage::FromAnsi(Fs::ReadAll(path)); }
 
-void WriteAnsiLines(const QString& path, const QStringList& lines) {
+namespace {
+QString CrLfLines(const QStringList& lines) {
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-    WriteAnsiText(path, text);
+    return text;
+}
+}  // namespace
+
+void WriteAnsiLines(const QString& path, const QStringList& lines) { WriteAnsiText(path, CrLfLines(lines)); }
+
+void WriteAnsiLinesAtomic(const QString& path, const QStringList& lines) {
+    WriteAnsiTextAtomic(path, CrLfLines(lines));
 }
 
 void WriteAnsiText(const QString& path, const QString& text) { Fs::WriteAll(path, Codepage::ToAnsi(text)); }

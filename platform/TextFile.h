@@ -11,7 +11,8 @@ QStringList SplitLines(const QString& text);
 
 QStringList ReadAnsiLines(const QString& path);  // RuntimeError 53 when missing
 QString ReadAnsiText(const QString& path);
-void WriteAnsiLines(const QString& path, const QStringList& lines);  // CR LF after each line
+void WriteAnsiLines(const QString& path, const QStringList& lines);        // CR LF after each line
+void WriteAnsiLinesAtomic(const QString& path, const QStringList& lines);  // the same, renamed into place
 void WriteAnsiText(const QString& path, const QString& text);        // the text's own bytes, nothing added
 void WriteAnsiTextAtomic(const QString& path, const QString& text);  // new file renamed over the old one
 QStringList ReadUtf16Lines(const QString& path);

@@ -79,9 +79,10 @@ void ShellAndWait(const QString& commandLine, qint32 /*windowStyle*/) {
     if (auto process = ProcessHandle::Open(pid)) process->Wait(-1);
 }
 
-void ShellAndWait(const QStringList& argv, const QString& folder) {
+int ShellAndWait(const QStringList& argv, const QString& folder) {
     const qint64 pid = Process::Start(argv, {.folder = folder});
     if (auto process = ProcessHandle::Open(pid)) process->Wait(-1);
+    return Process::TakeExitCode(pid).value_or(-1);
 }
 
 QString RunOnTempFile(QString& program, const QString& text, const QString& folder) {

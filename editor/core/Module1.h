@@ -20,8 +20,9 @@ bool WaitProcess(qint32 processId, qint32 slice);
 // (1 normal, 2 minimised) means nothing to the console programs it starts here.
 void ShellAndWait(const QString& commandLine, qint32 windowStyle);
 // The same for a program and its arguments as they are, with folder as the child's current folder
-// (empty keeps ours): nothing in an argument can split it or start anything else.
-void ShellAndWait(const QStringList& argv, const QString& folder);
+// (empty keeps ours): nothing in an argument can split it or start anything else. Returns the program's
+// exit code (128 + the signal that ended it; -1 when it cannot be told).
+int ShellAndWait(const QStringList& argv, const QString& folder);
 
 // Writes text to a new temporary file in the work folder, runs program on it in folder (program gets
 // quoted in the caller's variable unless it starts with a double quote), waits while dispatching

@@ -10,6 +10,7 @@
 #include "Module1.h"
 #include "OtoSettings.h"
 #include "RenderBatch.h"
+#include "RenderCache.h"
 #include "RenderRun.h"
 #include "RenderValues.h"
 #include "RuntimeError.h"
@@ -44,10 +45,10 @@ QString Program(const QString& tool, const QString& folder) {
 
 }  // namespace
 
-void RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
                   qint32 first, qint32 last, QString& outFile) {
     Q_UNUSED(projectName);
-    if (first == -1 && last == -1) return;
+    if (first == -1 && last == -1) return true;
     const AppSettings& app = GlobalSettings::App();
     OtoSettings::LoadPrefixMap(song.VoiceDir);
     RenderRunState state = RenderValues::StartRenderRun(song, first);
@@ -64,46 +65,42 @@ void RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     const QString temp = QStringLiteral("temp$$$.wav");
 
     RenderBatch::DeleteOldHelpers(folder, base);
-    Fs::Remove(outputFile);
-    RenderRun::DeletePartFiles(outputFile);
+    if (!RenderRun::DeleteOldOutput(outputFile)) return false;
     Fs::MakeDir(cacheFolder);
+
+    bool ok = true;
+    const auto run = [&](const QStringList& argv) { ok = Module1::ShellAndWait(argv, folder) == 0 && ok; };
 
     for (qint32 i = first; i <= last; ++i) {
         const NoteRenderValues v = RenderValues::ComputeNoteRenderValues(song, host, state, i);
         if (v.isRest) {
-            Module1::ShellAndWait({tool1, output, bank + QStringLiteral("R.wav"), QStringLiteral("0"),
-                                   SpliceLength(v), QStringLiteral("0"), QStringLiteral("0")},
-                                  folder);
+            run({tool1, output, bank + QStringLiteral("R.wav"), QStringLiteral("0"), SpliceLength(v),
+                 QStringLiteral("0"), QStringLiteral("0")});
             continue;
         }
         const QString name = app.CacheEnable ? v.cacheName : temp;
         const QString render = cache + u'\\' + name;
-        if (!app.CacheEnable || !Fs::IsFile(cacheFolder + u'\\' + name)) {
-            Module1::ShellAndWait(
-                QStringList{tool2, bank + v.sample + v.extension, render, v.noteName, QStringLiteral("100"),
+        if (!app.CacheEnable || !RenderCache::IsWholeRender(cacheFolder + u'\\' + name)) {
+            run(QStringList{tool2, bank + v.sample + v.extension, render, v.noteName, QStringLiteral("100"),
                             v.flags, WholeMs(v.offset), Conventions::FloatText(v.requiredLength),
                             WholeMs(v.consonant), WholeMs(v.cutoff)} +
-                    Words(v.params),
-                folder);
+                Words(v.params));
         }
-        Module1::ShellAndWait(
-            QStringList{tool1, output, render, Conventions::FloatText(v.stp), SpliceLength(v)} +
-                Words(v.envelope),
-            folder);
+        run(QStringList{tool1, output, render, Conventions::FloatText(v.stp), SpliceLength(v)} +
+            Words(v.envelope));
     }
     if (!app.CacheEnable) Fs::Remove(cacheFolder + u'\\' + temp);
 
     const QString header = output + QStringLiteral(".whd"), data = output + QStringLiteral(".dat");
-    if (!Fs::IsFile(outputFile + QStringLiteral(".whd"))) return;
+    if (!Fs::IsFile(outputFile + QStringLiteral(".whd"))) return ok;
     if (Fs::IsFile(outputFile + QStringLiteral(".dat"))) {
         const QString shell = QDir(AppPaths::ProgramFolder()).filePath(QStringLiteral("cmdshell"));
-        Module1::ShellAndWait(
-            {shell, QStringLiteral("/C"), QStringLiteral("copy"), QStringLiteral("/Y"), QStringLiteral("/B"),
-             header, QStringLiteral("+"), QStringLiteral("/B"), data, output},
-            folder);
+        run({shell, QStringLiteral("/C"), QStringLiteral("copy"), QStringLiteral("/Y"), QStringLiteral("/B"), header,
+             QStringLiteral("+"), QStringLiteral("/B"), data, output});
         Fs::Remove(outputFile + QStringLiteral(".dat"));
     }
     Fs::Remove(outputFile + QStringLiteral(".whd"));
+    return ok;
 }
 
 }  // namespace DirectRenderer

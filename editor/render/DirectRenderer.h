@@ -13,8 +13,10 @@ namespace DirectRenderer {
 // without dispatching events. An empty outFile becomes the batch's name with ".wav". Relative paths
 // are taken from the batch's folder, where the programs also run. The cache folder is made even with
 // the cache off, as the note being rendered goes there. first = last = -1 does nothing. A program
-// that cannot be started raises its RuntimeError; the caller judges the render by the output file.
-void RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+// that cannot be started raises its RuntimeError. False when the older output cannot be deleted (then
+// nothing runs), or when a program exited non-zero or was ended by a signal (the rest still runs, as in
+// the batch); a cached render cut short is made again.
+bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
                   qint32 first, qint32 last, QString& outFile);
 
 }  // namespace DirectRenderer

@@ -9,6 +9,7 @@
 #include "GlobalSettings.h"
 #include "OtoSettings.h"
 #include "ProjectPaths.h"
+#include "RenderRun.h"
 #include "RenderValues.h"
 #include "RuntimeError.h"
 #include "SongModel.h"
@@ -151,7 +152,7 @@ void DeleteOldHelpers(const QString& folder, const QString& base) {
     }
 }
 
-void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path) {
+void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QStringList* cachedRenders) {
     const QString tempBatch = song.TempFolder + QStringLiteral("\\temp.bat");
     if (path.isEmpty()) {
         song.CacheDir = song.TempFolder + QStringLiteral("\\temp.cache");
@@ -172,11 +173,11 @@ void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path) {
     host.UpdateTitle();
     if (!ProjectPaths::HasExtension(song.OutFile, QStringLiteral(".wav")))
         song.OutFile += QStringLiteral(".wav");
-    WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile);
+    WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile, cachedRenders);
 }
 
 void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-                      qint32 first, qint32 last, QString& outFile) {
+                      qint32 first, qint32 last, QString& outFile, QStringList* cachedRenders) {
     if (first == -1 && last == -1) return;
     const AppSettings& app = GlobalSettings::App();
     OtoSettings::LoadPrefixMap(song.VoiceDir);
@@ -188,16 +189,21 @@ void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectN
     // Every line is made before any file is touched, so a refused value leaves no batch behind.
     BatchWriter writer(song, state, app.CacheEnable);
     writer.Header(song, projectName, outFile, helper, cacheFolder);
+    QStringList renders;
+    const QString cachePath = RenderRun::InFolder(folder, cacheFolder) + u'\\';
     for (qint32 i = first; i <= last; ++i) {
         const NoteRenderValues values = RenderValues::ComputeNoteRenderValues(song, host, state, i);
         writer.Note(values, state.tempo);
+        if (!values.isRest) renders << cachePath + values.cacheName;
     }
     writer.Footer();
 
     DeleteOldHelpers(folder, base);
-    TextFile::WriteAnsiLines(batchPath, writer.Lines());
+    // The batch may be the project itself: a full disk must not leave it cut short.
+    TextFile::WriteAnsiLinesAtomic(batchPath, writer.Lines());
     // A batch path without a folder keeps its helper beside it, in the current folder.
-    TextFile::WriteAnsiLines(folder.isEmpty() ? helper : folder + u'\\' + helper, HelperLines(app));
+    TextFile::WriteAnsiLinesAtomic(folder.isEmpty() ? helper : folder + u'\\' + helper, HelperLines(app));
+    if (cachedRenders) *cachedRenders = app.CacheEnable && !app.OnlyConcat ? renders : QStringList();
     host.Redraw();
 }
 

@@ -2,6 +2,8 @@
 #include "RenderCache.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QtEndian>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -95,6 +97,24 @@ void TrimCacheSize(const QString& folder) {
 }
 
 void ClearCacheDir(const QString& cacheDir) { DeleteWhere(CacheFolderOf(cacheDir), QStringLiteral("*.*")); }
+
+bool IsWholeRender(const QString& path) {
+    QFile file(Fs::Native(path));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray header = file.read(44);
+    if (header.size() != 44 || !header.startsWith("RIFF") || header.mid(8, 8) != "WAVEfmt " ||
+        header.mid(36, 4) != "data") {
+        return false;
+    }
+    const auto le32 = [&](int at) { return qFromLittleEndian<quint32>(header.constData() + at); };
+    return le32(4) == le32(40) + 36 && qint64(le32(40)) + 44 == file.size();
+}
+
+void DropDamagedRenders(const QStringList& files) {
+    for (const QString& file : files) {
+        if (Fs::IsFile(file) && !IsWholeRender(file)) Fs::Remove(file);
+    }
+}
 
 void CleanProjectCache(const QString& cacheDir) {
     if (cacheDir.isEmpty()) return;

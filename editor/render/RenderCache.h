@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // A cached render is named "<note index>_<sample with "\" as "_">_<note name>_<length>.wav" in the
 // cache folder. None of these operations reports anything: a file that cannot be deleted is skipped,
@@ -32,6 +33,13 @@ void TrimCacheSize(const QString& folder);
 
 // Every file of cacheDir, or of the default cache folder when cacheDir is empty.
 void ClearCacheDir(const QString& cacheDir);
+
+// True when path holds a whole note as the resampler writes it: a 44-byte RIFF/WAVE header whose
+// data size accounts for every byte after it. A file cut short (a killed run, a full disk) is not.
+bool IsWholeRender(const QString& path);
+// Deletes each of files that exists but is not a whole render, so a render makes it again instead of
+// joining a silent or cut note.
+void DropDamagedRenders(const QStringList& files);
 
 // The shut-down clean-up of a project's cache folder (nothing when cacheDir is empty): the first
 // policy that is on of CacheDeleteOnUnload, CacheDeleteBySize, and CacheDeleteByDate with an interval

@@ -2,6 +2,7 @@
 #include "RenderRun.h"
 
 #include <functional>
+#include <optional>
 
 #include "DirectRenderer.h"
 #include "ErrorTrap.h"
@@ -11,7 +12,9 @@
 #include "Process.h"
 #include "ProjectPaths.h"
 #include "RenderBatch.h"
+#include "RenderCache.h"
 #include "RenderControls.h"
+#include "RenderLock.h"
 #include "RunningWindow.h"
 #include "SongModel.h"
 #include "ToolConsent.h"
@@ -43,6 +46,13 @@ qsizetype LastSeparator(const QString& path) {
 
 const QString kRenderFailed = QStringLiteral("wavファイルの生成に失敗しました。設定を確認してください。");
 
+// False, after saying so, when another render of output holds its lock.
+bool MayRun(const RenderLock& lock, const QString& output, WindowHost& host) {
+    if (lock.Held()) return true;
+    host.MsgBox(RenderLock::BusyText(output), MsgBoxStyle::Exclamation, {});
+    return false;
+}
+
 }  // namespace
 
 QString InFolder(const QString& folder, const QString& path) {
@@ -54,8 +64,14 @@ void DeletePartFiles(const QString& output) {
     Fs::Remove(output + QStringLiteral(".dat"));
 }
 
-bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& batch,
-                     const QString& output) {
+bool DeleteOldOutput(const QString& output) {
+    DeletePartFiles(output);
+    Fs::Remove(output);
+    return !Fs::Exists(output);
+}
+
+bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& batch, const QString& output,
+                     const RenderLock* held) {
     bool result = false;
     TrapErrors([&] {
         if (LastSeparator(batch) < 0) return;
@@ -68,10 +84,18 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
         controls.SetRenderCommandsEnabled(false);
         OnExit commandsBack([&] { controls.SetRenderCommandsEnabled(true); });
         const QString outputPath = InFolder(folder, output);
-        DeletePartFiles(outputPath);
+        std::optional<RenderLock> own;
+        if (!held) held = &own.emplace(outputPath);
+        if (!held->Held()) {
+            host.MsgBox(RenderLock::BusyText(outputPath), MsgBoxStyle::Exclamation, {});
+            return;
+        }
+        if (!DeleteOldOutput(outputPath)) return;
 
-        // The batch runs in its own folder; the editor's current folder stays as it is.
-        const auto pid = static_cast<qint32>(Process::Start({batch}, {.folder = folder}));
+        // The batch runs in its own folder; the editor's current folder stays as it is. It inherits the
+        // lock, so the output stays locked while it runs, whatever becomes of the editor.
+        const auto pid = static_cast<qint32>(
+            Process::Start({batch}, {.folder = folder, .inherit = held->Descriptor()}));
         controls.SetWindowEnabled(false);
         OnExit windowBack([&] { controls.SetWindowEnabled(true); });
         {
@@ -84,7 +108,8 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
         windowBack.Now();
         // Stopped waiting: the window is usable, but the output is looked at only once the batch ends.
         if (Module1::ProcessWaitCancel == 1) Module1::WaitProcess(pid, 50);
-        result = Fs::IsFile(outputPath);
+        // A tool that failed fails the render, even when a joined output came out of the rest.
+        result = Process::TakeExitCode(pid) == 0 && Fs::IsFile(outputPath);
     });
     return result;
 }
@@ -94,18 +119,28 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
     if (GlobalSettings::App().NonBatchMode) {
         const QString folder = Fs::FolderOf(song.ProjectPath);
         if (!consent.Confirm(tools, folder, host)) return Outcome::Declined;
-        DirectRenderer::RenderDirect(song, host, song.ProjectName, song.ProjectPath, 0, song.NoteCount - 1,
-                                     song.OutFile);
-        return Fs::IsFile(InFolder(folder, song.OutFile)) ? Outcome::Done : Outcome::Failed;
+        QString output = song.OutFile;
+        RenderBatch::NamesOf(song, song.ProjectPath, output);
+        const RenderLock lock(InFolder(folder, output));
+        if (!MayRun(lock, InFolder(folder, output), host)) return Outcome::Declined;
+        const bool ran = DirectRenderer::RenderDirect(song, host, song.ProjectName, song.ProjectPath, 0,
+                                                      song.NoteCount - 1, song.OutFile);
+        return ran && Fs::IsFile(InFolder(folder, song.OutFile)) ? Outcome::Done : Outcome::Failed;
     }
     const QString projectFolder = ProjectPaths::FolderPart(song.ProjectPath);
     // Only ".bat" as written: a project kept in another form renders through its own batch.
     if (song.ProjectPath.endsWith(QStringLiteral(".bat")) && song.OutFile.startsWith(projectFolder))
         song.OutFile = song.OutFile.mid(projectFolder.size());
     QString batch = song.ProjectPath;
-    RenderBatch::WriteProjectBatch(song, host, batch);
+    QStringList renders;
+    RenderBatch::WriteProjectBatch(song, host, batch, &renders);
     if (!consent.Confirm(tools, Fs::FolderOf(batch), host)) return Outcome::Declined;
-    return RunBatchAndWait(host, controls, batch, song.OutFile) ? Outcome::Done : Outcome::Failed;
+    const QString output = InFolder(Fs::FolderOf(batch), song.OutFile);
+    const RenderLock lock(output);
+    if (!MayRun(lock, output, host)) return Outcome::Declined;
+    // The batch reuses any file under a note's cached name: one cut short is made again instead.
+    RenderCache::DropDamagedRenders(renders);
+    return RunBatchAndWait(host, controls, batch, song.OutFile, &lock) ? Outcome::Done : Outcome::Failed;
 }
 
 bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent,
@@ -118,11 +153,15 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
             if (GlobalSettings::App().NonBatchMode) {
                 QString output = song.TempFolder + QStringLiteral("\\temp.wav");
                 if (!consent.Confirm(tools, song.TempFolder, host)) return;
-                DirectRenderer::RenderDirect(song, host, song.ProjectName, batch, first, last, output);
-                result = Fs::IsFile(output);
+                const RenderLock lock(output);
+                if (!MayRun(lock, output, host)) return;
+                result = DirectRenderer::RenderDirect(song, host, song.ProjectName, batch, first, last, output) &&
+                         Fs::IsFile(output);
             } else {
                 QString output = QStringLiteral("temp.wav");
-                RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, first, last, output);
+                QStringList renders;
+                RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, first, last, output, &renders);
+                RenderCache::DropDamagedRenders(renders);
                 if (!Fs::IsFile(batch)) {
                     host.MsgBox(
                         QStringLiteral("プロジェクトの仮作成に失敗しました。設定を確認してください。"),

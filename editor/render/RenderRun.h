@@ -4,6 +4,7 @@
 #include <QString>
 
 class RenderControls;
+class RenderLock;
 class SongModel;
 class ToolConsent;
 class WindowHost;
@@ -17,19 +18,29 @@ QString InFolder(const QString& folder, const QString& path);
 // failed render left.
 void DeletePartFiles(const QString& output);
 
+// Deletes the parts and the output of an earlier render before a new one starts; false when the
+// output is still there (a read-only folder), as a render must then fail instead of leaving the old
+// file to pass for the new one.
+bool DeleteOldOutput(const QString& output);
+
 // Runs the batch with the batch interpreter in the batch's folder and waits, dispatching events,
 // with the window disabled and the running window shown; once the user stops waiting the window is
-// usable again but the render commands stay disabled until the batch has ended. True when output
-// (taken from the batch's folder unless absolute) exists afterwards. Errors are trapped (unless
-// DebugMode) and give false; the commands and the window are enabled again on every way out.
-bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& batch, const QString& output);
+// usable again but the render commands stay disabled until the batch has ended. True when the batch
+// exited 0 and output (taken from the batch's folder unless absolute) exists afterwards. The render
+// holds output's lock (held, or one taken here: a second render of it is refused with a message) and
+// so does the batch process, also when it outlives the editor. Nothing runs when the older output
+// cannot be deleted. Errors are trapped (unless DebugMode) and give false; the commands and the
+// window are enabled again on every way out.
+bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& batch, const QString& output,
+                     const RenderLock* held = nullptr);
 
 enum class Outcome { Done, Failed, Declined };
 
 // The whole song into OutFile, from the project at ProjectPath (the song in memory is rendered): with
 // NonBatchMode directly, else through the project's render batch (a render-batch project keeps an
 // output in its own folder relative to it). Declined when the user does not let the project's own
-// tools run; nothing has run then. Errors pass to the caller.
+// tools run, or when another render of the same output is running (after saying so); nothing has run
+// then. Cached renders cut short are made again. Errors pass to the caller.
 Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent);
 
 // Notes first..last into "temp.wav" in the work folder through "temp.bat" there (or directly), with

@@ -1,6 +1,17 @@
 // Rendering the whole song and a selection: batch or direct, the output's place, messages and errors.
 #include "../support/TestFiles.h"
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "ErrorTrap.h"
+#include "Process.h"
+#include "ProcessHandle.h"
+#include "RenderBatch.h"
+#include "RenderLock.h"
+#include "RuntimeError.h"
 #include "FakeRenderControls.h"
 #include "RenderRun.h"
 #include "RenderSongTest.h"
@@ -115,6 +126,168 @@ TEST_F(RenderSongRunTest, ASelectionThatMakesNoFileIsReported) {
     EXPECT_FALSE(RenderRun::RenderSelection(song, host, controls, consent, 1, 2));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith("予期せぬエラー(1): ")) << errors[0].toStdString();
+}
+
+// A cached render cut short (a killed or starved resampler) is made again, by the batch and the direct
+// renderer alike, instead of being joined as a silent or cut note.
+TEST_F(RenderSongRunTest, ACachedRenderCutShortIsMadeAgain) {
+    GlobalSettings::App().CacheEnable = true;
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    ASSERT_EQ(RenderSong(), RenderRun::Outcome::Done);
+    const QStringList cached = QDir(Project() + "/song.cache").entryList({"1_*.wav"});
+    ASSERT_EQ(cached.size(), 1);
+    const QString note = Project() + "/song.cache/" + cached[0];
+    QByteArray whole = "RIFF" + QByteArray::fromHex("2c000000") + "WAVEfmt " +
+                       QByteArray::fromHex("100000000100010044ac00008858010002001000") + "data" +
+                       QByteArray::fromHex("08000000") + QByteArray(8, '\x11');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } damaged[] = {{"empty", {}}, {"header only", whole.left(44)}, {"half the data", whole.left(48)}};
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        for (const auto& d : damaged) {
+            WriteBytes(note, d.bytes);
+            QFile::remove(Tools() + "/calls.log");
+            EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done) << d.name;
+            EXPECT_EQ(Log().count("resampler ["), 1) << d.name << " " << direct;
+            EXPECT_TRUE(Log().contains(cached[0])) << d.name;
+        }
+        // A whole render is taken as it is.
+        WriteBytes(note, whole);
+        QFile::remove(Tools() + "/calls.log");
+        EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done);
+        EXPECT_EQ(Log().count("resampler ["), 0) << direct;
+    }
+}
+
+// A tool that is missing, exits non-zero or dies fails the render, even though the rest of the song is
+// joined into an output file.
+TEST_F(RenderSongRunTest, AFailingToolFailsTheRender) {
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    const struct {
+        const char* name;
+        QByteArray script;  // empty: no program there
+    } resamplers[] = {{"missing", {}}, {"exits 1", "#!/bin/sh\nexit 1\n"}, {"killed", "#!/bin/sh\nkill -9 $$\n"}};
+    for (const auto& r : resamplers) {
+        const QString path = Tools() + "/bad resampler";
+        QFile::remove(path);
+        if (!r.script.isEmpty()) {
+            WriteBytes(path, r.script);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        song.Tool2 = GlobalSettings::App().Tool2Path = path;
+        for (const bool direct : {false, true}) {
+            GlobalSettings::App().NonBatchMode = direct;
+            if (direct && r.script.isEmpty()) {
+                EXPECT_THROW(RenderSong(), RuntimeError);
+                continue;
+            }
+            EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed) << r.name << " " << direct;
+            EXPECT_TRUE(QFile::exists(Project() + "/out.wav")) << r.name << " " << direct;
+        }
+    }
+}
+
+// A render that cannot delete the older output runs nothing and fails, leaving the older file as it was.
+TEST_F(RenderSongRunTest, AnOutputThatCannotBeDeletedFailsTheRender) {
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/folder.wav";
+    WriteBytes(song.OutFile + "/inside", "kept");
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed) << direct;
+        EXPECT_FALSE(QFile::exists(Tools() + "/calls.log")) << direct;
+    }
+    if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+    QDir().mkpath(Project() + "/locked");
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/locked/out.wav";
+    WriteBytes(song.OutFile, "older");
+    QFile::setPermissions(Project() + "/locked", QFile::ReadOwner | QFile::ExeOwner);
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed) << direct;
+        EXPECT_EQ(ReadBytes(song.OutFile), "older") << direct;
+        EXPECT_FALSE(QFile::exists(Tools() + "/calls.log")) << direct;
+    }
+    QFile::setPermissions(Project() + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// While another render of the same output runs (here: its lock held), a render is refused with a
+// message and runs nothing; a process that inherited the lock holds it after its starter let go.
+TEST_F(RenderSongRunTest, OneRenderPerOutputAtATime) {
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        const RenderLock other(Project() + "/./out.wav");
+        ASSERT_TRUE(other.Held());
+        host.messages.clear();
+        EXPECT_EQ(RenderSong(), RenderRun::Outcome::Declined) << direct;
+        ASSERT_EQ(host.messages.size(), 1) << direct;
+        EXPECT_TRUE(host.messages[0].contains("別のレンダリング"));
+        EXPECT_FALSE(QFile::exists(Tools() + "/calls.log"));
+    }
+    qint64 pid;
+    {
+        const RenderLock batch(Project() + "/out.wav");
+        pid = Process::Start({"sleep", "1"}, {.inherit = batch.Descriptor()});
+    }
+    EXPECT_FALSE(RenderLock(Project() + "/out.wav").Held());
+    ProcessHandle::Open(pid)->Wait(-1);
+    EXPECT_TRUE(RenderLock(Project() + "/out.wav").Held());
+}
+
+// With the file size limit reached (and SIGXFSZ ignored, so writes fail instead of killing), saving or
+// rendering a render-batch project fails with an error and leaves the project byte for byte, for an
+// overflow inside the write buffer and a larger one.
+TEST_F(RenderSongRunTest, AFullDiskLeavesTheProjectBatchWhole) {
+    song.ProjectPath = Project() + "/song.bat";
+    song.OutFile = "out.wav";
+    QString path = song.ProjectPath;
+    RenderBatch::WriteProjectBatch(song, host, path);
+    const QByteArray before = ReadBytes(path);
+    QList<TestNote> notes;
+    for (int i = 0; i < 200; ++i) notes << TestNote{"か", 36 + i % 12, 480, ""};
+    SetNotes(notes);
+    QString probe = Project() + "/probe.bat";
+    RenderBatch::WriteProjectBatch(song, host, probe);
+    const qint64 size = QFileInfo(probe).size();
+    song.ProjectPath = path;
+    for (const qint64 overflow : {qint64(10), size - 1000}) {
+        for (const bool render : {false, true}) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlim_t limit = size - overflow;
+                rlimit r{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &r);
+                int code = 3;
+                try {
+                    QString target = song.ProjectPath;
+                    if (render) {
+                        RenderSong();
+                    } else {
+                        RenderBatch::WriteProjectBatch(song, host, target);
+                    }
+                } catch (const RuntimeError&) {
+                    code = 0;
+                }
+                _exit(ReadBytes(song.ProjectPath) == before ? code : 4);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << overflow << " " << render << " status " << status;
+        }
+    }
+    // Without the limit the whole song is written.
+    RenderBatch::WriteProjectBatch(song, host, path);
+    EXPECT_NEAR(ReadBytes(path).size(), size, 100);
 }
 
 }  // namespace

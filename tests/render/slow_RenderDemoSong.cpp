@@ -2,7 +2,9 @@
 // demo voice bank: a valid WAV of the song's length whose notes start where the song puts them.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -120,6 +122,50 @@ TEST_F(RenderDemoSongTest, TheSongHasItsLengthAndItsNotesStartOnTime) {
                                   << " s";
     }
     EXPECT_GE(checked, 3);
+}
+
+// The demo bank's rest is digital silence, so a rest renders as silence and not as noise.
+TEST_F(RenderDemoSongTest, TheRestSampleIsDigitalSilence) {
+    QFile file(QStringLiteral(VOKO_BIN "/oto/R.wav"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), 44 + 44100);
+    EXPECT_EQ(bytes.mid(44).count('\0'), bytes.size() - 44);
+}
+
+// A cached note cut short (empty, a header only, half its data) is rendered again: its span in the song
+// is as loud as before.
+TEST_F(RenderDemoSongTest, ACachedNoteCutShortIsRenderedAgain) {
+    const auto loudness = [](const QString& path) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray b = file.readAll();
+        double sum = 0;
+        for (qsizetype i = 44; i + 1 < b.size(); i += 2) sum += std::abs(qFromLittleEndian<qint16>(b.constData() + i));
+        return sum;
+    };
+    // The batch keeps its cache beside the project, the direct renderer in the song's own cache folder.
+    for (const bool direct : {false, true}) {
+        const QString output = Render("song", direct);
+        const QString cache = dir.filePath(direct ? QStringLiteral("demo.cache") : QStringLiteral("song.cache"));
+        const QStringList notes = QDir(cache).entryList({QStringLiteral("3_*.wav")});
+        ASSERT_EQ(notes.size(), 1) << direct;
+        const QString note = cache + u'/' + notes[0];
+        QFile whole(note);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        whole.close();
+        const double before = loudness(output);
+        for (const qsizetype cut : {qsizetype(0), qsizetype(44), 44 + (bytes.size() - 44) / 2}) {
+            QFile damaged(note);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write(bytes.left(cut));
+            damaged.close();
+            Render("song", direct);
+            EXPECT_EQ(QFileInfo(note).size(), bytes.size()) << cut << " " << direct;
+            EXPECT_NEAR(loudness(output), before, before * 0.001) << cut << " " << direct;
+        }
+    }
 }
 
 }  // namespace

@@ -195,10 +195,11 @@ TEST_F(Form1RenderTest, AFailedRenderIsReportedAndTheCommandsComeBack) {
 }
 
 TEST_F(Form1RenderTest, AfterTheUserStopsWaitingTheWindowIsUsableAndTheResultComesAtTheEnd) {
-    // A resampler that goes on until the test has seen the window usable again.
+    // A resampler that goes on until the test has seen the window usable again, then renders the note.
     const QString go = dir.filePath("go");
-    form->Song.Tool2 =
-        TestFiles::Script(program + "/slow", "while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.01; done");
+    form->Song.Tool2 = TestFiles::Script(program + "/slow", "while [ ! -e '" + go.toUtf8() +
+                                                                "' ]; do sleep 0.01; done\nexec '" +
+                                                                (program + "/resampler").toUtf8() + "' \"$@\"");
     form->Song.ProjectPath = Project() + "/a.vos";
     prompts.AnswerFile(Project() + "/out.wav");
     bool usableWhileRunning = false;

@@ -2,12 +2,14 @@
 #pragma once
 
 // Named "splicer" or "resampler", it appends its name and arguments ([...] each) to calls.log beside
-// itself; as the real tools would, the resampler writes its output file and the joining tool appends
-// to the output's ".whd" and ".dat" parts, both reading "\" as a separator.
+// itself; as the real tools would, the resampler writes its output file (a whole WAV file of no
+// samples) and the joining tool appends to the output's ".whd" and ".dat" parts, both reading "\" as a
+// separator.
 inline constexpr const char* kFakeBatchTool = R"(#!/bin/sh
 { printf '%s' "${0##*/}"; for a in "$@"; do printf ' [%s]' "$a"; done; printf '\n'; } >> "${0%/*}/calls.log"
 case "${0##*/}" in
-resampler) out=$(printf '%s' "$2" | tr '\\' '/'); : > "$out" ;;
+resampler) out=$(printf '%s' "$2" | tr '\\' '/')
+  printf 'RIFF\044\0\0\0WAVEfmt \020\0\0\0\001\0\001\0D\254\0\0\210X\001\0\002\0\020\0data\0\0\0\0' > "$out" ;;
 splicer) out=$(printf '%s' "$1" | tr '\\' '/'); printf 'H' >> "$out.whd"; printf '%s\n' "$2" >> "$out.dat" ;;
 esac
 )";
