@@ -6,6 +6,7 @@
 #include "Fs.h"
 #include "MsgBoxStyle.h"
 #include "OtoSettings.h"
+#include "RuntimeError.h"
 #include "SmfImport.h"
 #include "SongModel.h"
 #include "SongScript.h"
@@ -30,14 +31,25 @@ Outcome Refuse(WindowHost& host) {
 // file's. target is left alone unless the read succeeds.
 Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& extension,
                      const TrackChooser& chooseTrack, SongState& target, float& tempo) {
-    const QStringList tracks = SmfImport::ListSmfTracks(path);
+    QStringList tracks;
+    try {
+        tracks = SmfImport::ListSmfTracks(path);
+    } catch (const RuntimeError& e) {
+        if (e.Number() != ErrBadFileFormat) throw;
+        return Refuse(host);
+    }
     if (tracks.isEmpty()) return Refuse(host);
     const qint16 track = extension == u".wsq" ? 2 : chooseTrack(tracks);
     if (track <= 0) return Outcome::Cancelled;
     SongState read = target;
     float readTempo = tempo;
-    if (SmfImport::ReadSmfSong(path, track, read.NoteCount, readTempo, read.Lengs, read.Words, read.Notes,
-                               read.Datas) < 0) {
+    try {
+        if (SmfImport::ReadSmfSong(path, track, read.NoteCount, readTempo, read.Lengs, read.Words,
+                                   read.Notes, read.Datas) < 0) {
+            return Refuse(host);
+        }
+    } catch (const RuntimeError& e) {
+        if (e.Number() != ErrBadFileFormat) throw;
         return Refuse(host);
     }
     target = std::move(read);

@@ -5,7 +5,6 @@
 
 #include "Codepage.h"
 #include "Conventions.h"
-#include "ErrorTrap.h"
 #include "RuntimeError.h"
 
 namespace SMF {
@@ -13,8 +12,6 @@ namespace SMF {
 QString TrackName;
 
 namespace {
-
-const QString kAppTitle = QStringLiteral("VOKO - 歌声合成ツール");
 
 // The quantity's 7-bit groups, most significant first; count (when given) grows by one per byte.
 qint32 ReadVarLenCounting(SmfInput& in, qint16* count) {
@@ -94,8 +91,19 @@ float FirstTempoBpm(const QStringList& tempos) {
     return TempoEntryBpm(tempos.first());
 }
 
-void RefuseRunningStatus() {
-    ErrorTrap::ShowError(QStringLiteral("Running status is not supported."), kAppTitle);
+quint8 ReadStatus(SmfInput& in, quint8& running) {
+    const quint8 next = in.PeekByte();
+    if (next < 0x80) {
+        if (running == 0) throw RuntimeError(ErrBadFileFormat, QStringLiteral("ファイル形式が正しくありません。"));
+        return running;
+    }
+    in.ReadByte();
+    if (next < 0xF0) {
+        running = next;
+    } else if (next <= 0xF7 || next == 0xFF) {
+        running = 0;
+    }
+    return next;
 }
 
 qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
@@ -106,14 +114,11 @@ qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
     in.EnterChunk(ReadLongBE(in));
     TrackName.clear();
     qint32 tick = 0;
+    quint8 running = 0;
     while (!in.AtEnd()) {
         const qint32 delta = ReadVarLen(in);
         if (in.AtEnd()) break;  // a delta time cut off with the chunk
-        const quint8 status = in.ReadByte();
-        if (status < 0x80) {
-            RefuseRunningStatus();
-            break;
-        }
+        const quint8 status = ReadStatus(in, running);
         tick = Conventions::AddLng(tick, delta);
         if (status != 0xFF) {
             SkipEventData(in, status);

@@ -99,6 +99,11 @@ inline QJsonObject MidoDump(const QString& path) {
     return QJsonDocument::fromJson(RunScript(QStringLiteral("mido_dump.py"), {path})).object();
 }
 
+// Writes a file with mido from its JSON description (see mido_write.py).
+inline void MidoWrite(const QByteArray& json, const QString& path) {
+    RunScript(QStringLiteral("mido_write.py"), {QString::fromUtf8(json), path});
+}
+
 // Writes a file with MIDIUtil from its JSON description (see midiutil_write.py).
 inline void MidiUtilWrite(const QByteArray& json, const QString& path) {
     RunScript(QStringLiteral("midiutil_write.py"), {QString::fromUtf8(json), path});
