@@ -106,7 +106,16 @@ quint8 ReadStatus(SmfInput& in, quint8& running) {
     return next;
 }
 
-qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
+bool ReadHeader(SmfInput& in, qint16& tracks, qint16& division) {
+    if (in.ReadBytes(4) != "MThd") return false;
+    ReadLongBE(in);
+    if (ReadIntBE(in) >= 2) return false;
+    tracks = ReadIntBE(in);
+    division = ReadIntBE(in);
+    return true;
+}
+
+qint32 ReadTrackChunkBytes(SmfInput& in, QStringList& tempos, QList<QByteArray>& texts) {
     if (in.ReadBytes(4) != "MTrk") {
         in.Close();
         return -1;
@@ -130,13 +139,20 @@ qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
         if (type == 0x51) {
             tempos.append(TempoEntry(tick, data));
         } else if (type == 1) {
-            texts.append(Codepage::FromAnsi(data));
+            texts.append(data);
         } else if (type == 3) {
             TrackName = Codepage::FromAnsi(data);
         }
     }
     in.LeaveChunk();
     return 0;
+}
+
+qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
+    QList<QByteArray> bytes;
+    const qint32 result = ReadTrackChunkBytes(in, tempos, bytes);
+    for (const QByteArray& text : bytes) texts.append(Codepage::FromAnsi(text));
+    return result;
 }
 
 void AppendLongBE(TrackBuffer& buffer, qint32 value) {

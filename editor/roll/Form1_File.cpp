@@ -26,6 +26,7 @@
 #include "RenderCache.h"
 #include "SmfExport.h"
 #include "SongScript.h"
+#include "VSQ.h"
 #include "VoiceBanks.h"
 #include "WsqProject.h"
 #include "frmSelectTrack.h"
@@ -255,7 +256,7 @@ void Form1::ExportSmfTM(const QString& path) { SmfExport::ExportSmfTM(Song, path
 void Form1::ExportSmfAQ(const QString& path) { SmfExport::ExportSmfAQ(Song, path); }
 
 void Form1::ExportVsq(const QString& path) {
-    PendingServices::WriteVsqFile(Song.Tempo, Song.Lengs, Song.Words, Song.Notes, Song.Datas, path);
+    VSQ::WriteVsqFile(Song.Tempo, Song.Lengs, Song.Words, Song.Notes, Song.Datas, path);
 }
 
 // ---- Recent files ----

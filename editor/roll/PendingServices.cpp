@@ -18,11 +18,6 @@ void CloseMidiIn() {}
 void CloseMidiOut() {}
 
 
-void WriteVsqFile(float, const QList<qint32>&, const QStringList&, const QList<qint32>&, const QStringList&,
-                  const QString&) {
-    NotAvailable(u"VSQ形式のエクスポート");
-}
-
 qint16 OmakaseShowDialog(float, qint32, qint32, QList<qint32>&, QList<qint32>&, QStringList&, QStringList&,
                          QWidget*) {
     NotAvailable(u"おま☆かせ");

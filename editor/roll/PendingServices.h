@@ -16,10 +16,6 @@ void CloseMidiOut();
 // The rest raise a RuntimeError that says the command is not available yet, so the command stops
 // before anything half-done becomes the project or is reported as saved.
 
-// The VSQ export.
-void WriteVsqFile(float tempo, const QList<qint32>& Lengs, const QStringList& Words,
-                  const QList<qint32>& Notes, const QStringList& Datas, const QString& path);
-
 // The note tool dialogs: true when the tool ran on the arrays.
 // 0 cancelled, 1 ran over the whole song, 2 over the selection.
 qint16 OmakaseShowDialog(float tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,

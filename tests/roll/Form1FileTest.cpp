@@ -613,7 +613,7 @@ TEST_F(Form1FileTest, ExportIsChosenByTheNamesEndingAndLeavesTheProjectAsItIs) {
         {"s.smf", true, {}, {}},
         {"s.STM", true, {U(u"歌うTmidity形式のsmfファイルを生成します")}, {true}},
         {"s.Aqu", true, {U(u"AquesTone形式のsmfファイルを生成します")}, {false}},
-        {"s.vsq", false, {U(u"VSQ形式のエクスポートはまだ使えません。")}, {false}},
+        {"s.vsq", true, {}, {}},
     };
     for (const auto& c : cases) {
         Form1& f = Load();
@@ -632,6 +632,18 @@ TEST_F(Form1FileTest, ExportIsChosenByTheNamesEndingAndLeavesTheProjectAsItIs) {
         EXPECT_EQ(f.Song.ProjectPath, Path("p.vos"));
         EXPECT_TRUE(f.Song.Modified);
     }
+
+    // The VSQ file imports back: a rest for the measure ahead, the notes, the closing rest.
+    Form1& f = Load();
+    prompts.AnswerFile(Path("out/s.vsq"));
+    f.mnImport_Click();
+    EXPECT_TRUE(prompts.Texts().mid(1).isEmpty());
+    EXPECT_EQ(f.Song.NoteCount, 4);
+    EXPECT_EQ(f.Song.Words, (QStringList{"R", U(u"あ"), U(u"い"), "R"}));
+    EXPECT_EQ(f.Song.Notes.mid(0, 4), (QList<qint32>{36, 60, 62, 36}));
+    EXPECT_EQ(f.Song.Lengs.mid(0, 4), (QList<qint32>{7680, 480, 960, 480}));
+    EXPECT_EQ(f.txtTempo->text(), "140.00");
+    EXPECT_EQ(f.Song.ProjectName, "s");
 }
 
 // ---- Recent files ----
