@@ -34,6 +34,8 @@ QString RuntimeError::StandardText(int number) {
             return QStringLiteral("Path/File access error");
         case ErrPathNotFound:
             return QStringLiteral("Path not found");
+        case ErrBadFileFormat:
+            return QStringLiteral("Invalid file format");
         case ErrInvalidProperty:
             return QStringLiteral("Invalid property value");
         default:

@@ -18,6 +18,7 @@ inline constexpr int ErrDeviceIo = 57;
 inline constexpr int ErrPastEndOfFile = 62;
 inline constexpr int ErrPathAccess = 75;
 inline constexpr int ErrPathNotFound = 76;
+inline constexpr int ErrBadFileFormat = 321;
 inline constexpr int ErrInvalidProperty = 380;
 
 class RuntimeError : public std::exception {

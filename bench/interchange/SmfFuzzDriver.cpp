@@ -1,5 +1,5 @@
 // Stand-in for libFuzzer where it is missing: feeds the fuzz target random bytes and mutations of
-// seed files for a number of seconds. Usage: smf_fuzz SECONDS [SEED_FILE...]
+// seed files for a number of seconds. Usage: smf_fuzz|vsq_fuzz SECONDS [SEED_FILE...]
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size()));
         ++runs;
     }
-    std::printf("smf_fuzz: %ld inputs in %.0f s without a fault\n", runs, seconds);
+    std::printf("%s: %ld inputs in %.0f s without a fault\n", qPrintable(QCoreApplication::applicationName()),
+                runs, seconds);
     return 0;
 }

@@ -3,11 +3,13 @@
 #include <QStringList>
 
 #include "Form1.h"
+#include "QtCatalogue.h"
 #include "ScreenGrab.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("voko"));
+    QtCatalogue::InstallJapanese(&app);
     // The command line's whole text is the arguments joined by single spaces.
     const QString commandLine = QApplication::arguments().mid(1).join(u' ');
     Form1 form(commandLine);

@@ -62,9 +62,10 @@ void RequireIndex(int index, qsizetype lowest, qsizetype highest) {
 
 QString CleanField(const QString& text) {
     QString out = text;
-    out.remove(u'\r');
-    out.remove(u'\n');
-    out.remove(u'\t');
+    // A blank, not nothing: "65<TAB>180" must not become one number.
+    for (QChar& c : out) {
+        if (c == u'\r' || c == u'\n' || c == u'\t') c = u' ';
+    }
     return out;
 }
 

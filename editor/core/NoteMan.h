@@ -11,7 +11,7 @@ namespace NoteMan {
 inline const QString kItemSeparator = QStringLiteral("\\n");
 inline constexpr int kRecordFields = 6;
 
-// Removes CR, LF and TAB: they would split a record, a song script line or a history line.
+// CR, LF and TAB become blanks: they would split a record, a song script line or a history line.
 QString CleanField(const QString& text);
 
 // Splits a record at TAB into exactly six fields (missing ones empty, further ones dropped).

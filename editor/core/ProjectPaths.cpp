@@ -82,6 +82,8 @@ PathContext CurrentContext() {
 }
 
 QString ExpandVoiceDir(const QString& stored, const PathContext& c) {
+    // No voice folder stays none; it is not the program folder.
+    if (stored.isEmpty()) return {};
     if (stored.startsWith(u'*')) {
         const QString name = stored.mid(1);
         for (const QString& entry : c.voiceList) {

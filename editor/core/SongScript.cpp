@@ -125,6 +125,13 @@ void ReadSettingLine(const QString& line, QString& ProjectName, QString& VoiceDi
 
 }  // namespace
 
+bool IsSongScriptFile(const QString& path) {
+    const QStringList lines = TextFile::ReadAnsiLines(path);
+    const bool empty = lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty());
+    return empty || std::any_of(lines.begin(), lines.end(),
+                                [](const QString& line) { return line.startsWith(u"[#"); });
+}
+
 bool IsDecimalNumber(const QString& value, double& number) {
     return !Conventions::Trim(value).startsWith(u'&') && Conventions::TryStrict(value, number);
 }

@@ -30,6 +30,11 @@ qint32 ReadSongScript(const QString& path, QString& ProjectName, QString& VoiceD
                       bool& mode2, qint32& startIndex, QList<qint32>& Lengs, QStringList& Words,
                       QList<qint32>& Notes, QStringList& Datas);
 
+// False for a file that is not empty yet holds no section head at all (a MIDI file, a binary file
+// given the song script's extension): reading it would give an empty song that the next save would
+// write over it. A missing file raises RuntimeError.
+bool IsSongScriptFile(const QString& path);
+
 // A value that as a whole reads as one decimal number (spaces around it allowed).
 bool IsDecimalNumber(const QString& value, double& number);
 

@@ -14,7 +14,7 @@ int Px(int twips) { return twips / kTwipsPerPixel; }
 }  // namespace
 
 frmSelectTrack::frmSelectTrack(const QStringList& Trks, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       List1(new QListWidget(this)),
       OKButton(new QPushButton(QStringLiteral("OK"), this)),

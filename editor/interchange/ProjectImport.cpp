@@ -6,9 +6,11 @@
 #include "Fs.h"
 #include "MsgBoxStyle.h"
 #include "OtoSettings.h"
+#include "RuntimeError.h"
 #include "SmfImport.h"
 #include "SongModel.h"
 #include "SongScript.h"
+#include "VSQ.h"
 #include "WindowHost.h"
 
 namespace ProjectImport {
@@ -30,14 +32,25 @@ Outcome Refuse(WindowHost& host) {
 // file's. target is left alone unless the read succeeds.
 Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& extension,
                      const TrackChooser& chooseTrack, SongState& target, float& tempo) {
-    const QStringList tracks = SmfImport::ListSmfTracks(path);
+    QStringList tracks;
+    try {
+        tracks = SmfImport::ListSmfTracks(path);
+    } catch (const RuntimeError& e) {
+        if (e.Number() != ErrBadFileFormat) throw;
+        return Refuse(host);
+    }
     if (tracks.isEmpty()) return Refuse(host);
     const qint16 track = extension == u".wsq" ? 2 : chooseTrack(tracks);
     if (track <= 0) return Outcome::Cancelled;
     SongState read = target;
     float readTempo = tempo;
-    if (SmfImport::ReadSmfSong(path, track, read.NoteCount, readTempo, read.Lengs, read.Words, read.Notes,
-                               read.Datas) < 0) {
+    try {
+        if (SmfImport::ReadSmfSong(path, track, read.NoteCount, readTempo, read.Lengs, read.Words,
+                                   read.Notes, read.Datas) < 0) {
+            return Refuse(host);
+        }
+    } catch (const RuntimeError& e) {
+        if (e.Number() != ErrBadFileFormat) throw;
         return Refuse(host);
     }
     target = std::move(read);
@@ -45,7 +58,28 @@ Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& exten
     return Outcome::Read;
 }
 
-Outcome ReadVsqTrack(WindowHost& host) { return Refuse(host); }
+// Reads a VSQ file's voice track into target from element 0 (one or two tracks: track 2, more: the
+// chosen one); tempo becomes the file's. target is left alone unless the read succeeds.
+Outcome ReadVsqTrack(WindowHost& host, const QString& path, const TrackChooser& chooseTrack, SongState& target,
+                     float& tempo) {
+    try {
+        const QStringList tracks = SmfImport::ListSmfTracks(path);
+        if (tracks.isEmpty()) return Refuse(host);
+        qint16 track = tracks.size() <= 2 ? 2 : chooseTrack(tracks);
+        if (track <= 0) return Outcome::Cancelled;
+        SongState read{{0}, {0}, {}, {QString()}, 0};
+        float readTempo = tempo;
+        const qint32 n = VSQ::ReadVsqSong(path, readTempo, read.Lengs, read.Words, read.Notes, read.Datas, track);
+        if (n < 0) return Refuse(host);
+        read.NoteCount = n;
+        target = std::move(read);
+        tempo = readTempo;
+        return Outcome::Read;
+    } catch (const RuntimeError& e) {
+        if (e.Number() != ErrBadFileFormat) throw;
+        return Refuse(host);
+    }
+}
 
 void ShowSongTempo(SongModel& song, WindowHost& host, float tempo) {
     host.SetTempoText(Conventions::Format(tempo, QStringLiteral("0.00")));
@@ -85,7 +119,7 @@ void ImportSequence(SongModel& song, WindowHost& host, const QString& path, cons
     if (extension == u".smf" || extension == u".mid") {
         outcome = ReadSmfTrack(host, path, extension, chooseTrack, imported, tempo);
     } else if (extension == u".vsq") {
-        outcome = ReadVsqTrack(host);
+        outcome = ReadVsqTrack(host, path, chooseTrack, imported, tempo);
     }
     if (outcome != Outcome::Read) return;
 
@@ -149,10 +183,11 @@ void LoadSmfTrack(SongModel& song, WindowHost& host, const QString& path, const 
 }
 
 void LoadVsqTrack(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack) {
-    Q_UNUSED(song);
-    Q_UNUSED(path);
-    Q_UNUSED(chooseTrack);
-    ReadVsqTrack(host);
+    SongState state = song.Snapshot();
+    float tempo = song.Tempo;
+    if (ReadVsqTrack(host, path, chooseTrack, state, tempo) != Outcome::Read) return;
+    song.Restore(state);
+    ShowSongTempo(song, host, tempo);
 }
 
 }  // namespace ProjectImport

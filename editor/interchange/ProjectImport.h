@@ -35,8 +35,9 @@ void AppendSongScript(SongModel& song, const QString& path);
 void LoadSmfTrack(SongModel& song, WindowHost& host, const QString& path, const QString& extension,
                   const TrackChooser& chooseTrack);
 
-// One track of a VSQ file as the song. There is no VSQ reader yet: it reports the file as one that
-// cannot be read and leaves the song as it is.
+// One voice track of a VSQ file as the song (one or two tracks: track 2 without asking), at the file's
+// tempo. A file that cannot be read shows "ファイル形式が正しくありません。"; it and a cancelled choice
+// leave the song as it was.
 void LoadVsqTrack(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack);
 
 }  // namespace ProjectImport

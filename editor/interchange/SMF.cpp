@@ -5,7 +5,6 @@
 
 #include "Codepage.h"
 #include "Conventions.h"
-#include "ErrorTrap.h"
 #include "RuntimeError.h"
 
 namespace SMF {
@@ -13,8 +12,6 @@ namespace SMF {
 QString TrackName;
 
 namespace {
-
-const QString kAppTitle = QStringLiteral("VOKO - 歌声合成ツール");
 
 // The quantity's 7-bit groups, most significant first; count (when given) grows by one per byte.
 qint32 ReadVarLenCounting(SmfInput& in, qint16* count) {
@@ -94,11 +91,31 @@ float FirstTempoBpm(const QStringList& tempos) {
     return TempoEntryBpm(tempos.first());
 }
 
-void RefuseRunningStatus() {
-    ErrorTrap::ShowError(QStringLiteral("Running status is not supported."), kAppTitle);
+quint8 ReadStatus(SmfInput& in, quint8& running) {
+    const quint8 next = in.PeekByte();
+    if (next < 0x80) {
+        if (running == 0) throw RuntimeError(ErrBadFileFormat, QStringLiteral("ファイル形式が正しくありません。"));
+        return running;
+    }
+    in.ReadByte();
+    if (next < 0xF0) {
+        running = next;
+    } else if (next <= 0xF7 || next == 0xFF) {
+        running = 0;
+    }
+    return next;
 }
 
-qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
+bool ReadHeader(SmfInput& in, qint16& tracks, qint16& division) {
+    if (in.ReadBytes(4) != "MThd") return false;
+    ReadLongBE(in);
+    if (ReadIntBE(in) >= 2) return false;
+    tracks = ReadIntBE(in);
+    division = ReadIntBE(in);
+    return true;
+}
+
+qint32 ReadTrackChunkBytes(SmfInput& in, QStringList& tempos, QList<QByteArray>& texts) {
     if (in.ReadBytes(4) != "MTrk") {
         in.Close();
         return -1;
@@ -106,14 +123,11 @@ qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
     in.EnterChunk(ReadLongBE(in));
     TrackName.clear();
     qint32 tick = 0;
+    quint8 running = 0;
     while (!in.AtEnd()) {
         const qint32 delta = ReadVarLen(in);
         if (in.AtEnd()) break;  // a delta time cut off with the chunk
-        const quint8 status = in.ReadByte();
-        if (status < 0x80) {
-            RefuseRunningStatus();
-            break;
-        }
+        const quint8 status = ReadStatus(in, running);
         tick = Conventions::AddLng(tick, delta);
         if (status != 0xFF) {
             SkipEventData(in, status);
@@ -125,13 +139,20 @@ qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
         if (type == 0x51) {
             tempos.append(TempoEntry(tick, data));
         } else if (type == 1) {
-            texts.append(Codepage::FromAnsi(data));
+            texts.append(data);
         } else if (type == 3) {
             TrackName = Codepage::FromAnsi(data);
         }
     }
     in.LeaveChunk();
     return 0;
+}
+
+qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts) {
+    QList<QByteArray> bytes;
+    const qint32 result = ReadTrackChunkBytes(in, tempos, bytes);
+    for (const QByteArray& text : bytes) texts.append(Codepage::FromAnsi(text));
+    return result;
 }
 
 void AppendLongBE(TrackBuffer& buffer, qint32 value) {

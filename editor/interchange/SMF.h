@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +23,16 @@ qint16 ReadIntBE(SmfInput& in);
 qint32 ReadVarLen(SmfInput& in);
 qint32 ReadVarLenCount(SmfInput& in, qint16& count);
 
+// The header chunk: false when the file does not begin with "MThd" or its format is 2 or more.
+bool ReadHeader(SmfInput& in, qint16& tracks, qint16& division);
+
 // Walks one track chunk: tempo events become "tick value" entries of tempos, text events entries of
-// texts (both appended), the track-name event sets TrackName. 0 when read (also when cut short by
-// running status, which shows a message), -1 and the input closed when no "MTrk" header is there.
+// texts (both appended), the track-name event sets TrackName. 0 when read, -1 and the input closed
+// when no "MTrk" header is there.
 qint32 ReadTrackChunk(SmfInput& in, QStringList& tempos, QStringList& texts);
+// As ReadTrackChunk, with each text event's bytes as the file holds them, so texts cut into several
+// events can be joined before they are decoded.
+qint32 ReadTrackChunkBytes(SmfInput& in, QStringList& tempos, QList<QByteArray>& texts);
 
 // One meta event after its FF status: its type and its data (only the bytes present).
 QByteArray ReadMetaEvent(SmfInput& in, quint8& type);
@@ -38,8 +45,11 @@ double TempoEntryTick(const QString& entry);
 float TempoEntryBpm(const QString& entry);
 // The BPM of the first entry; RuntimeError 9 when the list is empty.
 float FirstTempoBpm(const QStringList& tempos);
-// Shows the refusal of running status.
-void RefuseRunningStatus();
+// The status of the event after a delta time. A data byte there repeats the last channel status
+// (running status) and is left to be read as the event's first data byte; a channel status is kept
+// for that, a system-exclusive or meta status ends it. A data byte with no status to repeat raises
+// RuntimeError ErrBadFileFormat with the format message.
+quint8 ReadStatus(SmfInput& in, quint8& running);
 
 // Writers: each appends exactly its bytes to the buffer.
 void AppendLongBE(TrackBuffer& buffer, qint32 value);  // negative: 0

@@ -60,6 +60,18 @@ quint8 DataByte(double value) {
     return quint8(value);
 }
 
+// The MIDI note of element i; one outside 0..127 names the note, so the user can find and mend it.
+quint8 NoteKey(qint32 note, qsizetype i, const QString& lyric) {
+    const qint64 key = qint64(note) + 24;
+    if (key < 0 || key > 127) {
+        throw RuntimeError(ErrOverflow, QStringLiteral("ノート %1「%2」の音程はMIDIの範囲(0～127)外です: %3")
+                                            .arg(i)
+                                            .arg(lyric)
+                                            .arg(key));
+    }
+    return quint8(key);
+}
+
 // The number that starts right after the first "tempo=" of a record, or nothing without one.
 bool RecordTempo(const QString& record, double& value) {
     const qsizetype at = record.indexOf(QStringLiteral("tempo="));
@@ -231,7 +243,7 @@ TrackBuffer VoiceTrack(float tempo, const QList<qint32>& Lengs, const QStringLis
             AppendByte(track, 0x0A);
             AppendByte(track, DataByte(AquesToneValue(Words[i])));
         }
-        const quint8 key = DataByte(double(At(Notes, i)) + 24);
+        const quint8 key = NoteKey(At(Notes, i), i, Words[i]);
         const double velocity = Conventions::RoundHalfEven(Conventions::Val(fields[1]));
         AppendByte(track, 0);
         AppendByte(track, 0x90);

@@ -15,15 +15,7 @@ struct SmfHeader {
     qint16 division = 0;
 };
 
-// False when the file does not begin with "MThd" or its format is 2 or more.
-bool ReadHeader(SmfInput& in, SmfHeader& header) {
-    if (in.ReadBytes(4) != "MThd") return false;
-    SMF::ReadLongBE(in);
-    if (SMF::ReadIntBE(in) >= 2) return false;
-    header.tracks = SMF::ReadIntBE(in);
-    header.division = SMF::ReadIntBE(in);
-    return true;
-}
+bool ReadHeader(SmfInput& in, SmfHeader& header) { return SMF::ReadHeader(in, header.tracks, header.division); }
 
 qint32 ReadChosenTrack(SmfInput& in, const SmfHeader& header, qint16 track, qint32& count, float& tempo,
                        QList<qint32>& Lengs, QStringList& Words, QList<qint32>& Notes, QStringList& Datas) {

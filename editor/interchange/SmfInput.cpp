@@ -21,6 +21,8 @@ quint8 SmfInput::ReadByte() {
     return static_cast<quint8>(bytes_[pos_++]);
 }
 
+quint8 SmfInput::PeekByte() const { return pos_ < limit_ ? static_cast<quint8>(bytes_[pos_]) : 0; }
+
 QByteArray SmfInput::ReadBytes(qint64 count) {
     const qint64 n = std::clamp<qint64>(count, 0, std::max<qint64>(limit_ - pos_, 0));
     QByteArray out = bytes_.mid(pos_, n);

@@ -23,6 +23,8 @@ public:
     qint64 Position() const { return pos_; }
 
     quint8 ReadByte();
+    // The next byte without moving past it (0 at the end).
+    quint8 PeekByte() const;
     QByteArray ReadBytes(qint64 count);
     void Skip(qint64 count);
 

@@ -144,6 +144,7 @@ private:
     QString bendList_;
     std::optional<BendListKey> bendListKey_;
     qint32 pointBudget_ = kMaxTrackPitchPoints;
+    quint8 runningStatus_ = 0;
 };
 
 void NoteTrackReader::Append(qint32 note, const QString& word, qint32 length, const QString& data) {
@@ -154,7 +155,9 @@ void NoteTrackReader::Append(qint32 note, const QString& word, qint32 length, co
     Datas_.resize(size);
     Notes_[n_] = note;
     Words_[n_] = word;
-    Lengs_[n_] = length;
+    // The song script reader's least length: an element of length 0 would come back changed from
+    // the first save, and in the piano roll it could be neither seen nor chosen.
+    Lengs_[n_] = length < 1 ? 60 : length;
     Datas_[n_] = data;
     n_ = qint32(size);
 }
@@ -330,11 +333,7 @@ qint32 NoteTrackReader::Read() {
         gap_ = Conventions::AddLng(gap_, delta);
         WalkTempos();
         if (in_.AtEnd()) break;  // a delta time cut off with the chunk
-        const quint8 status = in_.ReadByte();
-        if (status < 0x80) {
-            SMF::RefuseRunningStatus();
-            break;
-        }
+        const quint8 status = SMF::ReadStatus(in_, runningStatus_);
         if (status == 0xFF) {
             if (!ReadMeta()) break;
         } else if (status >= 0x80 && status <= 0x9F) {

@@ -19,7 +19,8 @@ inline constexpr qint32 kMaxTrackPitchPoints = 1 << 24;
 // append cuts the arrays to end at the new element); n ends as the new count, which is returned.
 // tempos' first entry gives the starting tempo, further entries are tempo changes; the track's own
 // tempo events are appended to it. -1 (input closed, nothing appended) without an "MTrk" header.
-// Running status shows a message and ends the track; what was read stays.
+// Events in running status are read as the status they repeat; a data byte with no status to repeat
+// raises RuntimeError ErrBadFileFormat.
 qint32 ReadNoteTrack(SmfInput& in, qint16 division, qint32& n, QStringList& tempos, QList<qint32>& Lengs,
                      QStringList& Words, QList<qint32>& Notes, QStringList& Datas);
 

@@ -3,6 +3,7 @@
 
 #include "Conventions.h"
 #include "OtoSettings.h"
+#include "RuntimeError.h"
 #include "SmfImport.h"
 #include "SongModel.h"
 #include "WindowHost.h"
@@ -44,6 +45,10 @@ void OpenWsqProject(SongModel& song, WindowHost& host, const QString& path,
     qint32 n = 0;
     try {
         n = SmfImport::ReadWsqFile(fileTempo, lines, song.Lengs, song.Words, song.Notes, song.Datas, path);
+    } catch (const RuntimeError& e) {
+        song.ClearSong();
+        if (e.Number() != ErrBadFileFormat) throw;
+        n = -1;
     } catch (...) {
         song.ClearSong();
         throw;

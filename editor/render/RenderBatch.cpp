@@ -137,7 +137,8 @@ RenderNames NamesOf(const SongModel& song, const QString& batchPath, QString& ou
     const qsizetype dot = names.base.lastIndexOf(u'.');
     if (dot >= 0) names.base.truncate(dot);
     if (outFile.isEmpty()) outFile = names.base + QStringLiteral(".wav");
-    if (names.cacheFolder.isEmpty()) names.cacheFolder = names.base + QStringLiteral(".cache");
+    // Beside the batch, which runs in its own folder, named by the one rule of every cache folder.
+    if (names.cacheFolder.isEmpty()) names.cacheFolder = ProjectPaths::CacheFolderFor(Fs::FileName(batchPath));
     return names;
 }
 

@@ -130,7 +130,9 @@ public:
     void NormalizePBW(qint32& leng, QString& data, float& Tempo) { ::NormalizePBW(leng, data, Tempo); }
 
     // Project files (Form1_File.cpp).
-    void OpenProject(const QString& path);
+    // False when the file is not a project of any kind: the format message was shown and the project
+    // is a new, untitled one.
+    bool OpenProject(const QString& path);
     void OpenSongScript(const QString& path);
     bool SaveProject();
     bool SaveProjectAs();

@@ -26,6 +26,7 @@
 #include "RenderCache.h"
 #include "SmfExport.h"
 #include "SongScript.h"
+#include "VSQ.h"
 #include "VoiceBanks.h"
 #include "WsqProject.h"
 #include "frmSelectTrack.h"
@@ -38,6 +39,7 @@ const QString kSaveQuestion = Text(u"プロジェクトは変更されていま�
 const QString kNewProject = Text(u"新規プロジェクト");
 const QString kMissingRecentFile = Text(u"ファイルは移動されたか削除されています");
 const QString kUnexpectedError = Text(u"予期せぬエラー");
+const QString kBadFormat = Text(u"ファイル形式が正しくありません。");
 
 // True in the 16-bit sense the piano roll reads.
 constexpr qint16 kTrue = -1;
@@ -111,9 +113,18 @@ bool Form1::SaveQuestion() {
 
 // ---- Opening ----
 
-void Form1::OpenProject(const QString& given) {
+bool Form1::OpenProject(const QString& given) {
     const QString path = ProjectPaths::WithoutEnclosingQuotes(given);
     ResetProject();
+    const bool batchOrOld = ProjectPaths::HasExtension(path, QStringLiteral(".wsq")) ||
+                            ProjectPaths::HasExtension(path, QStringLiteral(".bat"));
+    // A file of another kind (a MIDI file, a binary named ".vos") must not become the file the next
+    // save overwrites with a song script.
+    if (!batchOrOld && !NoteMan::IsSongScriptFile(path)) {
+        RedrawAll();
+        MsgBox(kBadFormat, MsgBoxStyle::OkOnly, {});
+        return false;
+    }
     Song.ProjectPath = path;
     const QString folder = ProjectPaths::FolderPart(path);
     Song.ProjectName = ProjectPaths::WithoutExtension(path).mid(folder.size());
@@ -137,6 +148,7 @@ void Form1::OpenProject(const QString& given) {
     Song.SetModified(false);
     DrawRollBackground();
     DrawNotes();
+    return true;
 }
 
 void Form1::OpenSongScript(const QString& path) {
@@ -206,6 +218,13 @@ bool Form1::SaveProjectAs() {
     if (ProjectPaths::HasExtension(path, QStringLiteral(".bat")) ||
         ProjectPaths::HasExtension(path, QStringLiteral(".wsq"))) {
         path += QStringLiteral(".vos");
+        // The dialog asked about the name it was given, not about this one.
+        if (Fs::Exists(path) &&
+            MsgBox(Fs::FileName(path) + Text(u" は既に存在します。\n上書きしますか？"),
+                   MsgBoxStyle::YesNo | MsgBoxStyle::Exclamation | MsgBoxStyle::DefaultButton2,
+                   Text(u"名前を付けて保存")) != MsgBoxAnswer::Yes) {
+            return false;
+        }
     }
     return TrapErrors([&] {
         SaveSongScript(path);
@@ -237,7 +256,7 @@ void Form1::ExportSmfTM(const QString& path) { SmfExport::ExportSmfTM(Song, path
 void Form1::ExportSmfAQ(const QString& path) { SmfExport::ExportSmfAQ(Song, path); }
 
 void Form1::ExportVsq(const QString& path) {
-    PendingServices::WriteVsqFile(Song.Tempo, Song.Lengs, Song.Words, Song.Notes, Song.Datas, path);
+    VSQ::WriteVsqFile(Song.Tempo, Song.Lengs, Song.Words, Song.Notes, Song.Datas, path);
 }
 
 // ---- Recent files ----
@@ -267,8 +286,7 @@ void Form1::mnHistory_Click(int Index) {
         if (!SaveQuestion()) return;
         const QString path = mnHistory[size_t(Index)]->data().toString();
         if (!path.isEmpty() && Fs::IsFile(path)) {
-            OpenProject(path);
-            GlobalSettings::AddHistory(Song.ProjectPath);
+            if (OpenProject(path)) GlobalSettings::AddHistory(Song.ProjectPath);
         } else {
             GlobalSettings::RemoveHistory(path);
             MsgBox(kMissingRecentFile, MsgBoxStyle::Exclamation, {});
@@ -332,9 +350,9 @@ void Form1::mnOpen_Click() {
             Request(FileDialogRequest::Kind::Open, u"ファイルを開く",
                     kProjectFilter + Text(u"すべてのファイル(*.*)|*.*"), 2, kOpenFlags));
         if (!chosen) return;
-        OpenProject(*chosen);
+        const bool opened = OpenProject(*chosen);
         UpdateTitle();
-        GlobalSettings::AddHistory(Song.ProjectPath);
+        if (opened) GlobalSettings::AddHistory(Song.ProjectPath);
         RefreshHistoryMenu();
         LyricBoxGuard = kTrue;
     });
@@ -427,8 +445,7 @@ void Form1::Form_OLEDragDrop(const QMimeData* Data) {
     // and does not become a recent file.
     bool opened = false;
     try {
-        OpenProject(path);
-        opened = true;
+        opened = OpenProject(path);
     } catch (...) {
         ErrorTrap::ShowError(ErrorTrap::CurrentDescription(), kUnexpectedError);
     }

@@ -17,12 +17,6 @@ void CloseMidiIn() {}
 
 void CloseMidiOut() {}
 
-
-void WriteVsqFile(float, const QList<qint32>&, const QStringList&, const QList<qint32>&, const QStringList&,
-                  const QString&) {
-    NotAvailable(u"VSQ形式のエクスポート");
-}
-
 void NoteEnvelopeCommand(const QString& what) {
     throw RuntimeError(ErrInvalidCall, what + QString::fromUtf16(u"はまだ使えません。"));
 }

@@ -16,10 +16,6 @@ void CloseMidiOut();
 // The rest raise a RuntimeError that says the command is not available yet, so the command stops
 // before anything half-done becomes the project or is reported as saved.
 
-// The VSQ export.
-void WriteVsqFile(float tempo, const QList<qint32>& Lengs, const QStringList& Words,
-                  const QList<qint32>& Notes, const QStringList& Datas, const QString& path);
-
 // The cross-fade, envelope and parameter-correction commands, named as their menu item reads.
 void NoteEnvelopeCommand(const QString& what);
 

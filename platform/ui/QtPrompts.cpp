@@ -6,13 +6,13 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <vector>
 
 #include "ModalDialogs.h"
 
 namespace {
 
-QWidget* Owner() { return QApplication::activeWindow(); }
 
 QString TitleOrProgram(const QString& title) {
     return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
@@ -58,6 +58,17 @@ std::vector<ButtonSpec> ButtonsOf(int style) {
 
 }  // namespace
 
+QWidget* QtPrompts::Owner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // Without a window manager (or while another program has the focus) no window is active; the
+    // box still belongs over the program's own window, never the middle of the screen.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowType() == Qt::Window) return top;
+    }
+    return nullptr;
+}
+
 int QtPrompts::MsgBox(const QString& prompt, int style, const QString& title) {
     QMessageBox box(Owner());
     box.setWindowTitle(TitleOrProgram(title));
@@ -91,15 +102,29 @@ std::optional<QString> QtPrompts::InputBox(const QString& prompt, const QString&
 
 QStringList QtPrompts::NameFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|');
+    static const QRegularExpression separators(QStringLiteral("[;, ]+"));
+    static const QRegularExpression tail(QStringLiteral("\\(([^()]*)\\)$"));
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        out << parts[i] + QStringLiteral(" (") + parts[i + 1].split(u';').join(u' ') + u')';
+        const QStringList patterns = parts[i + 1].split(separators, Qt::SkipEmptyParts);
+        const QString shown = QStringLiteral("(") + patterns.join(u' ') + u')';
+        QString description = parts[i];
+        // A description that already ends in its own patterns shows them once; Qt reads the patterns
+        // from that tail, so it is given with Qt's blank separator.
+        const QRegularExpressionMatch m = tail.match(description);
+        if (m.hasMatch() && m.captured(1).split(separators, Qt::SkipEmptyParts) == patterns) {
+            description.truncate(m.capturedStart());
+            out << description + shown;
+        } else {
+            out << description + u' ' + shown;
+        }
     }
     return out;
 }
 
-std::optional<QString> QtPrompts::FileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(Owner(), request.DialogTitle, request.InitDir);
+std::unique_ptr<QFileDialog> QtPrompts::BuildFileDialog(const FileDialogRequest& request) {
+    auto made = std::make_unique<QFileDialog>(Owner(), request.DialogTitle, request.InitDir);
+    QFileDialog& dialog = *made;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     const QStringList filters = NameFilters(request.Filter);
     if (!filters.isEmpty()) {
@@ -112,6 +137,12 @@ std::optional<QString> QtPrompts::FileDialog(const FileDialogRequest& request) {
                                                                                  : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.Flags & FileDialogFlags::OverwritePrompt));
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+    return made;
+}
+
+std::optional<QString> QtPrompts::FileDialog(const FileDialogRequest& request) {
+    const std::unique_ptr<QFileDialog> made = BuildFileDialog(request);
+    QFileDialog& dialog = *made;
     if (ModalDialogs::Exec(dialog) != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;

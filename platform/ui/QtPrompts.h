@@ -2,8 +2,12 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 
 #include "Prompts.h"
+
+class QFileDialog;
+class QWidget;
 
 class QtPrompts : public Prompts {
 public:
@@ -12,6 +16,12 @@ public:
                                     const QString& defaultText) override;
     std::optional<QString> FileDialog(const FileDialogRequest& request) override;
 
-    // "desc|*.a;*.b|..." as Qt name filters: "desc (*.a *.b)", one per pair.
+    // "desc|*.a;*.b|..." as Qt name filters: "desc (*.a *.b)", one per pair; a description that ends in
+    // its own patterns ("desc(*.a)") is kept as it is.
     static QStringList NameFilters(const QString& filter);
+    // The file dialog of a request, set up but not shown.
+    static std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request);
+    // The window a message box or dialog is centred over: the modal dialog on top, else the active
+    // window, else the program's visible main window.
+    static QWidget* Owner();
 };

@@ -48,8 +48,8 @@ TEST(NoteManTest, SetOptionReplacesAppendsOrRemovesTheFirstItem) {
         {QStringLiteral("a=1"), QStringLiteral("z"), QString(), QStringLiteral("a=1")},
         {QStringLiteral("$xa=1"), QStringLiteral("a"), QStringLiteral("2"),
          QStringLiteral("$xa=1") + S + QStringLiteral("a=2")},
-        // Line breaks and TABs never reach the record.
-        {QString(), QStringLiteral("VBR"), QStringLiteral("65\t180\r\n35"), QStringLiteral("VBR=6518035")},
+        // Line breaks and TABs never reach the record; each becomes a blank, so numbers stay apart.
+        {QString(), QStringLiteral("VBR"), QStringLiteral("65\t180\r\n35"), QStringLiteral("VBR=65 180  35")},
     };
     for (const Case& c : cases) {
         QString options = c.options;
@@ -72,7 +72,7 @@ TEST(NoteManTest, RecordFieldSetters) {
     NoteMan::SetPreOverlap(record, -3, 0);
     EXPECT_EQ(record, QStringLiteral("-3:0\tb\t\t\t\t"));
     NoteMan::SetNoteParams(record, 100, -20, QStringLiteral("B50\tg-3"));
-    EXPECT_EQ(record, QStringLiteral("-3:0\t100\t-20\t\tB50g-3\t"));
+    EXPECT_EQ(record, QStringLiteral("-3:0\t100\t-20\t\tB50 g-3\t"));
 }
 
 TEST(NoteManTest, FlagValueAndCut) {

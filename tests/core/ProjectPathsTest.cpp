@@ -89,7 +89,7 @@ TEST(ProjectPathsTest, StoredVoiceFoldersFromElsewhereExpand) {
         {"*Bank", "/srv/other"},  // the first bank of that name
         {"*Nobody", "Nobody"},    // no such bank: the bare name stays
         {"%HOME%\\a\\%HOME%", "/home/u\\a\\/home/u"},
-        {"", "/opt/voko/"},
+        {"", ""},  // no voice folder stays none, not the program folder
         {"\\\\server\\bank", "\\\\server\\bank"},
         {"%VOICE%", "/opt/voko/voice/"},
     };

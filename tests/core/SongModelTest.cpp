@@ -195,15 +195,16 @@ TEST_F(SongModelTest, TextEnteringTheSongLosesLineBreaksAndTabs) {
         Entry(QStringLiteral("ka.wav"), QStringLiteral("3\t0"), QStringLiteral("1\n5"));
     Build({{QStringLiteral("あ"), 36, 480}});
     qint32 index = 1;
-    song.InsertToneOrRaise(index, 480, QStringLiteral("か\r\n"), 36, false);
-    song.SetLyric(0, QStringLiteral("き\tく"));
+    song.InsertToneOrRaise(index, 480, QStringLiteral("か"), 36, false);
+    song.SetLyric(0, QStringLiteral("き\r\nく\tけ"));
     host.lyricLine = QStringLiteral("\"さ\tし\"す");
     QString word;
     Select(2, 2);
     song.InsertTonePub(word, 36, 480, false);
+    // Each becomes a blank, so what it separated stays apart.
     EXPECT_EQ(song.Words,
-              (QStringList{QStringLiteral("きく"), QStringLiteral("か"), QStringLiteral("さし")}));
-    EXPECT_EQ(song.Datas[1], QStringLiteral("30:15\t100\t0\t\tB50\t"));
+              (QStringList{QStringLiteral("き  く け"), QStringLiteral("か"), QStringLiteral("さ し")}));
+    EXPECT_EQ(song.Datas[1], QStringLiteral("3 0:1 5\t100\t0\t\tB 50  \t"));
     // Each history line still reads as the fields it was written with.
     for (const QString& text : {song.History.UndoText(0), song.History.RedoText(0)}) {
         for (const QString& line : text.split(QStringLiteral("\r\n"))) {

@@ -49,6 +49,19 @@ protected:
     QTemporaryDir dir;
 };
 
+// A TAB inside a value read from a file becomes a blank, so the numbers it separated stay apart
+// when the song is saved again.
+TEST_F(SongScriptReaderTest, ATabInsideAValueIsSavedAsABlank) {
+    Loaded song;
+    EXPECT_EQ(song.Read(FileOf(QStringLiteral("[#SETTING]\r\n[#0000]\r\nLength=480\r\nLyric=あ\r\n"
+                                              "Flags=65\t180\r\nVBR=65\t180,35\r\n[#TRACKEND]\r\n"))),
+              1);
+    song.Write(Path(QStringLiteral("saved.vos")));
+    const QString saved = Codepage::FromAnsi(Fs::ReadAll(Path(QStringLiteral("saved.vos"))));
+    EXPECT_TRUE(saved.contains(QStringLiteral("\r\nFlags=65 180\r\n"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("\r\nVBR=65,180,35\r\n"))) << saved.toStdString();
+}
+
 TEST_F(SongScriptReaderTest, RichFixtureRoundTripsByteForByte) {
     const QString fixture = QStringLiteral(VOKO_FIXTURES "/songscript/rich.vos");
     Loaded song;
@@ -155,7 +168,7 @@ TEST(SongScriptParseTest, RepairsAndRanges) {
         {.lines = "pitches=1\\nexpression=2\\nPBS=\\nenv=1,2,3,4,5,6,7", .record = base},
         // A backslash and n split a line; a TAB could not split the record.
         {.lines = "Lyric=か\\nNoteNum=62", .lyric = "か", .note = 38},
-        {.lines = "Flags=B5\tX\r\nLyric=\tさ", .lyric = "さ", .record = rec(4, "B5X")},
+        {.lines = "Flags=B5\tX\r\nLyric=\tさ", .lyric = " さ", .record = rec(4, "B5 X")},
     };
     for (const Case& c : cases) {
         qint32 length = 1000, note = 30;
@@ -322,8 +335,8 @@ TEST_F(SongScriptReaderTest, DamagedFilesLoadWhatTheyCan) {
     }
 }
 
-// The recovery file written after each step reads back as the song in the window.
-TEST(SongScriptRecoveryTest, RecoveryFileReadsBackAsTheSong) {
+// The recovery file written after each push, undo and redo reads back as the song in the window.
+TEST(SongScriptRecoveryTest, RecoveryFileReadsBackAsTheSongAfterEveryStep) {
     QTemporaryDir work;
     FakeWindowHost host;
     host.mode2 = true;
@@ -339,17 +352,42 @@ TEST(SongScriptRecoveryTest, RecoveryFileReadsBackAsTheSong) {
     song.Datas[0] = QStringLiteral("40:15\t100\t0\t0Q 5 -3\tB50\t") + NoteMan::SplitRecord(song.Datas[0])[5];
     song.Datas[1] = QStringLiteral(":\t\t\t\t\t");
     song.Datas[2] = QStringLiteral("12:\t80\t20\t\tg-2\t$x=1 2");
-    song.PushHistory(QStringLiteral("DEL\t0\t2"), QString(), QStringLiteral("挿入"));
 
-    Loaded back;
-    EXPECT_EQ(back.Read(song.RecoveryFilePath()), 3);
-    EXPECT_EQ(back.ProjectName, song.ProjectName);
-    EXPECT_FLOAT_EQ(back.Tempo, song.Tempo);
-    EXPECT_TRUE(back.mode2);
-    EXPECT_EQ(back.Words, song.Words);
-    EXPECT_EQ(back.Lengs, song.Lengs);
-    EXPECT_EQ(back.Notes, song.Notes);
-    EXPECT_EQ(back.Datas, song.Datas);
+    // A song script keeps an empty pre-utterance and overlap as ":".
+    const auto stored = [](const QStringList& records) {
+        QStringList out;
+        for (const QString& r : records) {
+            QStringList f = NoteMan::SplitRecord(r);
+            if (f[0].isEmpty()) f[0] = QStringLiteral(":");
+            out << NoteMan::JoinRecord(f);
+        }
+        return out;
+    };
+    const auto expectFileIsTheSong = [&](const char* step) {
+        Loaded back;
+        EXPECT_EQ(back.Read(song.RecoveryFilePath()), song.NoteCount) << step;
+        EXPECT_EQ(back.ProjectName, song.ProjectName) << step;
+        EXPECT_FLOAT_EQ(back.Tempo, song.Tempo) << step;
+        EXPECT_TRUE(back.mode2) << step;
+        EXPECT_EQ(back.Words, song.Words.mid(0, song.NoteCount)) << step;
+        EXPECT_EQ(back.Lengs.mid(0, song.NoteCount), song.Lengs.mid(0, song.NoteCount)) << step;
+        EXPECT_EQ(back.Notes.mid(0, song.NoteCount), song.Notes.mid(0, song.NoteCount)) << step;
+        EXPECT_EQ(back.Datas.mid(0, song.NoteCount), stored(song.Datas.mid(0, song.NoteCount))) << step;
+    };
+    song.PushHistory(QStringLiteral("DEL\t0\t2"), QString(), QStringLiteral("挿入"));
+    expectFileIsTheSong("push");
+
+    song.SelStart = song.SelEnd = 1;
+    QString word = QStringLiteral("く");
+    song.InsertTonePub(word, 45, 480, false);
+    ASSERT_EQ(song.NoteCount, 4);
+    expectFileIsTheSong("insert");
+    song.Undo();
+    ASSERT_EQ(song.NoteCount, 3);
+    expectFileIsTheSong("undo");
+    song.Redo();
+    ASSERT_EQ(song.NoteCount, 4);
+    expectFileIsTheSong("redo");
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ TEST(frmSelectTrack, ShowsTheTracksUnderItsTexts) {
         EXPECT_EQ(form.List1->item(1)->text(), QStringLiteral("2: 歌"));
         EXPECT_FALSE(form.OKButton->isDefault() || form.OKButton->autoDefault());
         EXPECT_FALSE(form.CancelButton->isDefault() || form.CancelButton->autoDefault());
+        // A fixed dialog border: a title and a close button, no minimise or maximise button, no resizing.
+        const Qt::WindowFlags flags = form.windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint) && flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint) || flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(form.minimumSize(), form.maximumSize());
     });
 }
 

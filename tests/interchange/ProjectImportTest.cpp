@@ -14,6 +14,7 @@
 #include "ProjectImport.h"
 #include "RuntimeError.h"
 #include "SmfExport.h"
+#include "SmfTestTools.h"
 #include "SongModel.h"
 #include "SongScript.h"
 
@@ -166,6 +167,9 @@ TEST_F(ProjectImportTest, EachReaderAppendsAsOneUndoStepAndSelectsTheNewNotes) {
 
 TEST_F(ProjectImportTest, AFileThatAddsNothingLeavesTheProjectUnmodified) {
     TestFiles::Write(Path("song.vsq"), "MThd");
+    TestFiles::Write(Path("stray.mid"),
+                     SmfTestTools::SmfFile(1, 480, {SmfTestTools::Hex("00 3C 64 00 FF 2F 00"),
+                                                    SmfTestTools::Hex("00 FF 2F 00")}));
     TestFiles::Write(Path("bad.mid"), "not a MIDI file");
     TestFiles::Write(Path("early.bat"),
                      "@set params=100 100 \r\ncall %helper% \"%oto%\\a.wav\" C4 500 0 0 0 0 0 0\r\n");
@@ -179,6 +183,7 @@ TEST_F(ProjectImportTest, AFileThatAddsNothingLeavesTheProjectUnmodified) {
         {"a VSQ file goes to the render batch reader", Path("song.vsq"), 1, {kNothingAdded}, 0},
         {"a song script without notes", WriteScript("empty.vos", {}), 1, {kNothingAdded}, 0},
         {"a file that is no SMF", Path("bad.mid"), 1, {kBadFormat}, 0},
+        {"a track the reader refuses", Path("stray.mid"), 1, {kBadFormat}, 0},
         {"the track choice cancelled", WriteSmf("x.mid", {{"ka", 36, 480}}, 120), -1, {}, 0},
         {"no track chosen", WriteSmf("y.mid", {{"ka", 36, 480}}, 120), 0, {}, 0},
         {"a batch whose reading fails", Path("early.bat"), 1, {}, 1},
@@ -212,6 +217,9 @@ TEST_F(ProjectImportTest, ImportReplacesTheProjectOnlyOnceTheFileIsRead) {
     const QList<Note> two{{"ka", 36, 1920}, {"ki", 38, 960}};
     TestFiles::Write(Path("bad.mid"), "not a MIDI file");
     TestFiles::Write(Path("song.vsq"), "MThd");
+    TestFiles::Write(Path("stray.mid"),
+                     SmfTestTools::SmfFile(1, 480, {SmfTestTools::Hex("00 3C 64 00 FF 2F 00"),
+                                                    SmfTestTools::Hex("00 FF 2F 00")}));
     struct Case {
         const char* what;
         QString path;
@@ -233,7 +241,9 @@ TEST_F(ProjectImportTest, ImportReplacesTheProjectOnlyOnceTheFileIsRead) {
          120},
         {"the track choice cancelled", WriteSmf("c.mid", two, 150), -1, {}, {}, 0, "mine", 100},
         {"a file that is no SMF", Path("bad.mid"), 2, {kBadFormat}, {}, 0, "mine", 100},
-        {"a VSQ file, not readable yet", Path("song.vsq"), 2, {kBadFormat}, {}, 0, "mine", 100},
+        {"a VSQ file that is no SMF", Path("song.vsq"), 2, {kBadFormat}, {}, 0, "mine", 100},
+        // A data byte where a status belongs, with none to repeat: one message, not one per reading.
+        {"a track the reader refuses", Path("stray.mid"), 2, {kBadFormat}, {}, 0, "mine", 100},
     };
     for (const Case& c : cases) {
         SetUp();

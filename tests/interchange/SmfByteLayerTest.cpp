@@ -172,13 +172,31 @@ TEST(ReadTrackChunk, ANameOfLengthZeroLeavesTheNameEmpty) {
     EXPECT_EQ(ReadChunk(Track(Hex("00 FF 03 00 00 FF 2F 00"))).name, "");
 }
 
-TEST(ReadTrackChunk, RunningStatusIsRefusedAndWhatWasReadStays) {
-    const ChunkResult r =
-        ReadChunk(Track(Hex("00 FF 51 03 07 A1 20 00 90 3C 64 60 3C 00 00 FF 01 01 41 00 FF 2F 00")));
+TEST(ReadTrackChunk, RunningStatusRepeatsTheLastChannelStatus) {
+    const ChunkResult r = ReadChunk(
+        Track(Hex("00 FF 51 03 07 A1 20 00 90 3C 64 60 3C 00 00 C0 05 00 06 00 FF 01 01 41 00 FF 2F 00")));
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.tempos.last(), "0 500000");
-    EXPECT_EQ(r.texts, QStringList{"earlier text"});
-    EXPECT_EQ(r.messages, QStringList{"Running status is not supported."});
+    EXPECT_EQ(r.texts, (QStringList{"earlier text", "A"}));
+    EXPECT_TRUE(r.messages.isEmpty());
+}
+
+TEST(ReadTrackChunk, ADataByteWithNoStatusToRepeatIsAFormatError) {
+    const char* tracks[] = {
+        "00 3C 64 00 FF 2F 00",                    // at the start of the track
+        "00 90 3C 64 00 FF 01 01 41 00 3C 00",     // a meta event ends the running status
+        "00 90 3C 64 00 F0 01 F7 00 3C 00",        // so does a system-exclusive event
+    };
+    for (const char* events : tracks) {
+        SmfTestTools::MessageCapture capture;
+        try {
+            ReadChunk(Track(Hex(events)));
+            ADD_FAILURE() << events << ": no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), ErrBadFileFormat) << events;
+        }
+        EXPECT_TRUE(capture.messages.isEmpty()) << events;
+    }
 }
 
 TEST(ReadTrackChunk, WithoutAHeaderReturnsMinusOneAndClosesTheInput) {

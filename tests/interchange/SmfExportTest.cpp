@@ -240,6 +240,19 @@ TEST_F(SmfExportTest, ALargerEarlierFileIsReplacedWhole) {
     EXPECT_LT(file.size(), 1000);
 }
 
+// The user has to find the note: the message names its index and lyric.
+TEST_F(SmfExportTest, ANoteOutsideTheMidiRangeIsNamed) {
+    for (const qint32 note : {104, -25}) {
+        try {
+            Export({{"あ", 36, 480, {}}, {"R", 36, 480, {}}, {"ら", note, 480, {}}});
+            FAIL() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), ErrOverflow);
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("2「ら」"))) << e.Description().toStdString();
+        }
+    }
+}
+
 struct FailCase {
     const char* name;
     QList<El> song;

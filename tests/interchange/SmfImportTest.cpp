@@ -79,11 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1: Control", QStringLiteral("2: 歌")},
                  0},
         ListCase{"Unnamed", SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + kEnd}), {"1: ", "2: "}, 0},
-        // A track cut short by running status is listed, and so are the tracks after it.
+        // Events in running status are walked over like any other.
         ListCase{"RunningStatus",
                  SmfFile(1, 480, {Meta(3, "A") + Hex("00 90 3C 64 00 3E 64") + kEnd, Meta(3, "B") + kEnd}),
                  {"1: A", "2: B"},
-                 1},
+                 0},
         ListCase{
             "MissingChunk", SmfFile(1, 480, {kEnd, kEnd}).replace(8 + 2, 2, Hex("00 03")), {"1: ", "2: "}, 0},
         ListCase{"Format0", SmfFile(0, 96, {Meta(3, "x") + kEnd}), {"1: x"}, 0},
@@ -205,15 +205,15 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"FirstTrackMissing", SmfFile(1, 480, {}).append("MTrX\0\0\0\0", 8), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SmfImportTest, RunningStatusIsRefusedAndTheNotesBeforeItStay) {
+TEST_F(SmfImportTest, RunningStatusIsRead) {
     SmfTestTools::MessageCapture capture;
     const QString path =
         Write(SmfFile(1, 480, {kTempo120 + kEnd, kOneNote + Hex("00 90 3E 64 83 60 3E 00") + kEnd}));
     Song song;
     float tempo = 120;
-    EXPECT_EQ(Import(path, 2, song, tempo), 1);
-    EXPECT_EQ(song.Elements(), QStringList{"36|あ|1920|\t100\t0\t\t\ttempo=120.00"});
-    EXPECT_EQ(capture.messages, QStringList{"Running status is not supported."});
+    EXPECT_EQ(Import(path, 2, song, tempo), 2);
+    EXPECT_EQ(song.Elements(), (QStringList{"36|あ|1920|\t100\t0\t\t\ttempo=120.00", "38|あ|1920|\t100\t0\t\t\t"}));
+    EXPECT_TRUE(capture.messages.isEmpty());
 }
 
 TEST_F(SmfImportTest, AnErrorPutsTheSongBack) {
@@ -253,6 +253,33 @@ TEST_F(SmfImportTest, AnExportedSongReadsBack) {
     EXPECT_EQ(song.Elements(),
               (QStringList{QStringLiteral("36|あ|1920|30\t100\t0\t\t\ttempo=130.00\\nstp=20"),
                            "36|R|1000|\t\t\t\t\t", QStringLiteral("40|か|1920|\t100\t0\t0Q130 10 20\t\t")}));
+}
+
+// mido writes a note-off as a note-on of velocity 0 under the status before it, as most sequencers do.
+TEST_F(SmfImportTest, ASongWrittenWithRunningStatusByMidoReadsBack) {
+    SKIP_WITHOUT_PYTHON_MODULE("mido");
+    const QString path = dir.filePath("mido.mid");
+    SmfTestTools::MidoWrite(QStringLiteral(R"({"type": 1, "division": 480, "tracks": [
+        [{"type": "set_tempo", "tempo": 600000, "time": 0}],
+        [{"type": "track_name", "name": "歌", "time": 0},
+         {"type": "lyrics", "text": "さ", "time": 0},
+         {"type": "note_on", "note": 60, "velocity": 100, "time": 0},
+         {"type": "note_on", "note": 60, "velocity": 0, "time": 480},
+         {"type": "lyrics", "text": "くら", "time": 0},
+         {"type": "note_on", "note": 62, "velocity": 90, "time": 0},
+         {"type": "note_on", "note": 62, "velocity": 0, "time": 240}]]})")
+                                .toUtf8(),
+                            path);
+    ASSERT_TRUE(SmfTestTools::ReadFile(path).contains(Hex("83 60 3C 00"))) << "no running status written";
+
+    SmfTestTools::MessageCapture capture;
+    Song song;
+    float tempo = 120;
+    EXPECT_EQ(Import(path, 2, song, tempo), 2);
+    EXPECT_EQ(tempo, 100.0f);
+    EXPECT_EQ(song.Elements(), (QStringList{QStringLiteral("36|さ|1920|\t100\t0\t\t\ttempo=100.00"),
+                                            QStringLiteral("38|くら|960|\t100\t0\t\t\t")}));
+    EXPECT_TRUE(capture.messages.isEmpty());
 }
 
 // Every cut of a file and stray bytes in it end in a result or a run-time error, never worse.

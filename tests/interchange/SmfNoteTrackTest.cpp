@@ -95,10 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                   Hex("00 FF 05 02 82 A9 00 90 3C 64 83 60 80 3E 00 00 80 3C 00 83 60 90 3C 00"),
                   {Element(36, QStringLiteral("か"), 1920, Note({}, kTempo120)),
                    Element(36, QStringLiteral("か"), 1920, Note({}, kTempo120))}},
-        // A tempo event at the tick where a note ended gives a rest of length 0.
+        // A tempo event at the tick where a note ended gives an empty rest, which takes the least
+        // length a song script gives an element.
         TrackCase{"OwnTempoAtTheEndOfANote",
                   Hex("00 90 3C 64 83 60 80 3C 00 00 FF 51 03 06 1A 80 83 60 90 3C 64 83 60 80 3C 00"),
-                  {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, " ", 0, "\t\t\t\t\t"),
+                  {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, " ", 60, "\t\t\t\t\t"),
                    Element(36, "R", 1920, "\t\t\t\t\ttempo=150.00"),
                    Element(36, "あ", 1920, Note({}, "tempo=150.00"))}},
         // Items and pitch text become the next note's record; env gives way to the default envelope.
@@ -108,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Hex("00 90 3C 64 83 60 80 3C 00"),
                   {Element(36, "あ", 1920, Note("0Q120 5 6", "tempo=130.00\\nstp=2", "12.5"))}},
         // Tabs and line breaks from the file cannot split a record.
-        TrackCase{"TabsAreDropped",
+        TrackCase{"TabsBecomeBlanks",
                   Meta(5, "a\tb") + Meta(1, "0: flag=\tx\ry") + Hex("00 90 3C 64 83 60 80 3C 00"),
-                  {Element(36, "ab", 1920, Note({}, kTempo120))}},
+                  {Element(36, "a b", 1920, Note({}, kTempo120))}},
         // A data entry after parameter 0/0 (or none) is the bend range: 4096 with range 12 is 600 cents.
         TrackCase{"BendRange",
                   Hex("00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 B0 64 01 00 B0 06 02") +
@@ -124,11 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
                   96}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NoteTrackTest, RunningStatusEndsTheTrackAndKeepsWhatWasRead) {
-    const TrackRead r = ReadTrack(Hex("00 90 3C 64 83 60 80 3C 00 00 90 3E 64 83 60 3E 00") + kEnd);
-    EXPECT_EQ(r.result, 1);
-    EXPECT_EQ(r.elements, QStringList{Element(36, "あ", 1920, Note({}, kTempo120))});
-    EXPECT_EQ(r.messages, QStringList{"Running status is not supported."});
+TEST_F(NoteTrackTest, RunningStatusRepeatsTheNoteStatus) {
+    // The first note's off event, the second note and the second bend reuse the status before them.
+    const TrackRead r = ReadTrack(
+        Hex("00 90 3C 64 83 60 3C 00 00 3E 64 00 E0 00 60 81 70 00 40 81 70 90 3E 00") + kEnd);
+    EXPECT_EQ(r.result, 2);
+    EXPECT_EQ(r.elements, (QStringList{Element(36, "あ", 1920, Note({}, kTempo120)),
+                                       Element(38, "あ", 1920, Note("100Q120.00" + QStringLiteral(" 100").repeated(47) + " 0 0 0", {}))}));
+    EXPECT_TRUE(r.messages.isEmpty());
 }
 
 TEST_F(NoteTrackTest, WithoutATrackHeaderNothingIsAppended) {

@@ -94,9 +94,16 @@ inline QByteArray RunScript(const QString& script, const QStringList& args) {
     return p.readAllStandardOutput();
 }
 
-// The file as mido reads it: {"type", "division", "tracks": [[{"tick", "type", ...}]]}.
-inline QJsonObject MidoDump(const QString& path) {
-    return QJsonDocument::fromJson(RunScript(QStringLiteral("mido_dump.py"), {path})).object();
+// The file as mido reads it: {"type", "division", "tracks": [[{"tick", "type", ...}]]}; raw leaves
+// texts as their bytes, one character per byte.
+inline QJsonObject MidoDump(const QString& path, bool raw = false) {
+    const QStringList args = raw ? QStringList{QStringLiteral("--raw"), path} : QStringList{path};
+    return QJsonDocument::fromJson(RunScript(QStringLiteral("mido_dump.py"), args)).object();
+}
+
+// Writes a file with mido from its JSON description (see mido_write.py).
+inline void MidoWrite(const QByteArray& json, const QString& path) {
+    RunScript(QStringLiteral("mido_write.py"), {QString::fromUtf8(json), path});
 }
 
 // Writes a file with MIDIUtil from its JSON description (see midiutil_write.py).

@@ -217,6 +217,19 @@ TEST_F(RenderBatchWriterTest, ProjectPathsChooseTheBatchAndTheCache) {
     }
 }
 
+// Without a cache folder of its own, a batch takes the one every project gets from its file name.
+TEST_F(RenderBatchWriterTest, TheFallbackCacheFolderFollowsTheCacheFolderRule) {
+    SetMode(Mode::CacheOn);
+    SetNotes({});
+    for (const auto& [name, cache] : {std::pair<QString, QString>{"take^1.bat", "take1.cache"},
+                                      {"song.v2.bat", "song.v2.cache"}}) {
+        song.CacheDir.clear();
+        QString outFile;
+        RenderBatch::WriteRenderBatch(song, host, "x", Work() + "/" + name, 0, -1, outFile);
+        EXPECT_TRUE(Lines(Work() + "/" + name).contains("@set cachedir=" + cache)) << name.toStdString();
+    }
+}
+
 TEST_F(RenderBatchWriterTest, ProjectNameAndOutputAreCompleted) {
     SetNotes({});
     struct Case {

@@ -227,6 +227,101 @@ TEST_F(Form1FileTest, AFileThatCannotBeOpenedLeavesANewProjectAndIsReported) {
     EXPECT_EQ(GlobalSettings::App().History, QStringList{QString()});
 }
 
+// A file of another kind opened as a song script (a MIDI file, a binary file named ".vos") is refused
+// by every way in, and a save can never write a song script over it.
+TEST_F(Form1FileTest, AFileOfAnotherKindIsNotOpenedAsASongScript) {
+    const QString kBadFormat = U(u"ファイル形式が正しくありません。");
+    const QString mid = Path("some.mid");
+    SmfExport::WriteSmfFile(120, {}, {480}, {U(u"あ")}, {36}, {QString()}, mid, {});
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i) noise += char((i * 7919 + 13) % 251);
+    const QString bin = Path("x.vos");
+    TestFiles::Write(bin, noise);
+    const std::function<void(Form1&, const QString&)> routes[] = {
+        [this](Form1& f, const QString& path) {
+            prompts.AnswerFile(path);
+            f.mnOpen_Click();
+        },
+        [](Form1& f, const QString& path) {
+            QMimeData files;
+            files.setUrls({QUrl::fromLocalFile(path)});
+            f.Form_OLEDragDrop(&files);
+        },
+        [](Form1& f, const QString& path) {
+            GlobalSettings::App().History = {QString(), path};
+            f.RefreshHistoryMenu();
+            f.mnHistory[1]->trigger();
+        },
+    };
+    const auto messages = [this] {
+        QStringList out;
+        for (const auto& c : prompts.Calls()) {
+            if (c.kind == ScriptedPrompts::Kind::MsgBox) out << c.prompt;
+        }
+        return out;
+    };
+    for (const QString& path : {mid, bin}) {
+        const QByteArray bytes = ReadBytes(path);
+        for (const auto& open : routes) {
+            Form1& f = Load();
+            GlobalSettings::App().History = {QString()};
+            f.OpenProject(WriteSong(Path("a.vos")));
+            prompts.Clear();
+            open(f, path);
+            const bool recent = GlobalSettings::App().History.size() > 1;
+            EXPECT_EQ(messages(), QStringList{kBadFormat}) << path.toStdString();
+            EXPECT_TRUE(f.Song.ProjectPath.isEmpty()) << path.toStdString();
+            EXPECT_EQ(f.Song.NoteCount, 0);
+            EXPECT_EQ(f.windowTitle(), U(u"新規プロジェクト - ＶＯＫＯ"));
+            const QStringList history = recent ? QStringList{QString(), path} : QStringList{QString()};
+            EXPECT_EQ(GlobalSettings::App().History, history) << "it does not become a recent file";
+            // A save and a Save As elsewhere leave the file alone.
+            AddNote(f);
+            prompts.AnswerFile(Path("elsewhere.vos"));
+            EXPECT_TRUE(f.SaveProject());
+            EXPECT_EQ(ReadBytes(path), bytes) << path.toStdString();
+        }
+    }
+
+    // From the command line too.
+    form.reset();
+    prompts.Clear();
+    form = std::make_unique<Form1>(bin);
+    form->Form_Load();
+    EXPECT_EQ(prompts.Texts().filter(kBadFormat).size(), 1);
+    EXPECT_EQ(form->windowTitle(), U(u"新規プロジェクト - ＶＯＫＯ"));
+    form.reset();
+    EXPECT_EQ(ReadBytes(bin), noise);
+
+    // An empty file and a song script with lines the reader does not know still open.
+    TestFiles::Write(Path("empty.vos"), "");
+    TestFiles::Write(Path("odd.vos"), "[#SETTING]\r\nColour=blue\r\n[#0000]\r\nLength=480\r\nLyric=a\r\n"
+                                      "[#TRACKEND]\r\n");
+    Form1& f = Load();
+    for (const char* name : {"empty.vos", "odd.vos"}) {
+        prompts.Clear();
+        EXPECT_TRUE(f.OpenProject(Path(name))) << name;
+        EXPECT_TRUE(prompts.Calls().empty()) << name;
+        EXPECT_EQ(f.Song.ProjectPath, Path(name));
+    }
+    EXPECT_EQ(f.Song.NoteCount, 1);
+}
+
+// An empty voice folder is kept as none, not read back as the program folder.
+TEST_F(Form1FileTest, AnEmptyVoiceFolderStaysEmpty) {
+    Form1& f = Load();
+    AddNote(f);
+    f.Song.VoiceDir.clear();
+    f.Song.SetModified(true);
+    prompts.AnswerFile(Path("novoice.vos"));
+    ASSERT_TRUE(f.SaveProjectAs());
+    EXPECT_TRUE(TextFile::ReadAnsiLines(Path("novoice.vos")).contains("VoiceDir="));
+    Form1& g = Load();
+    g.OpenProject(Path("novoice.vos"));
+    EXPECT_EQ(g.Song.VoiceDir, QString());
+    EXPECT_EQ(g.lblVoice->text(), U(u"原音ありません"));
+}
+
 TEST_F(Form1FileTest, OpenAddsARecentFileAndSkipsTheNextEnter) {
     Form1& f = Load();
     const QString song = WriteSong(Path("a.vos"));
@@ -338,6 +433,35 @@ TEST_F(Form1FileTest, SaveAsAsksWithTheProjectsBaseAndKeepsSongScriptsReadable) 
     EXPECT_EQ(FileDialogs().at(0).FileName, U(u"新規プロジェクト"));
     EXPECT_EQ(f.Song.ProjectPath, Path("plain")) << "a name without extension is used as typed";
     EXPECT_EQ(f.LyricBoxGuard, -1);
+}
+
+// "x.bat" is saved as "x.bat.vos"; the dialog asked about "x.bat", so the final name is asked for.
+TEST_F(Form1FileTest, SaveAsAsksBeforeReplacingTheSongScriptItNamesItself) {
+    const QString existing = WriteSong(Path("x.bat.vos"), "Old");
+    const QByteArray bytes = ReadBytes(existing);
+    Form1& f = Load();
+    AddNote(f);
+    f.Song.SetModified(true);
+    prompts.AnswerFile(Path("x.bat")).Answer(MsgBoxAnswer::No);
+    EXPECT_FALSE(f.SaveProjectAs());
+    ASSERT_EQ(prompts.Calls().size(), 2u);
+    EXPECT_TRUE(prompts.Calls()[1].prompt.contains("x.bat.vos"));
+    EXPECT_EQ(prompts.Calls()[1].style & MsgBoxStyle::ButtonMask, MsgBoxStyle::YesNo);
+    EXPECT_EQ(ReadBytes(existing), bytes);
+    EXPECT_TRUE(f.Song.ProjectPath.isEmpty());
+    EXPECT_TRUE(f.Song.Modified);
+
+    prompts.Clear();
+    prompts.AnswerFile(Path("x.bat")).Answer(MsgBoxAnswer::Yes);
+    EXPECT_TRUE(f.SaveProjectAs());
+    EXPECT_EQ(f.Song.ProjectPath, existing);
+    EXPECT_NE(ReadBytes(existing), bytes);
+
+    // No question when the final name is free.
+    prompts.Clear();
+    prompts.AnswerFile(Path("y.wsq"));
+    EXPECT_TRUE(f.SaveProjectAs());
+    EXPECT_EQ(prompts.Calls().size(), 1u);
 }
 
 // ---- The save question ----
@@ -489,7 +613,7 @@ TEST_F(Form1FileTest, ExportIsChosenByTheNamesEndingAndLeavesTheProjectAsItIs) {
         {"s.smf", true, {}, {}},
         {"s.STM", true, {U(u"歌うTmidity形式のsmfファイルを生成します")}, {true}},
         {"s.Aqu", true, {U(u"AquesTone形式のsmfファイルを生成します")}, {false}},
-        {"s.vsq", false, {U(u"VSQ形式のエクスポートはまだ使えません。")}, {false}},
+        {"s.vsq", true, {}, {}},
     };
     for (const auto& c : cases) {
         Form1& f = Load();
@@ -508,6 +632,18 @@ TEST_F(Form1FileTest, ExportIsChosenByTheNamesEndingAndLeavesTheProjectAsItIs) {
         EXPECT_EQ(f.Song.ProjectPath, Path("p.vos"));
         EXPECT_TRUE(f.Song.Modified);
     }
+
+    // The VSQ file imports back: a rest for the measure ahead, the notes, the closing rest.
+    Form1& f = Load();
+    prompts.AnswerFile(Path("out/s.vsq"));
+    f.mnImport_Click();
+    EXPECT_TRUE(prompts.Texts().mid(1).isEmpty());
+    EXPECT_EQ(f.Song.NoteCount, 4);
+    EXPECT_EQ(f.Song.Words, (QStringList{"R", U(u"あ"), U(u"い"), "R"}));
+    EXPECT_EQ(f.Song.Notes.mid(0, 4), (QList<qint32>{36, 60, 62, 36}));
+    EXPECT_EQ(f.Song.Lengs.mid(0, 4), (QList<qint32>{7680, 480, 960, 480}));
+    EXPECT_EQ(f.txtTempo->text(), "140.00");
+    EXPECT_EQ(f.Song.ProjectName, "s");
 }
 
 // ---- Recent files ----

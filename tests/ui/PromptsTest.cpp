@@ -7,9 +7,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
+#include <memory>
 
 #include "../support/WidgetApp.h"
 #include "ModalDialogs.h"
+#include "QtCatalogue.h"
 #include "QtPrompts.h"
 #include "ScriptedPrompts.h"
 
@@ -114,8 +117,8 @@ TEST_F(QtPromptsTest, FileDialogsTakeTheRequestAndCancellingGivesNothing) {
             auto& dialog = dynamic_cast<QFileDialog&>(d);
             EXPECT_EQ(dialog.windowTitle(), open.DialogTitle);
             EXPECT_EQ(dialog.nameFilters().size(), 3);
-            EXPECT_EQ(dialog.nameFilters().at(2), QStringLiteral("SMF(*.smf,*.mid) (*.smf *.mid)"));
-            EXPECT_EQ(dialog.selectedNameFilter(), QString::fromUtf16(u"VOKOスクリプト形式(*.vos) (*.vos)"));
+            EXPECT_EQ(dialog.nameFilters().at(2), QStringLiteral("SMF(*.smf *.mid)"));
+            EXPECT_EQ(dialog.selectedNameFilter(), QString::fromUtf16(u"VOKOスクリプト形式(*.vos)"));
             EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
             dialog.selectFile(chosen);
             d.accept();
@@ -126,6 +129,57 @@ TEST_F(QtPromptsTest, FileDialogsTakeTheRequestAndCancellingGivesNothing) {
         ModalDialogs::ScopedHook hook([](QDialog& d) { d.reject(); });
         EXPECT_EQ(real.FileDialog(open), std::nullopt);
     }
+}
+
+TEST_F(QtPromptsTest, FilterPatternsAreShownOnce) {
+    const struct {
+        const char16_t* filter;
+        QStringList shown;
+    } cases[] = {
+        {u"VOKOスクリプト形式(*.vos)|*.vos", {QString::fromUtf16(u"VOKOスクリプト形式(*.vos)")}},
+        {u"すべてのファイル|*.*", {QString::fromUtf16(u"すべてのファイル (*.*)")}},
+        // Qt reads the patterns from the shown text, so its separator is a blank.
+        {u"SMF形式ファイル(*.smf,*.mid)|*.smf;*.mid|VSQ|*.vsq",
+         {QString::fromUtf16(u"SMF形式ファイル(*.smf *.mid)"), QStringLiteral("VSQ (*.vsq)")}},
+        // A description naming other patterns keeps them and shows the real ones too.
+        {u"歌(*.txt)|*.vos", {QString::fromUtf16(u"歌(*.txt) (*.vos)")}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QtPrompts::NameFilters(QString::fromUtf16(c.filter)), c.shown);
+}
+
+// Qt's own texts (buttons, labels, the default title) come from its Japanese catalogue.
+TEST_F(QtPromptsTest, FileDialogsSpeakJapaneseWithQtsCatalogue) {
+    QTranslator* catalogue = QtCatalogue::InstallJapanese(nullptr);
+    if (!catalogue) GTEST_SKIP() << "Qt's Japanese catalogue is missing (install qt6-translations-l10n)";
+    const std::unique_ptr<QTranslator> owned(catalogue);
+    FileDialogRequest save;
+    save.kind = FileDialogRequest::Kind::Save;
+    save.Filter = QString::fromUtf16(u"WAVファイル(*.wav)|*.wav");
+    const std::unique_ptr<QFileDialog> dialog = QtPrompts::BuildFileDialog(save);
+    EXPECT_FALSE(dialog->windowTitle().isEmpty());
+    EXPECT_NE(dialog->windowTitle(), QStringLiteral("Save As"));
+    QStringList buttons;
+    for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QString::fromUtf16(u"キャンセル"))) << buttons.join(u',').toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Cancel")));
+    QCoreApplication::removeTranslator(catalogue);
+}
+
+// With no window active (no window manager, or another program in front) a box still belongs over
+// the program's window, not the middle of the screen.
+TEST_F(QtPromptsTest, MessageBoxesAreCentredOverTheProgramsWindow) {
+    QWidget window;
+    window.setGeometry(40, 60, 600, 400);
+    window.show();
+    ASSERT_EQ(QtPrompts::Owner(), &window);
+    ModalDialogs::ScopedHook hook([&](QDialog& d) {
+        EXPECT_EQ(d.parentWidget(), &window);
+        d.show();
+        const QPoint off = d.frameGeometry().center() - window.frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4) << off.x() << "," << off.y();
+        d.accept();
+    });
+    real.MsgBox(QStringLiteral("x"), MsgBoxStyle::OkOnly, {});
 }
 
 TEST_F(QtPromptsTest, InputBoxesGiveTheTypedTextOrNothing) {

@@ -1,0 +1,513 @@
+// VSQ files: the export's bytes and text, its reading by mido, the import of hand-made and exported
+// files, and failed or malformed files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "Codepage.h"
+#include "GlobalSettings.h"
+#include "NoteMan.h"
+#include "RuntimeError.h"
+#include "SMF.h"
+#include "SmfTestTools.h"
+#include "VSQ.h"
+
+using SmfTestTools::Hex;
+using SmfTestTools::HexText;
+
+namespace {
+
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+// The arrays of a song being exported or read.
+struct Song {
+    QList<qint32> Lengs, Notes;
+    QStringList Words, Datas;
+
+    void Add(const QString& word, qint32 note, qint32 length, const QString& data = {}) {
+        Words << word;
+        Notes << note;
+        Lengs << length;
+        Datas << data;
+    }
+    // "word|note|length|options" per element.
+    QStringList Elements() const {
+        QStringList out;
+        for (qsizetype i = 0; i < Words.size(); ++i) {
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(Words[i])
+                       .arg(Notes.value(i))
+                       .arg(Lengs.value(i))
+                       .arg(NoteMan::SplitRecord(Datas.value(i))[5]);
+        }
+        return out;
+    }
+};
+
+// The text events of a track body: each event's bytes after "FF 01 length".
+QList<QByteArray> TextEvents(const QByteArray& body) {
+    QList<QByteArray> out;
+    for (qsizetype at = body.indexOf(Hex("FF 01")); at >= 0; at = body.indexOf(Hex("FF 01"), at + 1)) {
+        const int length = quint8(body[at + 2]);
+        out << body.mid(at + 3, length);
+        at += 2 + length;
+    }
+    return out;
+}
+
+// The text of a voice track as its events carry it: "DM:nnnn:" dropped, joined, decoded.
+QString JoinedText(const QList<QByteArray>& events) {
+    QByteArray bytes;
+    for (const QByteArray& e : events) bytes += e.mid(8);
+    return Codepage::FromAnsi(bytes);
+}
+
+// A VSQ file made by hand: the conductor's tempo events ("tick micros"), and the voice track's text
+// cut into "DM:" events of at most `piece` bytes, with extra events before them.
+QByteArray VsqFile(const QStringList& tempos, const QString& text, int division = 480, int piece = 119,
+                   const QByteArray& extraEvents = {}) {
+    QByteArray conductor = SmfTestTools::Meta(3, "Master Track");
+    qint32 last = 0;
+    for (const QString& t : tempos) {
+        const qint32 tick = t.section(' ', 0, 0).toInt();
+        SMF::AppendVarLen(conductor, tick - last);
+        last = tick;
+        SMF::AppendBytes(conductor, Hex("FF 51 03"));
+        SMF::Append24BE(conductor, t.section(' ', 1, 1).toInt());
+    }
+    conductor += Hex("00 FF 2F 00");
+    QByteArray voice = SmfTestTools::Meta(3, "Voice1") + extraEvents;
+    const QByteArray bytes = Codepage::ToAnsi(text);
+    for (qsizetype at = 0, k = 0; at < bytes.size(); at += piece, ++k) {
+        const QByteArray chunk = "DM:" + QByteArray::number(k).rightJustified(4, '0') + ':' + bytes.mid(at, piece);
+        voice += Hex("00 FF 01") + char(chunk.size()) + chunk;
+    }
+    voice += Hex("00 FF 2F 00");
+    return SmfTestTools::SmfFile(1, division, {conductor, voice});
+}
+
+// The text of hand-made files: the event list, then "[ID#" sections given as key lines, and lyric
+// handles h#0001... holding the given lyrics.
+QString EventText(const QStringList& eventList, const QList<QStringList>& notes, const QStringList& lyrics) {
+    QString text = "[Common]\nVersion=DSB301\n[EventList]\n" + eventList.join('\n') + "\n";
+    text += "[ID#0000]\nType=Singer\nIconHandle=h#0000\n";
+    for (qsizetype k = 0; k < notes.size(); ++k) {
+        text += QStringLiteral("[ID#%1]\n").arg(k + 1, 4, 10, QChar('0')) + notes[k].join('\n') + "\n";
+    }
+    text += "[h#0000]\nIconID=$07010000\n";
+    for (qsizetype k = 0; k < lyrics.size(); ++k) {
+        text += QStringLiteral("[h#%1]\nL0=\"%2\",\"a\",0.000000,64,0,0\n").arg(k + 1, 4, 10, QChar('0')).arg(lyrics[k]);
+    }
+    return text;
+}
+
+// The key lines of a sung note of the given file ticks.
+QStringList Anote(int length, int note, int k, const QString& more = {}) {
+    QStringList lines{"Type=Anote", QStringLiteral("Length=%1").arg(length), QStringLiteral("Note#=%1").arg(note),
+                      "Dynamics=64", "PMBendDepth=8"};
+    if (!more.isEmpty()) lines << more;
+    lines << QStringLiteral("LyricHandle=h#%1").arg(k, 4, 10, QChar('0'));
+    return lines;
+}
+
+class VsqTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        GlobalSettings::ResetToStart();
+    }
+    void TearDown() override { GlobalSettings::ResetToStart(); }
+
+    QString Path(const QString& name = QStringLiteral("song.vsq")) const { return dir.filePath(name); }
+
+    QByteArray Export(const Song& song, float tempo = 120) {
+        VSQ::WriteVsqFile(tempo, song.Lengs, song.Words, song.Notes, song.Datas, Path());
+        return SmfTestTools::ReadFile(Path());
+    }
+    QString Text(const Song& song) const { return VSQ::VsqText(song.Lengs, song.Words, song.Notes, song.Datas); }
+
+    qint32 Import(const QByteArray& file, Song& song, float& tempo, qint16 track = 2) {
+        SmfTestTools::MessageCapture capture;
+        TestFiles::Write(Path("in.vsq"), file);
+        const qint32 n = VSQ::ReadVsqSong(Path("in.vsq"), tempo, song.Lengs, song.Words, song.Notes, song.Datas,
+                                          track);
+        EXPECT_TRUE(capture.messages.isEmpty());
+        return n;
+    }
+
+    QTemporaryDir dir;
+};
+
+// ---- Export ----
+
+TEST_F(VsqTest, OneNoteWritesTheLayout) {
+    Song song;
+    song.Add(U(u"あ"), 36, 1920);
+    const QByteArray file = Export(song);
+    EXPECT_TRUE(file.startsWith(Hex("4D 54 68 64 00 00 00 06 00 01 00 02 01 E0")));
+    const QList<QByteArray> tracks = SmfTestTools::TrackBodies(file);
+    ASSERT_EQ(tracks.size(), 2);
+    EXPECT_EQ(HexText(tracks[0]), HexText(SmfTestTools::Meta(3, "Master Track") +
+                                          Hex("00 FF 51 03 07 A1 20 00 FF 58 04 04 02 18 08 00 FF 2F 00")));
+
+    const QStringList lines = Text(song).split('\n');
+    for (const char* line : {"0=ID#0000", "1920=ID#0001", "2400=EOS", "Length=480", "Note#=60", "Dynamics=100"})
+        EXPECT_TRUE(lines.contains(line)) << line;
+    EXPECT_TRUE(lines.contains(U(u"L0=\"あ\",\"a\",0.000000,64,0,0")));
+    EXPECT_TRUE(Text(song).endsWith("\n"));
+
+    const QByteArray& voice = tracks[1];
+    ASSERT_TRUE(voice.startsWith(SmfTestTools::Meta(3, "Voice1")));
+    const QByteArray first = voice.mid(SmfTestTools::Meta(3, "Voice1").size(), 4 + 8 + 119);
+    EXPECT_EQ(HexText(first.left(4)), "00 FF 01 7F");
+    EXPECT_EQ(first.mid(4, 8), "DM:0000:");
+    EXPECT_TRUE(first.mid(12).startsWith("[Common]\n"));
+    EXPECT_EQ(JoinedText(TextEvents(voice)), Text(song));
+    // The nine controllers, each with its full status byte, then the end of the track.
+    EXPECT_TRUE(voice.endsWith(Hex("00 B0 63 60 00 B0 62 00 00 B0 06 00 00 B0 26 00 00 B0 62 01 00 B0 06 00 "
+                                   "00 B0 63 35 00 B0 62 02 00 B0 06 00 00 FF 2F 00")));
+
+    VSQ::WriteVsqFile(120, {0}, {}, {0}, {QString()}, Path("empty.vsq"));
+    EXPECT_FALSE(QFile::exists(Path("empty.vsq")));
+}
+
+TEST_F(VsqTest, TheTextIsCutIntoEventsOfAtMost127Bytes) {
+    Song one;
+    one.Add("x", 36, 480);
+    const qsizetype base = Codepage::ToAnsi(Text(one)).size();
+    // The smallest song's text is longer than two events; the cut is the same at every multiple of 119.
+    for (const auto& [size, events, lastLength] : {std::tuple{595, 5, 127}, {596, 6, 9}, {1000, 9, 56}}) {
+        Song song;
+        song.Add(QString(qsizetype(size - base + 1), QChar(u'x')), 36, 480);
+        ASSERT_EQ(Codepage::ToAnsi(Text(song)).size(), size);
+        const QList<QByteArray> texts = TextEvents(SmfTestTools::TrackBodies(Export(song)).value(1));
+        ASSERT_EQ(texts.size(), events) << size;
+        for (qsizetype k = 0; k < texts.size(); ++k) {
+            EXPECT_EQ(texts[k].left(8), "DM:" + QByteArray::number(k).rightJustified(4, '0') + ':');
+            EXPECT_EQ(texts[k].size(), k + 1 < texts.size() ? 127 : lastLength) << size;
+        }
+    }
+}
+
+TEST_F(VsqTest, ValuesOfTheNotes) {
+    Song song;
+    for (const char* rest : {"R", "r", "", "  "}) song.Add(rest, 36, 480);
+    song.Add(U(u"あ"), 36, 1921, "\t150");
+    song.Add(U(u"ア"), 38, 480, "\t80");
+    song.Add("a", 40, 480);
+    song.Add(U(u"あ "), 41, 480);
+    const QStringList lines = Text(song).split('\n');
+    // Four rests of 120 file ticks move the first note to 1920 + 480.
+    for (const char* line : {"2400=ID#0001", "2880=ID#0002", "3000=ID#0003", "3120=ID#0004", "3240=EOS",
+                             "Length=480.25", "Dynamics=127", "Dynamics=80"})
+        EXPECT_TRUE(lines.contains(line)) << line;
+    EXPECT_FALSE(lines.contains("[ID#0005]"));
+    EXPECT_TRUE(lines.contains(U(u"L0=\"ア\",\"a\",0.000000,64,0,0")));
+    EXPECT_TRUE(lines.contains("L0=\"a\",\"a\",0.000000,64,0,0"));
+    EXPECT_TRUE(lines.contains(U(u"L0=\"あ \",\"a\",0.000000,64,0,0")));
+
+    const struct {
+        const char16_t* lyric;
+        const char16_t* symbol;
+    } table[] = {{u"あ", u"a"},    {u"きゃ", u"k' a"}, {u"ふぃ", u"p\\' M"}, {u"ん", u"N"},
+                 {u"吐2", u"br5"}, {u"ぁ", u"h\\ a"},  {u"き゜ぇ", u"N' e"}, {u"ア", u"a"},
+                 {u"あ ", u"a"},   {u"", u"a"}};
+    for (const auto& row : table) EXPECT_EQ(VSQ::KanaToPhonetic(U(row.lyric)), U(row.symbol)) << U(row.lyric).toStdString();
+}
+
+TEST_F(VsqTest, TempoChangesAreCutToTwoDecimalsAndPlacedByRealLengths) {
+    Song song;
+    for (int i = 0; i < 3; ++i) song.Add(U(u"あ"), 36, 1920);
+    song.Add(U(u"い"), 36, 1920, "\t\t\t\t\ttempo=140.567");
+    const QByteArray conductor = SmfTestTools::TrackBodies(Export(song)).value(0);
+    // 1920 + 3 x 480 = 3360 (9A 20), 60,000,000 / 140.56 = 426863 (06 83 6F).
+    EXPECT_TRUE(conductor.endsWith(Hex("9A 20 FF 51 03 06 83 6F 00 FF 2F 00"))) << HexText(conductor).toStdString();
+    EXPECT_EQ(conductor.count(Hex("FF 51 03")), 2);
+}
+
+TEST_F(VsqTest, AFailedExportWritesNothingAndKeepsTheEarlierFile) {
+    const struct {
+        const char* name;
+        float tempo;
+        QString lyric;
+        QString data;
+        int error;
+    } cases[] = {
+        {"tempo option 0", 120, U(u"あ"), "\t\t\t\t\ttempo=0", ErrDivZero},
+        {"project tempo 0", 0, U(u"あ"), {}, ErrDivZero},
+        {"negative project tempo", -120, U(u"あ"), {}, ErrInvalidCall},
+        {"line break in a lyric", 120, U(u"あ\nい"), {}, ErrInvalidCall},
+        {"line break in an intensity", 120, U(u"あ"), "\t80\r", ErrInvalidCall},
+    };
+    for (const auto& c : cases) {
+        TestFiles::Write(Path(), "earlier");
+        Song song;
+        song.Add(U(u"か"), 36, 480);
+        song.Add(c.lyric, 36, 480, c.data);
+        try {
+            Export(song, c.tempo);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), c.error) << c.name;
+            if (c.error == ErrInvalidCall && c.tempo > 0) {
+                EXPECT_TRUE(e.Description().contains(QStringLiteral("1「"))) << e.Description().toStdString();
+            }
+        }
+        EXPECT_EQ(SmfTestTools::ReadFile(Path()), "earlier") << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"song.vsq"}) << c.name;
+    }
+    Song song;
+    song.Add(U(u"あ"), 36, 480);
+    EXPECT_THROW(VSQ::WriteVsqFile(120, song.Lengs, song.Words, song.Notes, song.Datas, Path("no/such/x.vsq")),
+                 RuntimeError);
+}
+
+// mido reads every export: the tracks, tempo, time signature and the text line for line.
+TEST_F(VsqTest, MidoReadsTheExport) {
+    SKIP_WITHOUT_PYTHON_MODULE("mido");
+    Song song;
+    song.Add(U(u"あ"), 36, 1920);
+    song.Add("R", 36, 960);
+    song.Add(U(u"きゃ"), 40, 1921, "\t\t\t\t\ttempo=98.5");
+    for (int i = 0; i < 40; ++i) song.Add(U(u"らりるれろ").mid(i % 5, 1), 36 + i % 12, 480);
+    Export(song);
+    const QJsonObject dump = SmfTestTools::MidoDump(Path(), true);
+    ASSERT_EQ(dump["type"].toInt(), 1);
+    EXPECT_EQ(dump["division"].toInt(), 480);
+    const QJsonArray tracks = dump["tracks"].toArray();
+    ASSERT_EQ(tracks.size(), 2);
+    QStringList conductor;
+    for (const auto& v : tracks[0].toArray()) {
+        const QJsonObject e = v.toObject();
+        conductor << QString::number(e["tick"].toInt()) + ' ' + e["type"].toString() + ' ' +
+                         (e.contains("tempo") ? QString::number(e["tempo"].toInt()) : e["text"].toString()) +
+                         (e.contains("clocks") ? QStringLiteral("%1/%2 %3 %4")
+                                                     .arg(e["numerator"].toInt())
+                                                     .arg(e["denominator"].toInt())
+                                                     .arg(e["clocks"].toInt())
+                                                     .arg(e["n32"].toInt())
+                                               : QString());
+    }
+    // The tempo change comes after 1920 + 480 + 240 ticks.
+    EXPECT_EQ(conductor, (QStringList{"0 track_name Master Track", "0 set_tempo 500000",
+                                      "0 time_signature 4/4 24 8", "2640 set_tempo 609137", "2640 end_of_track "}));
+    const QJsonArray voice = tracks[1].toArray();
+    EXPECT_EQ(voice.first().toObject()["text"].toString(), "Voice1");
+    EXPECT_EQ(voice.last().toObject()["type"].toString(), "end_of_track");
+    QList<QByteArray> texts;
+    int controllers = 0;
+    for (const auto& v : voice) {
+        const QJsonObject e = v.toObject();
+        if (e["type"].toString() == "text") texts << e["text"].toString().toLatin1();
+        if (e["type"].toString() == "control_change") ++controllers;
+    }
+    EXPECT_EQ(controllers, 9);
+    EXPECT_GT(texts.size(), 10);
+    EXPECT_EQ(JoinedText(texts).split('\n'), Text(song).split('\n'));
+}
+
+// ---- Import ----
+
+TEST_F(VsqTest, AnExportedSongReadsBackAfterAPreMeasureRest) {
+    Song song;
+    song.Add(U(u"あ"), 36, 1920);
+    song.Add(U(u"い"), 38, 960);
+    Export(song);
+    GlobalSettings::App().DefaultModulation = 5;
+    Song read;
+    float tempo = 100;
+    qint16 track = 2;
+    EXPECT_EQ(VSQ::ReadVsqSong(Path(), tempo, read.Lengs, read.Words, read.Notes, read.Datas, track), 3);
+    EXPECT_EQ(tempo, 120.0f);
+    EXPECT_EQ(read.Elements(), (QStringList{"R|36|7680|tempo=120.00", U(u"あ|36|1920|"), U(u"い|38|960|")}));
+    EXPECT_EQ(read.Datas[1], "\t100\t5\t\t\t") << "the defaults of a new note";
+}
+
+TEST_F(VsqTest, GapsBetweenEventsBecomeRestsOrMoveTheNotes) {
+    const auto read = [&](const QStringList& eventList, const QList<QStringList>& notes, qint16 track = 2,
+                          int tracks = 2) {
+        const QString text = EventText(eventList, notes, {U(u"か"), U(u"き"), U(u"く")});
+        QByteArray file = VsqFile({"0 500000"}, text);
+        if (tracks == 3) file = SmfTestTools::SmfFile(1, 480, SmfTestTools::TrackBodies(file) << SmfTestTools::Meta(3, "x") + Hex("00 FF 2F 00"));
+        Song song;
+        float tempo = 120;
+        Import(file, song, tempo, track);
+        return song.Elements();
+    };
+    const QStringList three{"0=ID#0000", "1920=ID#0001", "2410=ID#0002", "2899=ID#0003", "3379=EOS"};
+    const QList<QStringList> notes{Anote(480, 60, 1), Anote(480, 62, 2), Anote(480, 64, 3)};
+    // 10 file ticks after the first note: a rest of 40; 9 before the third: none, so it starts earlier.
+    EXPECT_EQ(read(three, notes), (QStringList{"R|36|7680|tempo=120.00", U(u"か|36|1920|"), "R|36|40|",
+                                               U(u"き|38|1920|"), U(u"く|40|1920|")}));
+    // The second event starts 100 file ticks before the first note's end: that note loses 400.
+    EXPECT_EQ(read({"0=ID#0000", "1920=ID#0001", "2300=ID#0002", "2780=ID#0003", "3260=EOS"}, notes),
+              (QStringList{"R|36|7680|tempo=120.00", U(u"か|36|1520|"), U(u"き|38|1920|"), U(u"く|40|1920|")}));
+    // Track 1, and one past the count, read track 2.
+    for (const auto& [track, tracks] : {std::pair<qint16, int>{1, 2}, {3, 2}, {5, 3}})
+        EXPECT_EQ(read(three, notes, track, tracks).size(), 5) << track;
+}
+
+TEST_F(VsqTest, OnlyDmTextsCountAndFileOrderJoinsThem) {
+    const QString text = EventText({"0=ID#0000", "1920=ID#0001", "2400=EOS"}, {Anote(480, 60, 1)}, {U(u"か")});
+    const QByteArray bytes = Codepage::ToAnsi(text);
+    ASSERT_LE(bytes.size(), 300);
+    // Counters out of order, and text events without "DM:" in between.
+    QByteArray events;
+    const char* counters[] = {"DM:0002:", "DM:0000:", "DM:0001:"};
+    for (int k = 0; k < 3; ++k) {
+        const QByteArray event = counters[k] + bytes.mid(k * 100, 100);
+        events += Hex("00 FF 01") + char(event.size()) + event;
+        events += Hex("00 FF 01 05") + "hello";
+    }
+    Song song;
+    float tempo = 120;
+    EXPECT_EQ(Import(VsqFile({"0 500000"}, {}, 480, 119, events), song, tempo), 2);
+    EXPECT_EQ(song.Elements(), (QStringList{"R|36|7680|tempo=120.00", U(u"か|36|1920|")}));
+}
+
+TEST_F(VsqTest, BendsBelongToTheElementTheyFallIn) {
+    const QString bends = "[PitchBendBPList]\n1920=4096\n2160=-4096\n2400=8191\n";
+    const auto read = [&](const QStringList& eventList, const QString& depth1, const QString& more = {}) {
+        QList<QStringList> notes{Anote(480, 60, 1), Anote(480, 62, 2)};
+        notes[0].replaceInStrings("PMBendDepth=8", depth1);
+        const QString text = EventText(eventList, notes, {U(u"か"), U(u"き")}) + bends + more;
+        Song song;
+        float tempo = 120;
+        Import(VsqFile({"0 500000"}, text), song, tempo);
+        QStringList pitches;
+        for (const QString& d : song.Datas) pitches << NoteMan::SplitRecord(d)[3];
+        return pitches;
+    };
+    const QStringList contiguous{"0=ID#0000", "1920=ID#0001", "2400=ID#0002", "2880=EOS"};
+    // Depth 8: 4096 is 400 cents. The point at 2400 is the second note's start: it belongs to it.
+    const QString first = "400Q120.00" + QStringLiteral(" 400").repeated(47) + " -400 -400 -400";
+    EXPECT_EQ(read(contiguous, "PMBendDepth=8"), (QStringList{"", first, ""}));
+    EXPECT_EQ(read(contiguous, "PMBendDepth=0"), (QStringList{"", "", ""}));
+    EXPECT_EQ(read(contiguous, "Dynamics=64"), (QStringList{"", "", ""}));
+    // With a gap rest after the first note, the note keeps its points and the rest takes none.
+    EXPECT_EQ(read({"0=ID#0000", "1920=ID#0001", "2600=ID#0002", "3080=EOS"}, "PMBendDepth=8"),
+              (QStringList{"", first, "", ""}));
+}
+
+TEST_F(VsqTest, TheTempoMapGivesTempoOptionsWhereItChanges) {
+    for (const bool restAfter : {false, true}) {
+        const QString end = restAfter ? "4800=EOS" : "4320=EOS";
+        const QString text = EventText({"0=ID#0000", "1920=ID#0001", "3840=ID#0002", end},
+                                       {Anote(1920, 60, 1), Anote(480, 62, 2)}, {U(u"か"), U(u"き")});
+        Song song;
+        float tempo = 120;
+        Import(VsqFile({"0 500000", "3840 400000"}, text), song, tempo);
+        EXPECT_EQ(tempo, 120.0f);
+        ASSERT_GE(song.Words.size(), 3);
+        EXPECT_EQ(song.Elements().mid(0, 3), (QStringList{"R|36|7680|tempo=120.00", U(u"か|36|7680|"),
+                                                          U(u"き|38|1920|tempo=150.00")}))
+            << restAfter;
+    }
+}
+
+TEST_F(VsqTest, LyricsComeBackWholeAndANulLyricGivesThePhonetics) {
+    Song song;
+    // A lyric placed so that one of its two-byte characters is cut between two events.
+    Song probe;
+    probe.Add(U(u"あ"), 36, 480);
+    const qsizetype before = Codepage::ToAnsi(Text(probe)).indexOf(Codepage::ToAnsi(U(u"L0=\"あ")));
+    int pad = int((119 * 100 - (before + 5)) % 119);
+    if (pad == 0) pad = 119;
+    song.Add(QString(pad, 'x') + U(u"漢字かな"), 36, 480);
+    const qsizetype at = Codepage::ToAnsi(Text(song)).indexOf(Codepage::ToAnsi(U(u"漢")));
+    ASSERT_EQ((at + 1) % 119, 0) << "the first character straddles a cut";
+    Export(song);
+    Song read;
+    float tempo = 120;
+    qint16 track = 2;
+    VSQ::ReadVsqSong(Path(), tempo, read.Lengs, read.Words, read.Notes, read.Datas, track);
+    EXPECT_EQ(read.Words.value(1), song.Words[0]);
+
+    QString text = EventText({"0=ID#0000", "1920=ID#0001", "2400=EOS"}, {Anote(480, 60, 1)}, {});
+    text += QStringLiteral("[h#0001]\nL0=\"か") + QChar(0) + "\",\"k a\",0.000000,64,0,0\n";
+    Import(VsqFile({"0 500000"}, text), read, tempo);
+    EXPECT_EQ(read.Words.value(1), "ka");
+}
+
+TEST_F(VsqTest, MalformedFilesGiveAFormatErrorOrNothingAndNeverCrash) {
+    constexpr qint32 kAny = -100, kFormat = -101, kError = -102;
+    const QString good = EventText({"0=ID#0000", "1920=ID#0001", "2400=EOS"}, {Anote(480, 60, 1)}, {U(u"か")});
+    const struct {
+        const char* name;
+        QByteArray file;
+        qint32 result;  // -1, 0 or a count; kAny: any count; kFormat: the format error; kError: another
+    } cases[] = {
+        {"not an SMF", "RIFF....", -1},
+        {"format 2", SmfTestTools::SmfFile(2, 480, {}), -1},
+        {"no voice track", SmfTestTools::SmfFile(1, 480, {SmfTestTools::Meta(3, "M") + Hex("00 FF 2F 00")}), 0},
+        {"no tempo event", VsqFile({}, good), kFormat},
+        {"division 0", VsqFile({"0 500000"}, good, 0), kFormat},
+        {"a header on the last line", VsqFile({"0 500000"}, good + "[ID#0001]"), kAny},
+        {"runaway sections", VsqFile({"0 500000"}, "[EventList]\n1=ID#0001\n[ID#0001]\nLength=99999\n[h#0001]\nL0=\"x"), kAny},
+        {"bends with no elements", VsqFile({"0 500000"}, "[PitchBendBPList]\n5=1\n6=2"), 0},
+        {"an event tick past any range", VsqFile({"0 500000"}, "[EventList]\n99999999999=ID#0001\n[ID#0001]\nLength=1\n"), kError},
+    };
+    for (const auto& c : cases) {
+        Song song;
+        float tempo = 120;
+        try {
+            const qint32 n = Import(c.file, song, tempo);
+            if (c.result != kAny) {
+                EXPECT_EQ(n, c.result) << c.name;
+            }
+            EXPECT_EQ(song.Words.size(), std::max(n, 0)) << c.name;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(c.result, e.Number() == ErrBadFileFormat ? kFormat : kError) << c.name << ": " << e.Number();
+            EXPECT_TRUE(song.Words.isEmpty()) << c.name;
+        }
+    }
+}
+
+// Seeded random songs: export then import keeps every sung note and every rest of 40 or more.
+TEST_F(VsqTest, RandomSongsRoundTrip) {
+    const QStringList kana = U(u"あ,い,う,か,きゃ,ふぃ,ん,吸1,を,ぴょ,が").split(',');
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 30; ++round) {
+        Song song;
+        QStringList expected;
+        bool rest = false;
+        const int count = random.bounded(1, 40);
+        for (int i = 0; i < count; ++i) {
+            const qint32 length = 4 * random.bounded(10, 1000);
+            if (random.bounded(4) == 0 && !rest && i > 0) {
+                song.Add("R", 36, length);
+                rest = true;
+                if (length >= 40) expected << QStringLiteral("R|%1").arg(length);
+                continue;
+            }
+            rest = false;
+            const QString lyric = kana[random.bounded(int(kana.size()))];
+            const qint32 note = random.bounded(0, 84);
+            const QString data = random.bounded(5) == 0 ? QStringLiteral("\t\t\t\t\ttempo=%1").arg(random.bounded(60, 200))
+                                                        : QString();
+            song.Add(lyric, note, length, data);
+            expected << QStringLiteral("%1|%2|%3").arg(lyric).arg(note).arg(length);
+        }
+        Export(song);
+        Song read;
+        float tempo = 120;
+        qint16 track = 2;
+        const qint32 n = VSQ::ReadVsqSong(Path(), tempo, read.Lengs, read.Words, read.Notes, read.Datas, track);
+        ASSERT_GE(n, 1);
+        QStringList got;
+        for (qint32 i = 1; i < n; ++i) {  // element 0 is the pre-measure rest
+            got << (NoteMan::IsRest(read.Words[i]) ? QStringLiteral("R|%1").arg(read.Lengs[i])
+                                                   : QStringLiteral("%1|%2|%3")
+                                                         .arg(read.Words[i])
+                                                         .arg(read.Notes[i])
+                                                         .arg(read.Lengs[i]));
+        }
+        EXPECT_EQ(got, expected) << round;
+    }
+}
+
+}  // namespace
