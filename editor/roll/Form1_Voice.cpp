@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 
+#include "DialogServices.h"
 #include "ErrorTrap.h"
 #include "Form1.h"
 #include "GlobalSettings.h"
@@ -44,6 +45,10 @@ void Form1::ConnectVoiceHandlers() {
     connect(mnEditAlias, &QAction::triggered, this, [this] { mnEditAlias_Click(); });
     connect(mnEditPrefixmap, &QAction::triggered, this, [this] { mnEditPrefixmap_Click(); });
     lblVoice->installEventFilter(new ClickFilter(lblVoice, [this] { lblVoice_Click(); }));
+    // The project settings dialog shows the profile through here.
+    DialogServices::SetVoiceProperty([](QString& folder, QString& name, bool showButtons, QWidget* owner) {
+        return frmVoiceProperty::ShowDialog(folder, name, showButtons, owner);
+    });
 }
 
 void Form1::mnEditPrefixmap_Click() {
