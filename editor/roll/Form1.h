@@ -194,6 +194,8 @@ public:
     // Whether Ctrl is held at this moment; tests replace it.
     static std::function<bool()> CtrlKeyDown;
     void mnEditAlias_Click();
+    void mnEditPrefixmap_Click();
+    void lblVoice_Click();
     // Note properties, note defaults and the Mode2 commands (Form1_Props.cpp).
     // The note a context menu applies to.
     qint32 TargetNote = 0;

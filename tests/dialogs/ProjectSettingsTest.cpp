@@ -83,7 +83,8 @@ TEST(ReadmeMarker, AReadmeIsUnreadUntilMarkedOnThisComputer) {
     EXPECT_TRUE(ReadmeMarker::IsReadmeUnread(dir.path()));
     EXPECT_TRUE(ReadmeMarker::MarkReadmeShown(dir.path()));
     EXPECT_FALSE(ReadmeMarker::IsReadmeUnread(dir.path()));
-    EXPECT_TRUE(TestFiles::Read(dir.filePath("$read")).startsWith("another-computer\n"));
+    // Its one line is this computer's.
+    EXPECT_EQ(TestFiles::Read(dir.filePath("$read")), (ReadmeMarker::ThisComputer() + "\r\n").toLatin1());
 }
 
 }  // namespace
