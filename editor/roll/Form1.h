@@ -198,6 +198,7 @@ public:
     void mnToneProp_Click();
     void mnPropRange_Click();
     void mnNoteDefaultBase_Click();
+    void mnNoteDefaultEnv_Click();
 
     // Pitch editing (Form1_Pitch.cpp).
     void EditNotePitch();

@@ -6,6 +6,8 @@
 #include "ModalDialogs.h"
 #include "frmDefaultProperty.h"
 #include "frmNoteProperty.h"
+#include "frmNotePropEx.h"
+#include "GlobalSettings.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ void Form1::ConnectPropHandlers() {
     connect(mnToneProp, &QAction::triggered, this, [this] { mnToneProp_Click(); });
     connect(mnPropRange, &QAction::triggered, this, [this] { mnPropRange_Click(); });
     connect(mnNoteDefaultBase, &QAction::triggered, this, [this] { mnNoteDefaultBase_Click(); });
+    connect(mnNoteDefaultEnv, &QAction::triggered, this, [this] { mnNoteDefaultEnv_Click(); });
 }
 
 void Form1::mnToneProp_Click() {
@@ -57,5 +60,17 @@ void Form1::mnNoteDefaultBase_Click() {
         frmDefaultProperty form(this);
         form.Form_Load();
         ModalDialogs::Exec(form);
+    });
+}
+
+void Form1::mnNoteDefaultEnv_Click() {
+    TrapErrors([this] {
+        float tempo = 120, pre0 = 20, ovl0 = 10, pre1 = 0, ovl1 = 0;
+        qint32 length = 480;
+        QString env = GlobalSettings::App().DefaultEnv;
+        QString pre = QStringLiteral("20"), ovl = QStringLiteral("10");
+        const QVariant result =
+            frmNotePropEx::ShowDialog(tempo, length, env, pre, ovl, pre0, ovl0, pre1, ovl1, this);
+        if (result.isValid() && result.toBool()) GlobalSettings::App().DefaultEnv = env;
     });
 }

@@ -20,6 +20,7 @@
 #include "ScriptedPrompts.h"
 #include "frmDefaultProperty.h"
 #include "frmNoteProperty.h"
+#include "frmNotePropEx.h"
 
 namespace {
 
@@ -140,6 +141,20 @@ TEST_F(Form1PropsTest, NoteDefaultsMenuWritesTheSettings) {
     });
     form->mnNoteDefaultBase->trigger();
     EXPECT_EQ(GlobalSettings::App().DefaultFlags, "N");
+}
+
+TEST_F(Form1PropsTest, NoteDefaultEnvelopeStoresTheResultOnlyOnOk) {
+    for (auto [ok, stored] : {std::pair{false, "1 2 3 4 5 6 7"}, {true, ""}}) {
+        GlobalSettings::App().DefaultEnv = ok ? "0 5 35 0 100 100 0" : "1 2 3 4 5 6 7";
+        ModalDialogs::ScopedHook hook([ok](QDialog& dialog) {
+            auto* f = qobject_cast<frmNotePropEx*>(&dialog);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->txtParam[EnvelopeModel::Pre]->text(), "20");
+            (ok ? f->cmdOK : f->cmdCancel)->click();
+        });
+        form->mnNoteDefaultEnv->trigger();
+        EXPECT_EQ(GlobalSettings::App().DefaultEnv, stored);
+    }
 }
 
 }  // namespace
