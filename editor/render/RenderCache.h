@@ -30,7 +30,8 @@ void DeleteOldCache(const QString& folder);
 // name) until the total is below it. Sizes are summed in 64 bits, so any cache size is trimmed.
 void TrimCacheSize(const QString& folder);
 
-// Every file of cacheDir, or of the default cache folder when cacheDir is empty.
+// The cached note renders ("<index>_*.wav") of cacheDir, or of the default cache folder when cacheDir
+// is empty; other files stay, and a root folder is left alone.
 void ClearCacheDir(const QString& cacheDir);
 
 // The shut-down clean-up of a project's cache folder (nothing when cacheDir is empty): the first
