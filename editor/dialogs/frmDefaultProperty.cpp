@@ -162,31 +162,21 @@ void frmDefaultProperty::Form_Load() {
     QString flags = s.DefaultFlags;
     // A flag letter without a number, or with one beyond its slider, opens at the start value or
     // the range's end, so a hand-edited setting never locks the dialog.
-    const bool bre = flags.contains(u'B');
-    chkBre->setChecked(bre);
-    sldBre->setEnabled(bre);
-    if (bre) {
-        sldBre->setValue(FlagSliderValue(NoteMan::GetFlagValue(flags, QStringLiteral("B")), *sldBre, 50));
-        NoteMan::CutFlag(flags, QStringLiteral("B"));
-    }
+    auto loadFlag = [&flags](const QString& letter, QCheckBox* box, QSlider* slider, int start) {
+        const bool present = flags.contains(letter);
+        box->setChecked(present);
+        slider->setEnabled(present);
+        if (!present) return;
+        slider->setValue(FlagSliderValue(NoteMan::GetFlagValue(flags, letter), *slider, start));
+        NoteMan::CutFlag(flags, letter);
+    };
+    loadFlag(QStringLiteral("B"), chkBre, sldBre, 50);
     if (flags.contains(u'N')) {
         chkNoFilter->setChecked(true);
         NoteMan::CutFlag(flags, QStringLiteral("N"));
     }
-    const bool g = flags.contains(u'g');
-    chkGFactor->setChecked(g);
-    sldGFactor->setEnabled(g);
-    if (g) {
-        sldGFactor->setValue(FlagSliderValue(NoteMan::GetFlagValue(flags, QStringLiteral("g")), *sldGFactor, 0));
-        NoteMan::CutFlag(flags, QStringLiteral("g"));
-    }
-    const bool y = flags.contains(u'Y');
-    chkYFlag->setChecked(y);
-    sldYFlag->setEnabled(y);
-    if (y) {
-        sldYFlag->setValue(FlagSliderValue(NoteMan::GetFlagValue(flags, QStringLiteral("Y")), *sldYFlag, 100));
-        NoteMan::CutFlag(flags, QStringLiteral("Y"));
-    }
+    loadFlag(QStringLiteral("g"), chkGFactor, sldGFactor, 0);
+    loadFlag(QStringLiteral("Y"), chkYFlag, sldYFlag, 100);
     txtOtherFlags->setText(flags);
     RebuildFlags();
 }

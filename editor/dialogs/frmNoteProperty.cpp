@@ -18,10 +18,10 @@
 #include "ModalDialogs.h"
 #include "NoteConv.h"
 #include "OtoSettings.h"
-#include "RuntimeError.h"
 #include "ScrollBar.h"
 #include "ThreeStateBox.h"
 #include "Twips.h"
+#include "frmEditBox.h"
 #include "modResource.h"
 
 namespace {
@@ -56,13 +56,6 @@ QString LinesToOptions(QString text) {
 }
 
 }  // namespace
-
-// frmEditBox edits the options text; until the multi-line text dialog exists the command says so.
-static void EditOptionsText(QString& text, QWidget* owner) {
-    Q_UNUSED(text);
-    Q_UNUSED(owner);
-    throw RuntimeError(ErrInvalidCall, U(u"テキスト入力はまだ使えません"));
-}
 
 frmNoteProperty::frmNoteProperty(qint16 noteIndex, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -306,11 +299,9 @@ void frmNoteProperty::CancelButton_Click() {
 }
 
 void frmNoteProperty::cmdOthers_Click() {
-    TrapErrors([this] {
-        QString text = OptionsToLines(OtherOptions);
-        EditOptionsText(text, this);
-        OtherOptions = LinesToOptions(text);
-    });
+    QString text = OptionsToLines(OtherOptions);
+    frmEditBox::ShowDialog(text, this);
+    OtherOptions = LinesToOptions(text);
 }
 
 void frmNoteProperty::cmdClear_Click() {

@@ -96,7 +96,16 @@ void TrimCacheSize(const QString& folder) {
     }
 }
 
-void ClearCacheDir(const QString& cacheDir) { DeleteWhere(CacheFolderOf(cacheDir), QStringLiteral("*.*")); }
+void ClearCacheDir(const QString& cacheDir) {
+    const QString folder = CacheFolderOf(cacheDir);
+    // A project may name any folder as its cache: only note renders go, and never from a root.
+    const QString bare = QString(folder).replace(u'\\', u'/');
+    if (bare.isEmpty() || bare.count(u'/') == bare.size()) return;
+    DeleteWhere(folder, QStringLiteral("*_*.wav"), [](const QString& name) {
+        const QString index = name.section(u'_', 0, 0);
+        return !index.isEmpty() && std::all_of(index.begin(), index.end(), [](QChar c) { return c.isDigit(); });
+    });
+}
 
 bool IsWholeRender(const QString& path) {
     QFile file(Fs::Native(path));

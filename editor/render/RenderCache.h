@@ -31,7 +31,8 @@ void DeleteOldCache(const QString& folder);
 // name) until the total is below it. Sizes are summed in 64 bits, so any cache size is trimmed.
 void TrimCacheSize(const QString& folder);
 
-// Every file of cacheDir, or of the default cache folder when cacheDir is empty.
+// The cached note renders ("<index>_*.wav") of cacheDir, or of the default cache folder when cacheDir
+// is empty; other files stay, and a root folder is left alone.
 void ClearCacheDir(const QString& cacheDir);
 
 // True when path holds a whole note as the resampler writes it: a 44-byte RIFF/WAVE header whose

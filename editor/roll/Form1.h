@@ -202,6 +202,16 @@ public:
     void mnToneProp_Click();
     void mnPropRange_Click();
     void mnNoteDefaultBase_Click();
+    void mnNoteDefaultEnv_Click();
+    // The curve point a mouse press hit: 0 the first, k the end of segment k - 1, -1 none.
+    qint16 PointIndex = -1;
+    void ShowPitchControl();
+    void mnNoteDefaultPitch_Click();
+    void chkAutoPitchMode2_Click();
+    void cmdRender_Click();
+    void mnCurve_Click(int Index);
+    void mnTonePitch_Click();
+    void mnPitchEdit_Click();
 
     // Pitch editing (Form1_Pitch.cpp).
     void EditNotePitch();

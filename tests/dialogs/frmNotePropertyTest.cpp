@@ -14,7 +14,10 @@
 #include "ScrollBar.h"
 #include "ThreeStateBox.h"
 #include "Twips.h"
+#include "frmEditBox.h"
 #include "frmNoteProperty.h"
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace {
 
@@ -124,6 +127,29 @@ TEST(frmNoteProperty, SeveralNotesShowMixedBoxesGreyAndDoubleClickApplies) {
     EXPECT_EQ(s.Datas[0], "10:5\t\t0\t\tB50Ng-5\tstp=20") << "each note keeps its own stp";
     EXPECT_EQ(s.Datas[1], "10:5\t\t0\t\tB50Ng-5\tstp=30");
     GlobalSettings::App().PropExpandDetail = false;
+}
+
+TEST(frmNoteProperty, OthersEditsTheOptionsOneALine) {
+    Song s;
+    s.Datas[0] = "10:5\t100\t0\t\t\tfoo=1 2\\nbar=3\\nstp=20";
+    QString shown;
+    ModalDialogs::ScopedHook hook([&](QDialog& d) {
+        if (auto* box = qobject_cast<frmEditBox*>(&d)) {
+            shown = box->Text1->toPlainText();
+            box->Text1->setPlainText("foo=1, 2\nbaz=4");
+            box->Text1->document()->setModified(true);
+            box->close();
+            return;
+        }
+        auto* f = qobject_cast<frmNoteProperty*>(&d);
+        ASSERT_NE(f, nullptr);
+        f->cmdOthers->click();
+        f->OKButton->click();
+    });
+    qint32 st = 0, en = 0;
+    ASSERT_TRUE(frmNoteProperty::ShowProperty(st, en, s.Notes, s.Lengs, s.Words, s.Datas, nullptr));
+    EXPECT_EQ(shown, "foo=1,2\nbar=3");
+    EXPECT_EQ(s.Datas[0], "10:5\t100\t0\t\t\tfoo=1 2\\nbaz=4\\nstp=20");
 }
 
 }  // namespace

@@ -107,8 +107,9 @@ TEST_F(RenderCacheTest, WavsGoAndOtherFilesAndHiddenOnesStay) {
     QDir().mkpath(Folder() + "/sub.wav");
     RenderCache::DeleteCacheWavs(Folder());
     EXPECT_EQ(Left(), QStringList({".hidden.wav", "notes.txt"}));
+    Make({"12_b_C4_250.wav", "b_C4_250.wav"});
     RenderCache::ClearCacheDir(Folder());
-    EXPECT_EQ(Left(), QStringList({".hidden.wav"}));
+    EXPECT_EQ(Left(), QStringList({".hidden.wav", "b_C4_250.wav", "notes.txt"})) << "only note renders go";
     EXPECT_TRUE(QDir(Folder() + "/sub.wav").exists());
     EXPECT_TRUE(QDir(Folder()).exists());
 }
