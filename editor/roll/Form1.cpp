@@ -278,6 +278,7 @@ void Form1::ConnectHandlers() {
     ConnectKeyHandlers();
     ConnectEditHandlers();
     ConnectDialogHandlers();
+    ConnectRollHandlers();
 }
 
 void Form1::OnTriggered(QAction* action, void (Form1::*handler)()) {
@@ -475,137 +476,6 @@ void Form1::ShowTempo(float t) {
 void Form1::RedrawAll() {
     DrawRollBackground();
     DrawNotes();
-}
-
-void Form1::DrawRollBackground() {
-    const AppSettings& s = GlobalSettings::App();
-    const double W = Picture2->ScaleWidth();
-    const double H = Picture2->ScaleHeight();
-    const double R = RowHeight;
-    VScroll1->SetMax(Conventions::CInt(std::max(0.0, (R * 84 + 480 - H) / R)));
-    HScroll1->SetMax(Conventions::CInt(std::max(0.0, (TotalTicks - (W + 1560) * Zoom) / 1920)) + 32);
-    Picture2->SetFontSize(R / 30 + 2);
-    const int h = HScroll1->Value();
-    const int v = VScroll1->Value();
-    Picture2->SetForeColor(s.COLOR_FORE);
-
-    Picture2->FilledBox(0, R, 1560, H, s.COLOR_PIANO1);
-    static const QString kKeys = QStringLiteral("2101010210102");
-    for (int i = 1; i <= 85; ++i) {
-        const double y = i * R - v * R;
-        const QChar key = kKeys[(i - 1) % 12];
-        if (key == u'1') {
-            Picture2->Line(900, y + 90, 1560, y + 90, s.COLOR_PIANO2);
-            Picture2->FilledBox(0, y, 900, y + R, s.COLOR_PIANO2);
-            Picture2->FilledBox(1560, y + 15, W, y + R, s.COLOR_ROLL2);
-        } else {
-            if (key == u'2') Picture2->Line(0, y, 1560, y, s.COLOR_PIANO2);
-            Picture2->FilledBox(1560, y + 15, W, y + R, s.COLOR_ROLL1);
-        }
-        Picture2->Line(1560, y + R, W, y + R, i % 12 == 0 ? s.COLOR_FORE : s.COLOR_SHADOW);
-        if (i % 12 == 0) {
-            Picture2->CurrentX = 1050;
-            Picture2->CurrentY = y;
-            Picture2->Print(QStringLiteral("C%1").arg(8 - i / 12));
-        }
-    }
-    Picture2->Line(1560, R, 1560, H, s.COLOR_SHADOW);
-    Picture2->FilledBox(0, 0, W, RulerHeight, s.COLOR_BACK);
-    Picture2->Line(0, RulerHeight, W, RulerHeight, s.COLOR_FORE);
-
-    const int beats = Conventions::CInt(Zoom * 12);
-    const int spacing = Conventions::CInt(1920 / Zoom);
-    for (int k = 0; k <= beats; ++k) {
-        const double x = double(k) * spacing + 1560;
-        const bool measure = (h + k) % BeatsPerMeasure == 0;
-        Picture2->Line(x, RulerHeight, x, H, measure ? s.COLOR_SEPA1 : s.COLOR_SEPA2);
-        Picture2->FilledBox(x - 90, 15, x - 90 + R, 165, s.COLOR_BACK);
-        if (measure) {
-            Picture2->CurrentX = x - 90;
-            Picture2->CurrentY = 15;
-            Picture2->Print(QString::number((h + k) / BeatsPerMeasure));
-        }
-    }
-}
-
-// The note boxes with their lyrics and tempo marks; the curve view's overlays come with the roll's
-// drawing of curves.
-void Form1::DrawNotes(const QVariant&) {
-    const AppSettings& s = GlobalSettings::App();
-    const bool curveView = mnShowCurve->isChecked();
-    const double W = Picture2->ScaleWidth();
-    const double R = RowHeight;
-    const int h = HScroll1->Value();
-    const int v = VScroll1->Value();
-    float T = Song.Tempo;
-    TotalTicks = 0;
-    double seconds = 0;
-    if (Song.NoteCount > 0) NoteRect.resize(size_t(Song.NoteCount));
-    Mode2Points.assign(1, HandleBox{});
-    VibratoHandles.assign(1, HandleBox{});
-
-    const auto printAt = [&](double x, double y, const QString& text, qint32 color) {
-        Picture2->SetForeColor(color);
-        Picture2->CurrentX = x;
-        Picture2->CurrentY = y;
-        Picture2->Print(text);
-    };
-    const qint32 lo = std::min(Song.SelStart, Song.SelEnd);
-    const qint32 hi = std::max(Song.SelStart, Song.SelEnd);
-    for (qint32 i = 0; i < Song.Words.size(); ++i) {
-        NoteRectRecord& rect = NoteRect[size_t(i)];
-        const qint32 n = Song.Notes[i];
-        const qint32 L = Song.Lengs[i];
-        const qint32 w = Conventions::CLng(L / Zoom);
-        const qint32 x = Conventions::CLng((TotalTicks - h * 1920.0) / Zoom + 1565);
-        const bool drawn = x + w >= 1 && x <= W + 1920;
-        float noteTempo = 0;
-        if (!Song.Datas[i].isEmpty() && NoteMan::GetNoteTempo(Song.Datas[i], noteTempo)) {
-            T = noteTempo == 0 ? 120.0f : noteTempo;
-            if (drawn) printAt(std::max(x, 0), R - 15, Conventions::Format(T, "0.00"), s.COLOR_TEMPO_NOR);
-        }
-        const bool selected = i >= lo && i <= hi;
-        if (selected) seconds += L / T / 32.0;
-        if (drawn) {
-            const bool rest = NoteMan::IsRest(Song.Words[i]);
-            const bool top = i == Song.SelStart;
-            const qint32 fill = rest ? (top        ? s.COLOR_NOTE_RTOP
-                                        : selected ? s.COLOR_NOTE_RSEL
-                                                   : s.COLOR_NOTE_RNOR)
-                                     : (top        ? s.COLOR_NOTE_TOP
-                                        : selected ? s.COLOR_NOTE_SEL
-                                                   : s.COLOR_NOTE_NOR);
-            const qint32 text = top ? s.COLOR_NOTE_TTOP : selected ? s.COLOR_NOTE_TSEL : s.COLOR_NOTE_TNOR;
-            if (x < 1) {
-                printAt(0, R - 15, Conventions::Format(T, "0.00"), s.COLOR_TEMPO_NOR);
-            } else if (i == 0) {
-                printAt(0, R - 15, Conventions::Format(T, "0.00"), s.COLOR_TEMPO_ALL);
-            }
-            const double y = (84.0 - n) * R - v * R;
-            if (RulerHeight > y) {
-                rect.X = -rect.Width;
-            } else {
-                rect.Tempo = T;
-                rect.Width = w > 20 ? float(std::floor(w / 15.0 + 1.5) * 15) : 20;
-                rect.Height = float(R + 15);
-                rect.X = float(std::floor(x / 15.0 + 0.5) * 15);
-                rect.Y = float(y);
-                if (!curveView) {
-                    const double right = rect.X + rect.Width - 15, bottom = rect.Y + rect.Height - 15;
-                    Picture2->FilledBox(rect.X, rect.Y, right, bottom, fill);
-                    Picture2->Box(rect.X, rect.Y, right, bottom, text);
-                }
-                printAt(rect.X + 15, rect.Y + 15, Song.Words[i], text);
-            }
-        } else {
-            rect.X = -rect.Width - 60;
-        }
-        TotalTicks += L;
-    }
-    Picture2->SetForeColor(s.COLOR_FORE);
-    StatusBar1->SetPanelText(
-        2, Conventions::Format(seconds, QStringLiteral("0.000000")) + QStringLiteral(" sec"));
-    HScroll1->SetMax(Conventions::CInt(std::max(0.0, (TotalTicks - (W + 1560) * Zoom) / 1920)) + 32);
 }
 
 // ---- Layout ----

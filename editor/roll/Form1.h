@@ -13,6 +13,7 @@
 #include "NoteRectRecord.h"
 #include "NormalizePBW.h"
 #include "RenderControls.h"
+#include "RollGeometry.h"
 #include "SongModel.h"
 #include "ToolConsent.h"
 #include "WindowHost.h"
@@ -235,6 +236,33 @@ public:
     void mnW0_Click(int Index);
     void txtTempo_Click();
     void mnSetTempo_Click();
+    // ---- Piano roll view, drawing and overlays (Form1_Roll.cpp) ----
+    // The view values the roll's coordinate rules read, taken from the members and controls.
+    RollView View() const;
+    bool CurveView() const;
+    // Alt alone, or the pencil tool.
+    bool IsPencilMode(int Shift) const;
+    void DrawNoteOverlays(float T, qint32 i, qint32 x, qint32 y, qint32 w, bool selected, const QVariant& marker);
+    void DrawMode2Curve(qint32 i, qint32 x, qint32 y, double kms, qint32 colour, const QVariant& marker);
+    void DrawVibrato(qint32 i, qint32 selStart, qint32 x, qint32 y, double kms, qint32 colour,
+                     const QVariant& marker);
+    void DrawCurveSegment(double x1, double y1, double x2, double y2, qint32 colour, const QString& shape);
+    void mnZoomIn_Click();
+    void mnZoomOut_Click();
+    void cmdZoomIn_Click();
+    void cmdZoomOut_Click();
+    void mnHeightLarge_Click();
+    void mnHeightSmall_Click();
+    void cmdHeightLarge_Click();
+    void cmdHeightSmall_Click();
+    void mnMeasure4_Click();
+    void mnMeasure3_Click();
+    void mnShowCurve_Click();
+    void chkCurve_Click();
+    void chkView_Click();
+    void chkTraceMode_Click();
+    void optMode_Click(int Index);
+    void StatusBar1_PanelClick(int Index);
 
     // Note tools and plug-ins (Form1_Tools.cpp).
     void mnPlugin_Click(int Index);
@@ -334,6 +362,7 @@ private:
     bool AskUnitRange(const QString& prompt, qint32& first, qint32& last, double& unit);
     void SearchLyric(bool forward);
     void ConnectDialogHandlers();
+    void ConnectRollHandlers();
     QString SelectionFile() const;
     // OutFile, taken from the project's folder unless absolute.
     QString OutputFilePath() const;
