@@ -201,6 +201,7 @@ TEST_F(Form1RollTest, HandleListsOnlyForTheCaretNoteInTheCurveView) {
     const auto counts = [&] { return std::pair{f.Mode2Points.size(), f.VibratoHandles.size()}; };
     f.ChangeGuard = true;
     f.chkAutoPitchMode2->setChecked(true);
+    f.chkCurve->setChecked(false);  // turning Mode2 on ticks the curve view; start from the plain view
     f.ChangeGuard = false;
     f.RedrawAll();
     EXPECT_EQ(counts(), std::pair(size_t(1), size_t(1)));  // curve view off
