@@ -19,22 +19,22 @@ QString PropLines(const SongModel& song, qint32 first, qint32 last) {
 
 }  // namespace
 
-bool Run(SongModel& song, const Spec& spec, const Tool& tool) {
+bool Run(SongModel& song, const Rules& rules, const Tool& tool) {
     const qint32 st = std::min(song.SelStart, song.SelEnd);
     if (st >= song.NoteCount) return false;
     const qint32 en = std::min(std::max(song.SelStart, song.SelEnd), song.NoteCount - 1);
     float tempo = song.GetTempo(st);
-    const qint32 from = spec.range == UndoRange::Selection || st == 0 ? st : st - 1;
+    const qint32 from = rules.range == UndoRange::Selection || st == 0 ? st : st - 1;
     const QString before = PropLines(song, from, en);
     const QString beforeAll =
-        spec.range == UndoRange::SelectionOrSong ? PropLines(song, 0, song.NoteCount - 1) : QString();
+        rules.range == UndoRange::SelectionOrSong ? PropLines(song, 0, song.NoteCount - 1) : QString();
 
     QList<qint32> notes = song.Notes, lengs = song.Lengs;
     QStringList words = song.Words, datas = song.Datas;
     const qint16 answer = tool(tempo, st, en, notes, lengs, words, datas);
     if (answer == 0) return false;
 
-    const bool whole = spec.range == UndoRange::SelectionOrSong && answer == 1;
+    const bool whole = rules.range == UndoRange::SelectionOrSong && answer == 1;
     const qint32 first = whole ? 0 : from;
     const qint32 last = whole ? song.NoteCount - 1 : en;
     const QStringList savedWords = song.Words, savedDatas = song.Datas;
@@ -54,11 +54,11 @@ bool Run(SongModel& song, const Spec& spec, const Tool& tool) {
         throw;
     }
     const QString& undo = whole ? beforeAll : before;
-    if (spec.skipWhenUnchanged && after == undo) return false;
+    if (rules.skipWhenUnchanged && after == undo) return false;
 
     for (qint32 i = first; i <= last; ++i) RenderCache::DeleteNoteCache(song.CacheDir, i);
     song.SetModified(true);
-    song.PushHistory(undo, after, spec.label);
+    song.PushHistory(undo, after, rules.label);
     song.RedrawAll();
     return true;
 }

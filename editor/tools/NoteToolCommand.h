@@ -18,7 +18,7 @@ enum class UndoRange {
     SelectionOrSong,
 };
 
-struct Spec {
+struct Rules {
     QString label;
     UndoRange range = UndoRange::Selection;
     // A run whose after records equal its before records records nothing and keeps the caches.
@@ -34,6 +34,6 @@ using Tool = std::function<qint16(float& tempo, qint32 st, qint32 en, QList<qint
 // has no note at its start). The tool works on copies of the arrays, which become the song only when
 // it answered without error; the undo step, the deleted caches and the redraw follow. True when a
 // step was recorded.
-bool Run(SongModel& song, const Spec& spec, const Tool& tool);
+bool Run(SongModel& song, const Rules& rules, const Tool& tool);
 
 }  // namespace NoteToolCommand
