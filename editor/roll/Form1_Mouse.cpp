@@ -40,15 +40,20 @@ constexpr int kLeft = 1;
 constexpr int kRight = 2;
 
 int ShiftState(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) + (m & Qt::ControlModifier ? 2 : 0) + (m & Qt::AltModifier ? 4 : 0);
+    return (m & Qt::ShiftModifier ? 1 : 0) + (m & Qt::ControlModifier ? 2 : 0) +
+           (m & Qt::AltModifier ? 4 : 0);
 }
 
 int ButtonOf(Qt::MouseButton b) {
     switch (b) {
-        case Qt::LeftButton: return 1;
-        case Qt::RightButton: return 2;
-        case Qt::MiddleButton: return 4;
-        default: return 0;
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -105,9 +110,8 @@ void Form1::ConnectMouseHandlers() {
     connect(cmdGoTop, &QPushButton::clicked, this, [this] { cmdGoTop_Click(); });
     connect(cmdGoEnd, &QPushButton::clicked, this, [this] { cmdGoEnd_Click(); });
     for (size_t k = 0; k < mnCurve.size(); ++k) {
-        connect(mnCurve[k], &QAction::triggered, this, [this, k] {
-            TrapErrors([k] { PendingServices::CurveShapeClick(int(k)); });
-        });
+        connect(mnCurve[k], &QAction::triggered, this,
+                [this, k] { TrapErrors([k] { PendingServices::CurveShapeClick(int(k)); }); });
     }
     tmrMidiNote->setSingleShot(false);
     connect(tmrMidiNote, &QTimer::timeout, this, [this] { tmrMidiNote_Timer(); });
@@ -339,9 +343,11 @@ void Form1::SelectRange(qint16& ShiftState, bool Commit) {
         Song.SelEnd = newEnd;
     }
     if (Song.NoteCount > 0 && Song.SelStart < Song.NoteCount) {
-        txtTempo->setText(Conventions::Format(NoteRect.at(size_t(Song.SelStart)).Tempo, QStringLiteral("0.00")));
+        txtTempo->setText(
+            Conventions::Format(NoteRect.at(size_t(Song.SelStart)).Tempo, QStringLiteral("0.00")));
     }
-    StatusBar1->SetPanelText(2, Conventions::Format(seconds, QStringLiteral("0.000000")) + QStringLiteral(" sec"));
+    StatusBar1->SetPanelText(
+        2, Conventions::Format(seconds, QStringLiteral("0.000000")) + QStringLiteral(" sec"));
 }
 
 // ---- Intensity and preview ----
@@ -367,8 +373,8 @@ void Form1::PreviewNoteOff() {}
 
 void Form1::SpeakScale(qint32 note) {
     if (Song.VoiceDir.isEmpty()) return;
-    const QString file =
-        Song.VoiceDir + QStringLiteral("\\system\\tones\\") + NoteConv::NoteNumberToName(note) + QStringLiteral(".wav");
+    const QString file = Song.VoiceDir + QStringLiteral("\\system\\tones\\") +
+                         NoteConv::NoteNumberToName(note) + QStringLiteral(".wav");
     if (Fs::IsFile(file)) Media::Instance().PlaySound(file);
 }
 
@@ -425,13 +431,17 @@ void Form1::MouseDownSteps(int Button, int Shift, double X, double Y) {
                 Twips::SetTop(*shpHandle, box.Top);
                 shpHandle->show();
                 DragBefore = Song.NoteHistoryLine(QStringLiteral("PROP"), S);
-                if (S > 0) DragBefore += QStringLiteral("\r\n") + Song.NoteHistoryLine(QStringLiteral("PROP"), S - 1);
+                if (S > 0)
+                    DragBefore +=
+                        QStringLiteral("\r\n") + Song.NoteHistoryLine(QStringLiteral("PROP"), S - 1);
             } else if (Button == kRight && k == 0) {
                 pitchControl = true;
             } else if (Button == kRight) {
-                QStringList shapes = NoteMan::GetNoteOption(Song.Datas.at(S), QStringLiteral("PBM")).split(u' ');
+                QStringList shapes =
+                    NoteMan::GetNoteOption(Song.Datas.at(S), QStringLiteral("PBM")).split(u' ');
                 if (shapes.size() < k) shapes.resize(k);
-                const int index = int(QStringLiteral(" srj").indexOf(shapes[k - 1].isEmpty() ? QStringLiteral(" ") : shapes[k - 1]));
+                const int index = int(QStringLiteral(" srj").indexOf(
+                    shapes[k - 1].isEmpty() ? QStringLiteral(" ") : shapes[k - 1]));
                 for (size_t c = 0; c < mnCurve.size(); ++c) {
                     mnCurve[c]->setCheckable(true);
                     mnCurve[c]->setChecked(int(c) == index);
@@ -478,7 +488,8 @@ void Form1::MouseDownSteps(int Button, int Shift, double X, double Y) {
         PencilDrag = true;
         if (IsPencilMode(Shift)) {
             float x = float(X);
-            Twips::Move(*Shape1, InsertPointX(x), std::floor(Y / R) * R, Combo1->currentData().toInt() / double(Zoom), R);
+            Twips::Move(*Shape1, InsertPointX(x), std::floor(Y / R) * R,
+                        Combo1->currentData().toInt() / double(Zoom), R);
             Shape1->show();
         } else {
             const double H = Picture2->ScaleHeight();
@@ -568,8 +579,8 @@ void Form1::MouseMoveSteps(int Button, int Shift, double X, double Y) {
     if (VibratoHandleDrag) {
         const QStringList V = NoteMan::GetNoteOption(Song.Datas.at(S), QStringLiteral("VBR")).split(u' ');
         if (V.size() >= 6) {
-            const QStringList changed = RollEdit::DragVibratoHandle(V, HandleIndex, X - DragX, Y - DragY,
-                                                                   NoteRect.at(size_t(S)).Width, SelectedMsTwips(), R);
+            const QStringList changed = RollEdit::DragVibratoHandle(
+                V, HandleIndex, X - DragX, Y - DragY, NoteRect.at(size_t(S)).Width, SelectedMsTwips(), R);
             NoteMan::SetNoteOption(Song.Datas[S], QStringLiteral("VBR"), changed.join(u' '));
             RedrawAll();
         }
@@ -686,7 +697,8 @@ void Form1::MouseUpSteps(int Button, int Shift, double X, double Y) {
     }
     if (VibratoHandleDrag) {
         VibratoHandleDrag = false;
-        Song.PushHistory(DragBefore, Song.NoteHistoryLine(QStringLiteral("PROP"), S), QString::fromUtf16(u"ビブラートの変更"));
+        Song.PushHistory(DragBefore, Song.NoteHistoryLine(QStringLiteral("PROP"), S),
+                         QString::fromUtf16(u"ビブラートの変更"));
         Song.SetModified(true);
         services_.DeleteNoteCache(Song.CacheDir, S);
         RedrawAll();
@@ -744,7 +756,8 @@ void Form1::CommitPitchPoint() {
     const double R = RowHeight;
     const double kms = SelectedMsTwips();
     QString& data = Song.Datas[S];
-    const double a = Conventions::CLng(Val(NoteMan::GetNoteOption(data, QStringLiteral("PBS")).section(u';', 0, 0)));
+    const double a =
+        Conventions::CLng(Val(NoteMan::GetNoteOption(data, QStringLiteral("PBS")).section(u';', 0, 0)));
     const QString pbw = NoteMan::GetNoteOption(data, QStringLiteral("PBW"));
     QStringList W = pbw.isEmpty() ? QStringList{QStringLiteral("1")} : pbw.split(u' ');
     QStringList Y = NoteMan::GetNoteOption(data, QStringLiteral("PBY")).split(u' ');
@@ -756,7 +769,8 @@ void Form1::CommitPitchPoint() {
     if (i == 0) {
         const double x = std::floor(Conventions::Divide(nx - boxX, kms));
         const qint32 y = Conventions::CLng(height());
-        NoteMan::SetNoteOption(data, QStringLiteral("PBS"), QString::number(qint64(x)) + u';' + QString::number(y));
+        NoteMan::SetNoteOption(data, QStringLiteral("PBS"),
+                               QString::number(qint64(x)) + u';' + QString::number(y));
         W[0] = QString::number(std::max(1, Conventions::CLng(Val(W[0]) - x + a)));
         NoteMan::SetNoteOption(data, QStringLiteral("PBW"), W.join(u' '));
     } else {
@@ -794,7 +808,8 @@ void Form1::InsertPencilNote() {
     float left = float(Twips::Left(*Shape1));
     qint32 index = InsertIndexAtX(left);
     // Held within the 84 rows, so a ghost above or below them still makes a named note.
-    const qint32 n = std::clamp(84 - qint32(std::floor(Twips::Top(*Shape1) / RowHeight + VScroll1->Value())), 0, 83);
+    const qint32 n =
+        std::clamp(84 - qint32(std::floor(Twips::Top(*Shape1) / RowHeight + VScroll1->Value())), 0, 83);
     Song.InsertToneOrRaise(index, length, lyric, n, false);
     if (GlobalSettings::App().MidiSendNote && PreviewNoteOn(n)) {
         tmrMidiNote->stop();
@@ -803,8 +818,10 @@ void Form1::InsertPencilNote() {
     }
     Song.SelStart = Song.SelEnd = index;
     const QString crlf = QStringLiteral("\r\n");
-    const QString undoText = (undo.isEmpty() ? QString() : undo + crlf) + QStringLiteral("DEL\t%1\t%1").arg(index);
-    const QString redoText = (redo.isEmpty() ? QString() : redo + crlf) + Song.NoteHistoryLine(QStringLiteral("INS"), index);
+    const QString undoText =
+        (undo.isEmpty() ? QString() : undo + crlf) + QStringLiteral("DEL\t%1\t%1").arg(index);
+    const QString redoText =
+        (redo.isEmpty() ? QString() : redo + crlf) + Song.NoteHistoryLine(QStringLiteral("INS"), index);
     Song.PushHistory(undoText, redoText, QString::fromUtf16(u"ノートの挿入"));
 }
 

@@ -96,15 +96,32 @@ QStringList DragVibratoHandle(QStringList V, int handle, double dX, double dY, d
     int item = -1;
     double v = 0, lo = 0, hi = 0;
     switch (handle) {
-        case 0: item = 0, v = Val(V[0]) - dX / Divisor(W) * 100, lo = 20, hi = 100; break;
-        case 1: item = 1, v = Val(V[1]) + dX / Divisor(kms), lo = 64, hi = 512; break;
-        case 2: item = 2, v = Val(V[2]) - dY / R * 100, lo = 10, hi = 200; break;
-        case 3: item = 2, v = Val(V[2]) + dY / R * 100, lo = 10, hi = 200; break;
-        case 4: item = 3, v = Val(V[3]) + dX / Divisor(W * Val(V[0])) * 10000, lo = 5, hi = 100; break;
-        case 5: item = 4, v = Val(V[4]) - dX / Divisor(W * Val(V[0])) * 10000, lo = 5, hi = 100; break;
-        case 6: item = 5, v = Val(V[5]) + dX / Divisor(kms * Val(V[1])) * 100, lo = 0, hi = 100; break;
-        case 7: item = 6, v = Val(V[6]) - dY / R * 100, lo = -100, hi = 100; break;
-        default: return V;
+        case 0:
+            item = 0, v = Val(V[0]) - dX / Divisor(W) * 100, lo = 20, hi = 100;
+            break;
+        case 1:
+            item = 1, v = Val(V[1]) + dX / Divisor(kms), lo = 64, hi = 512;
+            break;
+        case 2:
+            item = 2, v = Val(V[2]) - dY / R * 100, lo = 10, hi = 200;
+            break;
+        case 3:
+            item = 2, v = Val(V[2]) + dY / R * 100, lo = 10, hi = 200;
+            break;
+        case 4:
+            item = 3, v = Val(V[3]) + dX / Divisor(W * Val(V[0])) * 10000, lo = 5, hi = 100;
+            break;
+        case 5:
+            item = 4, v = Val(V[4]) - dX / Divisor(W * Val(V[0])) * 10000, lo = 5, hi = 100;
+            break;
+        case 6:
+            item = 5, v = Val(V[5]) + dX / Divisor(kms * Val(V[1])) * 100, lo = 0, hi = 100;
+            break;
+        case 7:
+            item = 6, v = Val(V[6]) - dY / R * 100, lo = -100, hi = 100;
+            break;
+        default:
+            return V;
     }
     V[item] = Conventions::Format(std::clamp(v, lo, hi), QStringLiteral("0.0"));
     return V;

@@ -38,17 +38,17 @@ QStringList DragVibratoHandle(QStringList items, int handle, double dX, double d
 
 // Where a dragged Mode2 point may go; the candidate (nx, ny) is moved inside the limits.
 struct PointLimits {
-    int index = 0;                 // of the dragged point
+    int index = 0;                  // of the dragged point
     std::vector<HandleBox> points;  // centres as the press found them
     double boxX = 0, boxWidth = 0;  // the selected note's box
     double base = 0;                // the middle of the note's row
     double rowHeight = 210;
     // First point only.
-    bool first = true;             // the note is note 0
-    double sampleStart = 0;        // box x - k_ms x pre
+    bool first = true;       // the note is note 0
+    double sampleStart = 0;  // box x - k_ms x pre
     bool previousRest = false;
-    double previousBase = 0;       // the middle of the previous note's row
-    double previousX = 0;          // the previous note's box x
+    double previousBase = 0;  // the middle of the previous note's row
+    double previousX = 0;     // the previous note's box x
     float zoom = 2;
 };
 void LimitPoint(const PointLimits& l, double& nx, double& ny);

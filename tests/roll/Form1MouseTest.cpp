@@ -4,14 +4,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <optional>
 
-#include "../support/EditorSandbox.h"
-#include "../support/WidgetApp.h"
 #include "Form1.h"
 #include "LineControl.h"
 #include "PictureBox.h"
+#include "RollFixture.h"
 #include "ScriptedPrompts.h"
 #include "ScrollBar.h"
 #include "Shape.h"
@@ -22,38 +19,18 @@ namespace {
 
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
-class Form1MouseTest : public ::testing::Test {
+class Form1MouseTest : public RollFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        sandbox.emplace(dir.path());
-        form = std::make_unique<Form1>();
-        form->Form_Load();
+        RollFixture::SetUp();
         form->VScroll1->SetValue(30);
     }
-    void TearDown() override {
-        form.reset();
-        sandbox.reset();
-    }
+    // Notes of 960 ticks on NoteNumber 40, in view with the vertical position 30.
     void SetSong(const QStringList& lyrics) {
-        SongModel& s = form->Song;
-        s.Notes.clear();
-        s.Lengs.clear();
-        s.Words = lyrics;
-        s.Datas.clear();
-        for (qsizetype i = 0; i < lyrics.size(); ++i) {
-            s.Notes << 40;
-            s.Lengs << 960;
-            s.Datas << QString();
-        }
-        s.NoteCount = qint32(lyrics.size());
+        std::vector<RollNote> notes;
+        for (const QString& lyric : lyrics) notes.push_back({lyric, 960, 40});
+        Build(notes);
     }
-
-    QTemporaryDir dir;
-    std::optional<EditorSandbox> sandbox;
-    ScriptedPrompts prompts;
-    ScopedPrompts scope{prompts};
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(Form1MouseTest, NavigationSkipsRests) {
