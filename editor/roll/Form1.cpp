@@ -279,6 +279,7 @@ void Form1::ConnectHandlers() {
     ConnectEditHandlers();
     ConnectDialogHandlers();
     ConnectRollHandlers();
+    ConnectMouseHandlers();
 }
 
 void Form1::OnTriggered(QAction* action, void (Form1::*handler)()) {
@@ -518,6 +519,7 @@ void Form1::Form_Resize() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Client && event->type() == QEvent::Resize) Form_Resize();
+    if (watched == Picture2 && RollMouseEvent(event)) return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

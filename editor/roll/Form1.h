@@ -311,6 +311,55 @@ public:
     void mnOptions_Click();
     void mnVersion_Click();
 
+    // ---- Piano roll navigation and mouse editing (Form1_Mouse.cpp) ----
+    // The drag in progress; a press sets at most one.
+    bool NoteDrag = false;
+    bool PencilDrag = false;  // a pencil or range drag, decided at each event by IsPencilMode
+    bool PitchPointDrag = false;
+    bool VibratoHandleDrag = false;
+    bool MidiPreview = false;
+    qint32 DragX = 0;
+    qint32 DragY = 0;
+    float DragIntensity = 0;
+    QString DragBefore;
+    qint16 PointIndex = -1;
+    qint16 HandleIndex = -1;
+    bool MultiMoveCopy = false;
+    bool InStrip = false;
+    void NoteToRightEdge(qint32 Index);
+    // True exactly when it scrolled.
+    bool NoteToInSideWindow(qint32 Index);
+    void NoteToLeftEdge(qint32 Index);
+    void mnNoteNext_Click();
+    void mnNoteBack_Click();
+    void mnNoteTop_Click();
+    void mnNoteLast_Click();
+    void cmdNoteTop_Click();
+    void cmdNoteLast_Click();
+    void mnGotoTop_Click();
+    void mnGotoEnd_Click();
+    void cmdGoTop_Click();
+    void cmdGoEnd_Click();
+    void mnSelectNotes_Click();
+    qint32 InsertIndexAtX(float& x);
+    float InsertPointX(float& x);
+    void SelectRange(qint16& ShiftState, bool Commit);
+    // Button 1 left, 2 right, 4 middle; Shift 1 Shift, 2 Ctrl, 4 Alt; X and Y in twips.
+    void Picture2_MouseDown(int Button, int Shift, double X, double Y);
+    void Picture2_MouseMove(int Button, int Shift, double X, double Y);
+    void Picture2_MouseUp(int Button, int Shift, double X, double Y);
+    void Picture2_DblClick();
+    void BeginNoteDrag(qint32 i, int Button, int Shift, double dx, double dy);
+    void TrackNoteDrag(qint32 i, int Button, int Shift, double dx, double dy);
+    void ApplyNoteDrag(qint32 i, int Button, int Shift, double dx, double dy);
+    qint32 GetIntensity(qint32 i) const;
+    void SetIntensity(qint32 i, qint32 v);
+    // Without a MIDI output the voice folder's tone file is played; false.
+    bool PreviewNoteOn(qint32 note);
+    void PreviewNoteOff();
+    void SpeakScale(qint32 note);
+    void tmrMidiNote_Timer();
+
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     void Redraw() override { RedrawAll(); }
@@ -363,6 +412,17 @@ private:
     void SearchLyric(bool forward);
     void ConnectDialogHandlers();
     void ConnectRollHandlers();
+    void ConnectMouseHandlers();
+    bool RollMouseEvent(QEvent* event);
+    void HideDragFeedback();
+    void MouseDownSteps(int Button, int Shift, double X, double Y);
+    void MouseMoveSteps(int Button, int Shift, double X, double Y);
+    void MouseUpSteps(int Button, int Shift, double X, double Y);
+    void CommitPitchPoint();
+    void InsertPencilNote();
+    double VisibleTicks() const;
+    // Twips per ms at the caret note's tempo; 0 without one.
+    double SelectedMsTwips() const;
     QString SelectionFile() const;
     // OutFile, taken from the project's folder unless absolute.
     QString OutputFilePath() const;

@@ -335,7 +335,8 @@ void Form1::DrawNotes(const QVariant& marker) {
             if (curveView) {
                 Picture2->FilledBox(span.x, y + R - 30, span.x + span.w - 15, y + R, fill);
                 if (!preLookedUp) {
-                    OtoSettings::GetNotePreOverlap(data, Song.Notes.at(i), Song.Words.at(i), rect.Pre, rect.Ovl);
+                    OtoSettings::GetNotePreOverlap(data, Song.Notes.at(i), Song.Words.at(i), rect.Pre,
+                                                   rect.Ovl);
                     preLookedUp = true;
                 }
                 if (i < Song.NoteCount - 1) {
@@ -432,12 +433,15 @@ void Form1::DrawNoteOverlays(float T, qint32 i, qint32 x, qint32 y, qint32 w, bo
 
 void Form1::DrawMode2Curve(qint32 i, qint32 x, qint32 y, double kms, qint32 colour, const QVariant& marker) {
     std::optional<NoteOverlays::PreviousNote> previous;
-    if (i > 0) previous = NoteOverlays::PreviousNote{NoteMan::IsRest(Song.Words.at(i - 1)), Song.Notes.at(i - 1)};
+    if (i > 0)
+        previous = NoteOverlays::PreviousNote{NoteMan::IsRest(Song.Words.at(i - 1)), Song.Notes.at(i - 1)};
     const auto curve =
         NoteOverlays::LayoutMode2Curve(Song.Datas.at(i), previous, Song.Notes.at(i), x, y, RowHeight, kms);
     if (!curve) return;
     const bool handles = !marker.isValid() && i == Song.SelStart;
-    const auto grabBox = [&](double cx, double cy) { Picture2->Box(cx - 30, cy - 30, cx + 30, cy + 30, colour); };
+    const auto grabBox = [&](double cx, double cy) {
+        Picture2->Box(cx - 30, cy - 30, cx + 30, cy + 30, colour);
+    };
     if (handles) {
         grabBox(curve->first.x(), curve->first.y());
         Mode2Points = NoteOverlays::CurvePoints(*curve);
@@ -452,17 +456,20 @@ void Form1::DrawMode2Curve(qint32 i, qint32 x, qint32 y, double kms, qint32 colo
     }
 }
 
-void Form1::DrawCurveSegment(double x1, double y1, double x2, double y2, qint32 colour, const QString& shape) {
+void Form1::DrawCurveSegment(double x1, double y1, double x2, double y2, qint32 colour,
+                             const QString& shape) {
     // The straight shape is drawn by the caller; here it would be the plain S curve.
     const NoteOverlays::CurveSegment seg{x1, y1, x2, y2, shape == QStringLiteral("s") ? QString() : shape};
-    Picture2->Lines(Joined(NoteOverlays::SegmentPolyline(seg, Twips::PerPixel, 0, Picture2->ScaleWidth())), colour);
+    Picture2->Lines(Joined(NoteOverlays::SegmentPolyline(seg, Twips::PerPixel, 0, Picture2->ScaleWidth())),
+                    colour);
 }
 
 void Form1::DrawVibrato(qint32 i, qint32 selStart, qint32 x, qint32 y, double kms, qint32 colour,
                         const QVariant& marker) {
     const double R = RowHeight;
-    const auto vibrato = NoteOverlays::LayoutVibrato(NoteMan::GetNoteOption(Song.Datas.at(i), QStringLiteral("VBR")),
-                                                     x, y, R, kms, Song.Lengs.at(i) / double(Zoom));
+    const auto vibrato =
+        NoteOverlays::LayoutVibrato(NoteMan::GetNoteOption(Song.Datas.at(i), QStringLiteral("VBR")), x, y, R,
+                                    kms, Song.Lengs.at(i) / double(Zoom));
     if (!vibrato) return;
     const NoteOverlays::Vibrato& v = *vibrato;
     if (!marker.isValid() && i == selStart) {
@@ -480,5 +487,6 @@ void Form1::DrawVibrato(qint32 i, qint32 selStart, qint32 x, qint32 y, double km
         const HandleBox& start = v.handles[0];
         Picture2->Line(v.xs, start.Top, v.xs, start.Bottom, kHandleGrey);
     }
-    Picture2->Lines(Joined(NoteOverlays::VibratoWave(v, y, R, Twips::PerPixel, 0, Picture2->ScaleWidth())), colour);
+    Picture2->Lines(Joined(NoteOverlays::VibratoWave(v, y, R, Twips::PerPixel, 0, Picture2->ScaleWidth())),
+                    colour);
 }

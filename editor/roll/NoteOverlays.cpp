@@ -50,8 +50,8 @@ QString StripBreFlag(const QString& flags) {
 }
 
 QStringList ParameterLines(const QString& modulation, const QString& flags) {
-    return {QStringLiteral("mod ") + (modulation.isEmpty() ? QStringLiteral("-") : modulation), FormatBreFlag(flags),
-            StripBreFlag(flags)};
+    return {QStringLiteral("mod ") + (modulation.isEmpty() ? QStringLiteral("-") : modulation),
+            FormatBreFlag(flags), StripBreFlag(flags)};
 }
 
 EnvelopeShape LayoutEnvelope(const std::array<qint16, EnvelopeText::ItemCount>& env, double x0, double span,
@@ -80,12 +80,14 @@ std::vector<QPointF> LayoutPitchList(const QString& pitchList, double x0, double
         return QPointF(j * 20 / double(zoom) + x0, y + (0.5 - cents / 100) * rowHeight);
     };
     points.push_back(at(0, Val(items[0])));
-    for (qsizetype j = 1; j < items.size(); ++j) points.push_back(at(j, std::clamp(Val(items[j]), -8192.0, 8192.0)));
+    for (qsizetype j = 1; j < items.size(); ++j)
+        points.push_back(at(j, std::clamp(Val(items[j]), -8192.0, 8192.0)));
     return points;
 }
 
 std::optional<Mode2Curve> LayoutMode2Curve(const QString& data, const std::optional<PreviousNote>& previous,
-                                           qint32 noteNumber, double x, double y, double rowHeight, double kms) {
+                                           qint32 noteNumber, double x, double y, double rowHeight,
+                                           double kms) {
     const QStringList W = Items(NoteMan::GetNoteOption(data, QStringLiteral("PBW")), u' ');
     if (W.isEmpty()) return std::nullopt;
     QStringList S = NoteMan::GetNoteOption(data, QStringLiteral("PBS")).split(u';');
@@ -211,7 +213,8 @@ std::vector<QPointF> VibratoWave(const Vibrato& v, double y, double rowHeight, d
     const auto at = [&](double X) {
         double A = v.fadeIn > 0 && X < v.xs + v.fadeIn ? (X - v.xs) / v.fadeIn : 1;
         if (v.fadeOut > 0 && X > v.xe - v.fadeOut) A *= (v.xe - X) / v.fadeOut;
-        return QPointF(X, centre + (-std::sin((X - v.xs) * kTwoPi / v.cycle - v.phase) - v.height) * v.depth * A);
+        return QPointF(
+            X, centre + (-std::sin((X - v.xs) * kTwoPi / v.cycle - v.phase) - v.height) * v.depth * A);
     };
     std::vector<QPointF> points;
     const auto [first, last] = StepRange(from, to, s, clipLeft, clipRight);

@@ -53,7 +53,8 @@ struct Mode2Curve {
     std::vector<CurveSegment> segments;
 };
 std::optional<Mode2Curve> LayoutMode2Curve(const QString& data, const std::optional<PreviousNote>& previous,
-                                           qint32 noteNumber, double x, double y, double rowHeight, double kms);
+                                           qint32 noteNumber, double x, double y, double rowHeight,
+                                           double kms);
 // The grab points of a curve: the first point, then the end of each segment (centres in Left, Top).
 std::vector<HandleBox> CurvePoints(const Mode2Curve& curve);
 

@@ -10,8 +10,8 @@ struct RollView {
     float Zoom = 2;  // ticks per twip
     qint16 RowHeight = 210;
     float RulerHeight = 375;
-    int HScroll = 0;  // beats scrolled off the left
-    int VScroll = 0;  // rows scrolled off the top
+    int HScroll = 0;   // beats scrolled off the left
+    int VScroll = 0;   // rows scrolled off the top
     double Width = 0;  // the picture's inner size
     double Height = 0;
 };

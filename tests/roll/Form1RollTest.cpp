@@ -5,15 +5,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <optional>
 
-#include "../support/EditorSandbox.h"
-#include "../support/WidgetApp.h"
 #include "Form1.h"
 #include "GlobalSettings.h"
 #include "NoteMan.h"
 #include "PictureBox.h"
+#include "RollFixture.h"
 #include "ScriptedPrompts.h"
 #include "ScrollBar.h"
 #include "StatusBar.h"
@@ -32,19 +29,8 @@ struct Note {
     QString data;
 };
 
-class Form1RollTest : public ::testing::Test {
+class Form1RollTest : public RollFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        sandbox.emplace(dir.path());
-        form = std::make_unique<Form1>();
-        form->Form_Load();
-    }
-    void TearDown() override {
-        form.reset();
-        sandbox.reset();
-    }
-
     void SetSong(const std::vector<Note>& notes) {
         SongModel& s = form->Song;
         s.Notes.clear();
@@ -61,12 +47,6 @@ protected:
     }
     // Rows 36 and up are in view with the vertical position 30.
     void ShowRowsFromTheMiddle() { form->VScroll1->SetValue(30); }
-
-    QTemporaryDir dir;
-    std::optional<EditorSandbox> sandbox;
-    ScriptedPrompts prompts;
-    ScopedPrompts scope{prompts};
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(Form1RollTest, ZoomStepsAndTheirButtons) {

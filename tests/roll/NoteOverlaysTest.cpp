@@ -105,8 +105,9 @@ TEST(NoteOverlaysTest, VibratoHandlesOfTheTable) {
     const auto v = LayoutVibrato(QStringLiteral("50 100 40 20 20 25 50"), 2000, 5000, 210, 2, 960);
     ASSERT_TRUE(v);
     const double expected[8][4] = {
-        {2465, 5216, 2495, 5414}, {2650, 5285, 2710, 5345}, {2576, 5159, 2864, 5204}, {2576, 5357, 2864, 5402},
-        {2561, 5174, 2591, 5372}, {2849, 5174, 2879, 5372}, {2500, 5399, 2560, 5459}, {2576, 5189, 2864, 5357},
+        {2465, 5216, 2495, 5414}, {2650, 5285, 2710, 5345}, {2576, 5159, 2864, 5204},
+        {2576, 5357, 2864, 5402}, {2561, 5174, 2591, 5372}, {2849, 5174, 2879, 5372},
+        {2500, 5399, 2560, 5459}, {2576, 5189, 2864, 5357},
     };
     for (int k = 0; k < 8; ++k) {
         const double* e = expected[k];
@@ -118,11 +119,12 @@ TEST(NoteOverlaysTest, VibratoHandlesOfTheTable) {
     EXPECT_EQ(overlapping->b, 2800);
 
     const std::pair<QString, double> none[] = {
-        {QStringLiteral("50 100 40 20 20"), 50},  {QStringLiteral("50 100 40 20"), 960},
-        {QStringLiteral("50 0 40 20 20"), 960},   {QStringLiteral("0 100 40 20 20"), 960},
+        {QStringLiteral("50 100 40 20 20"), 50},   {QStringLiteral("50 100 40 20"), 960},
+        {QStringLiteral("50 0 40 20 20"), 960},    {QStringLiteral("0 100 40 20 20"), 960},
         {QStringLiteral("101 100 40 20 20"), 960}, {QString(), 960},
     };
-    for (const auto& [vbr, lw] : none) EXPECT_FALSE(LayoutVibrato(vbr, 2000, 5000, 210, 2, lw)) << vbr.toStdString();
+    for (const auto& [vbr, lw] : none)
+        EXPECT_FALSE(LayoutVibrato(vbr, 2000, 5000, 210, 2, lw)) << vbr.toStdString();
     try {
         LayoutVibrato(QStringLiteral("50 100 deep 20 20"), 2000, 5000, 210, 2, 960);
         FAIL() << "no error";

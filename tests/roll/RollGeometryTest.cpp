@@ -56,7 +56,8 @@ TEST(RollGeometryTest, BeatLinesRowsAndFonts) {
         EXPECT_EQ(RollGeometry::BeatSpacing(zoom), spacing) << zoom;
         EXPECT_EQ(RollGeometry::LastBeatLine(zoom), last) << zoom;
     }
-    for (const auto& [row, font, ruler] : {std::tuple{150, 7.0, 255.0f}, {210, 9.0, 375.0f}, {360, 14.0, 675.0f}}) {
+    for (const auto& [row, font, ruler] :
+         {std::tuple{150, 7.0, 255.0f}, {210, 9.0, 375.0f}, {360, 14.0, 675.0f}}) {
         EXPECT_EQ(RollGeometry::FontSize(qint16(row)), font);
         EXPECT_EQ(RollGeometry::RulerHeightFor(qint16(row)), ruler);
     }
