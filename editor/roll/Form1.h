@@ -204,8 +204,6 @@ public:
     void mnPropRange_Click();
     void mnNoteDefaultBase_Click();
     void mnNoteDefaultEnv_Click();
-    // The curve point a mouse press hit: 0 the first, k the end of segment k - 1, -1 none.
-    qint16 PointIndex = -1;
     void ShowPitchControl();
     void mnNoteDefaultPitch_Click();
     void chkAutoPitchMode2_Click();

@@ -109,10 +109,6 @@ void Form1::ConnectMouseHandlers() {
     connect(cmdNoteLast, &QPushButton::clicked, this, [this] { cmdNoteLast_Click(); });
     connect(cmdGoTop, &QPushButton::clicked, this, [this] { cmdGoTop_Click(); });
     connect(cmdGoEnd, &QPushButton::clicked, this, [this] { cmdGoEnd_Click(); });
-    for (size_t k = 0; k < mnCurve.size(); ++k) {
-        connect(mnCurve[k], &QAction::triggered, this,
-                [this, k] { TrapErrors([k] { PendingServices::CurveShapeClick(int(k)); }); });
-    }
     tmrMidiNote->setSingleShot(false);
     connect(tmrMidiNote, &QTimer::timeout, this, [this] { tmrMidiNote_Timer(); });
 }
@@ -467,7 +463,7 @@ void Form1::MouseDownSteps(int Button, int Shift, double X, double Y) {
             }
         }
     }
-    if (pitchControl) PendingServices::ShowPitchControl();
+    if (pitchControl) ShowPitchControl();
 
     for (size_t i = 0; i < NoteRect.size() && !handled; ++i) {
         const NoteRectRecord& r = NoteRect[i];

@@ -26,8 +26,4 @@ qint16 OmakaseShowDialog(float, qint32, qint32, QList<qint32>&, QList<qint32>&, 
     NotAvailable(u"おま☆かせ");
 }
 
-void ShowPitchControl() { NotAvailable(u"Mode2のピッチ設定画面"); }
-
-void CurveShapeClick(int) { NotAvailable(u"曲線の形の設定"); }
-
 }  // namespace PendingServices

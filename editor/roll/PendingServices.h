@@ -24,8 +24,4 @@ void NoteEnvelopeCommand(const QString& what);
 qint16 OmakaseShowDialog(float tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
                          QStringList& Words, QStringList& Datas, QWidget* owner);
 
-// The Mode2 pitch control dialog on the selection, and the curve shape menu's items.
-void ShowPitchControl();
-void CurveShapeClick(int Index);
-
 }  // namespace PendingServices
