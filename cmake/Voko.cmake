@@ -45,3 +45,19 @@ function(voko_test area)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
         LABELS "${area};${ARG_LABELS}")
 endfunction()
+
+# voko_console_program(<target> [STATIC])
+# The command-line programs start once per note, so they load no shared C++ runtime; STATIC links them
+# wholly (only programs that need no locale or character-set modules at run time). Sanitizer builds
+# keep the usual linking, which the sanitizers need.
+function(voko_console_program target)
+    cmake_parse_arguments(ARG "STATIC" "" "" ${ARGN})
+    if(VOKO_SANITIZE)
+        return()
+    endif()
+    if(ARG_STATIC)
+        target_link_options(${target} PRIVATE -static)
+    else()
+        target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
+endfunction()
