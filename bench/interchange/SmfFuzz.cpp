@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ErrorTrap.h"
-#include "GlobalSettings.h"
+#include "FuzzInput.h"
 #include "RuntimeError.h"
 #include "SMF.h"
 #include "SmfImport.h"
@@ -44,15 +43,9 @@ QString ScratchFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        ErrorTrap::SetMessageSink([](const QString&, const QString&) {});
-        return true;
-    }();
-    (void)quiet;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     // The first byte picks the division and whether Mode2 notes get their transitions.
-    const quint8 pick = size > 0 ? data[0] : 0;
-    GlobalSettings::App().Mode2 = (pick & 1) != 0;
+    const quint8 pick = BeginFuzzInput(data, size);
     const qint16 division = qint16(pick >> 1);
 
     Refusable([&] {

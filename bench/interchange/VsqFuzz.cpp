@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ErrorTrap.h"
-#include "GlobalSettings.h"
+#include "FuzzInput.h"
 #include "RuntimeError.h"
 #include "SMF.h"
 #include "SmfImport.h"
@@ -32,7 +31,8 @@ QByteArray WithText(const QByteArray& text, qint16 division) {
     QByteArray voice(1, '\0');
     SMF::AppendMetaText(voice, 0x03, QStringLiteral("Voice1"));
     for (qsizetype at = 0, k = 0; at < text.size(); at += 119, ++k) {
-        const QByteArray piece = "DM:" + QByteArray::number(k).rightJustified(4, '0') + ':' + text.mid(at, 119);
+        const QByteArray piece =
+            "DM:" + QByteArray::number(k).rightJustified(4, '0') + ':' + text.mid(at, 119);
         SMF::AppendBytes(voice, QByteArray("\x00\xFF\x01", 3));
         SMF::AppendByte(voice, quint8(piece.size()));
         SMF::AppendBytes(voice, piece);
@@ -76,15 +76,9 @@ void ReadAll(const QByteArray& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        ErrorTrap::SetMessageSink([](const QString&, const QString&) {});
-        return true;
-    }();
-    (void)quiet;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    // The first byte picks whether Mode2 defaults apply and a division for the text-wrapped file.
-    const quint8 pick = size > 0 ? data[0] : 0;
-    GlobalSettings::App().Mode2 = (pick & 1) != 0;
+    // The first byte picks the whether Mode2 defaults apply and a division for the text-wrapped file.
+    const quint8 pick = BeginFuzzInput(data, size);
     ReadAll(bytes);
     // The text of an exported file sits behind its voice track's name; as text it is walked at once.
     const qsizetype at = bytes.indexOf("DM:0000:");

@@ -18,15 +18,19 @@ int main(int argc, char** argv) {
     };
     const Song songs[] = {
         {{1920, 960}, {36, 38}, {QStringLiteral("あ"), QStringLiteral("い")}, {QString(), QString()}},
-        {{480, 1000, 1921, 40}, {40, 36, 45, 47},
+        {{480, 1000, 1921, 40},
+         {40, 36, 45, 47},
          {QStringLiteral("きゃ"), QStringLiteral("R"), QStringLiteral("ふぃ"), QStringLiteral("ん")},
          {QStringLiteral("\t150"), QString(), QStringLiteral("\t80\t\t\t\ttempo=140.567"), QString()}},
-        {{7680, 4, 3840}, {0, 83, 12}, {QStringLiteral("吐2"), QStringLiteral("漢字かな"), QStringLiteral("a")},
+        {{7680, 4, 3840},
+         {0, 83, 12},
+         {QStringLiteral("吐2"), QStringLiteral("漢字かな"), QStringLiteral("a")},
          {QStringLiteral("\t\t\t\t\ttempo=60"), QString(), QStringLiteral("\t127")}},
     };
     int k = 0;
     for (const Song& s : songs) {
-        VSQ::WriteVsqFile(120, s.lengs, s.words, s.notes, s.datas, folder + QStringLiteral("/export%1.vsq").arg(k++));
+        VSQ::WriteVsqFile(120, s.lengs, s.words, s.notes, s.datas,
+                          folder + QStringLiteral("/export%1.vsq").arg(k++));
     }
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "SampleFiles.h"
 #include "ScrollBar.h"
 #include "Twips.h"
+#include "frmEditBox.h"
 
 using Conventions::CInt;
 using Conventions::CLng;
@@ -35,10 +36,9 @@ constexpr int kPitchField = 3;
 int Px(double twips) { return Twips::ToPixels(twips); }
 QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
 
-// Until the multi-line text box is there, the values are edited as one line.
 Form2::TextEditor& TextEditorSlot() {
-    static Form2::TextEditor editor = [](QString& text, QWidget*) {
-        if (auto answer = Prompts::Current().InputBox(QString(), QStringLiteral("テキスト入力"), text)) text = *answer;
+    static Form2::TextEditor editor = [](QString& text, QWidget* owner) {
+        frmEditBox::ShowDialog(text, owner);
     };
     return editor;
 }
@@ -185,7 +185,8 @@ Form2::Form2(QWidget* owner)
 }
 
 void Form2::Form_Load() {
-    const qsizetype cut = std::max(SamplePath.lastIndexOf(QLatin1Char('\\')), SamplePath.lastIndexOf(QLatin1Char('/')));
+    const qsizetype cut =
+        std::max(SamplePath.lastIndexOf(QLatin1Char('\\')), SamplePath.lastIndexOf(QLatin1Char('/')));
     setWindowTitle(QStringLiteral("ピッチエディタ ") + SamplePath.mid(cut + 1));
     View.ResetView();
     cboVibrato->setCurrentIndex(12);
@@ -459,10 +460,12 @@ void Form2::PaintCanvas(QPainter& painter) {
     }
     if (v.DragPoint >= 0 && v.DragPoint <= last) {
         // The dragged marker grows to show its value.
-        const QRectF box(v.MarkerLeft(v.DragPoint) / 15, v.MarkerTop(v.DragPoint) / 15, 480.0 / 15, 240.0 / 15);
+        const QRectF box(v.MarkerLeft(v.DragPoint) / 15, v.MarkerTop(v.DragPoint) / 15, 480.0 / 15,
+                         240.0 / 15);
         painter.fillRect(box, Qt::white);
         painter.setPen(Rgb(64, 64, 64));
-        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, PitchList::PointText(l.PitchPoints[v.DragPoint]));
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
+                         PitchList::PointText(l.PitchPoints[v.DragPoint]));
     }
     if (v.SelectDrag) {
         vline(v.Line1X, Rgb(255, 0, 0));
@@ -472,9 +475,9 @@ void Form2::PaintCanvas(QPainter& painter) {
     }
 }
 
-bool Form2::ShowDialog(float pTempo, QString& Pitches, QString& otoFileName, QString& cacheName, qint32 pOffset,
-                       qint32 pFixed, qint32 pTail, qint32 pLength, qint16 Offset2, qint32 ovr, float stp,
-                       QWidget* owner) {
+bool Form2::ShowDialog(float pTempo, QString& Pitches, QString& otoFileName, QString& cacheName,
+                       qint32 pOffset, qint32 pFixed, qint32 pTail, qint32 pLength, qint16 Offset2,
+                       qint32 ovr, float stp, QWidget* owner) {
     Form2 form(owner);
     form.SamplePath = otoFileName;
     WaveHeader header;
@@ -492,7 +495,8 @@ bool Form2::ShowDialog(float pTempo, QString& Pitches, QString& otoFileName, QSt
         if (SampleFiles::ReadFrqTable(frq, data, otoFileName)) frqFrames = frq.frameCount;
     }
     try {
-        form.View.List.Open(pTempo, Pitches, format, frqFrames, {pOffset, pFixed, pTail, pLength, Offset2, ovr, stp});
+        form.View.List.Open(pTempo, Pitches, format, frqFrames,
+                            {pOffset, pFixed, pTail, pLength, Offset2, ovr, stp});
     } catch (const RuntimeError& e) {
         Prompts::Current().MsgBox(e.Description(), MsgBoxStyle::Exclamation, QString());
         return false;
@@ -514,8 +518,8 @@ bool Form2::ShowEditor(float pTempo, const QString& otoPath, const QString& cach
                        QWidget* owner) {
     if (Index < 0 || Index >= Words.size()) return false;
     if (!(pTempo > 0)) {
-        Prompts::Current().MsgBox(QStringLiteral("テンポが0のため、ピッチを編集できません。"), MsgBoxStyle::Exclamation,
-                                  QString());
+        Prompts::Current().MsgBox(QStringLiteral("テンポが0のため、ピッチを編集できません。"),
+                                  MsgBoxStyle::Exclamation, QString());
         return false;
     }
     const QString lyric = Words[Index];
@@ -536,8 +540,9 @@ bool Form2::ShowEditor(float pTempo, const QString& otoPath, const QString& cach
         entry = OtoSettings::FindOtoEntry(key);
     }
     if (entry[0].isEmpty()) {
-        Prompts::Current().MsgBox(QStringLiteral("「%1」は原音設定にないため、ピッチを編集できません。").arg(lyric),
-                                  MsgBoxStyle::Exclamation, QString());
+        Prompts::Current().MsgBox(
+            QStringLiteral("「%1」は原音設定にないため、ピッチを編集できません。").arg(lyric),
+            MsgBoxStyle::Exclamation, QString());
         return false;
     }
     QString otoFileName = otoPath + QLatin1Char('\\') + entry[0];
@@ -551,8 +556,8 @@ bool Form2::ShowEditor(float pTempo, const QString& otoPath, const QString& cach
     QStringList fields = Datas[Index].split(QLatin1Char('\t'));
     while (fields.size() <= kPitchField) fields.append(QString());
     QString pitches = fields[kPitchField];
-    const bool ok = ShowDialog(pTempo, pitches, otoFileName, cacheName, pOffset, pFixed, pTail, pLength, Offset2, ovr,
-                               stp, owner);
+    const bool ok = ShowDialog(pTempo, pitches, otoFileName, cacheName, pOffset, pFixed, pTail, pLength,
+                               Offset2, ovr, stp, owner);
     if (!ok) return false;
     fields[kPitchField] = pitches;
     Datas[Index] = fields.join(QLatin1Char('\t'));

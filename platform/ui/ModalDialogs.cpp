@@ -5,29 +5,16 @@
 
 namespace ModalDialogs {
 
-namespace {
-
-Hook& Current() {
-    static Hook hook;
-    return hook;
-}
-
-}  // namespace
-
 int Exec(QDialog& dialog) {
-    if (!Current()) return dialog.exec();
+    if (!HookSlot<Hook>::Current()) return dialog.exec();
     // A copy, so a hook that installs another one while it runs stays alive.
-    const Hook hook = Current();
+    const Hook hook = HookSlot<Hook>::Current();
     dialog.setResult(QDialog::Rejected);
     hook(dialog);
     if (dialog.isVisible()) dialog.reject();
     return dialog.result();
 }
 
-void SetHook(Hook hook) { Current() = std::move(hook); }
-
-ScopedHook::ScopedHook(Hook hook) : former_(Current()) { SetHook(std::move(hook)); }
-
-ScopedHook::~ScopedHook() { SetHook(std::move(former_)); }
+void SetHook(Hook hook) { HookSlot<Hook>::Current() = std::move(hook); }
 
 }  // namespace ModalDialogs

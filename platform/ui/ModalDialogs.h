@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "HookSlot.h"
+
 class QDialog;
 
 namespace ModalDialogs {
@@ -18,15 +20,6 @@ int Exec(QDialog& dialog);
 void SetHook(Hook hook);
 
 // Installs a hook for its lifetime and puts the former one back.
-class ScopedHook {
-public:
-    explicit ScopedHook(Hook hook);
-    ~ScopedHook();
-    ScopedHook(const ScopedHook&) = delete;
-    ScopedHook& operator=(const ScopedHook&) = delete;
-
-private:
-    Hook former_;
-};
+using ScopedHook = HookSlot<Hook>::Scoped;
 
 }  // namespace ModalDialogs

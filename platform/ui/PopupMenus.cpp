@@ -6,18 +6,9 @@
 
 namespace PopupMenus {
 
-namespace {
-
-Hook& Current() {
-    static Hook hook;
-    return hook;
-}
-
-}  // namespace
-
 QAction* Exec(QMenu& menu, const QPoint& globalPos) {
-    if (!Current()) return menu.exec(globalPos);
-    const Hook hook = Current();
+    if (!HookSlot<Hook>::Current()) return menu.exec(globalPos);
+    const Hook hook = HookSlot<Hook>::Current();
     QAction* chosen = hook(menu);
     // A hidden or disabled item cannot be chosen by a user either.
     if (chosen && chosen->isVisible() && chosen->isEnabled()) {
@@ -27,10 +18,6 @@ QAction* Exec(QMenu& menu, const QPoint& globalPos) {
     return nullptr;
 }
 
-void SetHook(Hook hook) { Current() = std::move(hook); }
-
-ScopedHook::ScopedHook(Hook hook) : former_(Current()) { SetHook(std::move(hook)); }
-
-ScopedHook::~ScopedHook() { SetHook(std::move(former_)); }
+void SetHook(Hook hook) { HookSlot<Hook>::Current() = std::move(hook); }
 
 }  // namespace PopupMenus

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 QString TitleOrProgram(const QString& title) {
     return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
 }
