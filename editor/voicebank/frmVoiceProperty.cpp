@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cmath>
-#include <random>
 
 #include "ErrorTrap.h"
 #include "Fs.h"
@@ -21,6 +20,7 @@
 #include "ReadmeMarker.h"
 #include "RuntimeError.h"
 #include "SamplePlayer.h"
+#include "SharedRandom.h"
 #include "TextFile.h"
 #include "Twips.h"
 #include "VoiceBanks.h"
@@ -51,12 +51,6 @@ void Trap(const std::function<void()>& body) {
 }
 
 }  // namespace
-
-// Never seeded from the clock, as the editor's other random choices.
-std::function<double()> frmVoiceProperty::Random = [] {
-    static std::mt19937 generator;
-    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
-};
 
 frmVoiceProperty::frmVoiceProperty(QWidget* owner)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -196,7 +190,7 @@ void frmVoiceProperty::Label2_Click() {
             // Nothing found yet: nothing to play.
             if (Statistics.samples.isEmpty()) return;
             const auto count = Statistics.samples.size();
-            const auto index = std::min<qsizetype>(count - 1, qsizetype(std::floor(Random() * double(count))));
+            const auto index = std::min<qsizetype>(count - 1, qsizetype(std::floor(SharedRandom::Next() * double(count))));
             file = Folder + u'\\' + Statistics.samples[index];
         }
         SamplePlayer::Current().PlaySound(file);

@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QTimer>
-#include <functional>
 
 #include "VoiceStatistics.h"
 
@@ -19,9 +18,6 @@ class frmVoiceProperty : public QDialog {
 public:
     // True when "登録する" was pressed. Afterwards the readme is marked as shown for Folder as passed.
     static bool ShowDialog(QString& Folder, QString& Name, bool& ShowButtons, QWidget* owner);
-
-    // A uniform number in [0, 1) for the sample choice; tests replace it.
-    static std::function<double()> Random;
 
     explicit frmVoiceProperty(QWidget* owner = nullptr);
 

@@ -9,6 +9,7 @@
 #include "ModalDialogs.h"
 #include "ReadmeMarker.h"
 #include "SampleFiles.h"
+#include "SharedRandom.h"
 #include "Twips.h"
 #include "VoiceStatistics.h"
 #include "VoicebankTestKit.h"
@@ -62,7 +63,6 @@ protected:
     void SetUp() override {
         ReadmeMarker::SetMachineIdFileForTests(machine.filePath("id"));
         TestFiles::Write(machine.filePath("id"), "computer-one\n");
-        frmVoiceProperty::Random = [this] { return nextRandom; };
     }
     void TearDown() override { ReadmeMarker::SetMachineIdFileForTests({}); }
 
@@ -76,6 +76,7 @@ protected:
     PromptScript prompts;
     TempBank bank;
     double nextRandom = 0.6;
+    SharedRandom::ScopedSource random{[this] { return nextRandom; }};
 };
 
 TEST_F(ProfileTest, LoadShowsNameReadmeHeightAndStatistics) {
