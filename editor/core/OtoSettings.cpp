@@ -149,10 +149,14 @@ QStringList FindOtoEntry(QString& key) {
 
 QString GetFileAlias(const QString& name) {
     const QString wav = name + ".wav", aiff = name + ".aiff";
+    // The file is compared in place: the sound list asks this of every sample of a bank.
+    const auto isFile = [](const QString& entry, const QString& file) {
+        return entry.startsWith(file) && (entry.size() == file.size() || entry[file.size()] == kTab);
+    };
     for (const QString& entry : Index().entries) {
-        if (entry.isEmpty()) continue;
-        const QStringList fields = SevenFields(entry);
-        if (fields[0] == aiff || fields[0] == wav) return fields[1].isEmpty() ? name : fields[1];
+        if (!isFile(entry, wav) && !isFile(entry, aiff)) continue;
+        const QString alias = SevenFields(entry)[1];
+        return alias.isEmpty() ? name : alias;
     }
     return name;
 }

@@ -15,6 +15,7 @@
 #include "RenderControls.h"
 #include "RollGeometry.h"
 #include "SongModel.h"
+#include "SoundListOwner.h"
 #include "ToolConsent.h"
 #include "WindowHost.h"
 
@@ -35,7 +36,11 @@ class StatusBar;
 
 // Loading the window is the program's start and unloading it the program's end: main() builds it,
 // runs Form_Load and shows it; closing it runs Form_Unload, which may keep it open.
-class Form1 : public QMainWindow, public Form1Menus, public WindowHost, public RenderControls {
+class Form1 : public QMainWindow,
+              public Form1Menus,
+              public WindowHost,
+              public RenderControls,
+              public SoundListOwner {
     Q_OBJECT
 
 public:
@@ -122,7 +127,7 @@ public:
     void DrawNotes(const QVariant& marker = QVariant());
     void ShowTempo(float t);
     float GetTempo(int Index) const { return Song.GetTempo(Index); }
-    void InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep) {
+    void InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep) override {
         Song.InsertTonePub(word, note, leng, Rep);
     }
     // The Mode2 curves of one note, or of a range kept as the notes' own pitch lists.
@@ -308,6 +313,10 @@ public:
     // Settings, sound list and About box (Form1_Dialogs.cpp).
     void mnOptions_Click();
     void mnVersion_Click();
+    void mnInsertFrom_Click();
+    // ---- SoundListOwner ----
+    QWidget* OwnerWidget() override { return this; }
+    QString TempoBoxText() const override;
 
     // ---- Piano roll navigation and mouse editing (Form1_Mouse.cpp) ----
     // The drag in progress; a press sets at most one.

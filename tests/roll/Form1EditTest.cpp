@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -22,6 +24,10 @@
 #include "RollFixture.h"
 #include "ScriptedPrompts.h"
 #include "ScrollBar.h"
+#include "OtoSettings.h"
+#include "SampleFiles.h"
+#include "TextFile.h"
+#include "frmFromList.h"
 
 namespace {
 
@@ -317,6 +323,54 @@ TEST_F(Form1EditTest, TheReadmeOpensOnlyWhenItIsAFileBesideTheProgram) {
     EXPECT_EQ(opened, QStringList({sandbox->program + "/readme.txt"}));
     EXPECT_TRUE(prompts.Calls().empty());
     Form1::OpenDocument = former;
+}
+
+// ---- Sound list ----
+
+TEST_F(Form1EditTest, TheSoundListInsertsItsSamplesAtTheSelectionStart) {
+    const QString bank = dir.filePath("bank");
+    QDir().mkpath(bank);
+    TextFile::WriteAnsiLines(bank + "/oto.ini", {U(u"ka.wav=か,0,0,0,0,0")});
+    TestFiles::Write(bank + "/ka.wav", "x");
+    FrqHeader header;
+    header.averageFreq = 440;
+    header.frameCount = 441;
+    ASSERT_TRUE(SampleFiles::WriteFrqTable(header, QList<double>(882, 440), bank + "/ka.wav"));
+    OtoSettings::LoadOtoIni(bank);
+    Song().VoiceDir = bank;
+    Build({{U(u"さ"), 480}});
+    Select(0, 0);
+    const auto formerPlayer = frmFromList::PlaySample;
+    frmFromList::PlaySample = [](const QString&) {};
+
+    form->mnInsertFrom->trigger();
+    QPointer<frmFromList> list = frmFromList::Current();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->parentWidget(), form.get());
+    EXPECT_EQ(list->ListFolder, bank);
+    list->Timer1_Timer();
+    ASSERT_EQ(list->List1->count(), 1);
+    list->List1->setCurrentRow(0);
+    list->List1_DblClick();
+    EXPECT_EQ(Words(), QStringList({U(u"か"), U(u"さ")}));
+    EXPECT_EQ(Song().Notes[0], 45);
+    EXPECT_EQ(Song().SelStart, 1);
+    EXPECT_EQ(LastLabel(), U(u"挿入"));
+    // Replacing puts the lyric on the note at the selection start and keeps its note and length.
+    Select(1, 1);
+    list->chkReplace->setChecked(true);
+    list->List1_DblClick();
+    EXPECT_EQ(Words(), QStringList({U(u"か"), U(u"か")}));
+    EXPECT_EQ(Song().Lengs[1], 480);
+    form->mnUndo_Click();
+    form->mnUndo_Click();
+    EXPECT_EQ(Words(), QStringList({U(u"さ")}));
+    EXPECT_TRUE(prompts.Calls().empty());
+
+    list->CancelButton_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+    frmFromList::PlaySample = formerPlayer;
 }
 
 }  // namespace
