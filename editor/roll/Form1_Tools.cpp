@@ -12,6 +12,7 @@
 #include "frmAutoBibrato.h"
 #include "frmAutoCombine.h"
 #include "frmAutoPitch.h"
+#include "frmOmakase.h"
 #include "frmPluginExecute.h"
 #include "frmSurffixBroker.h"
 #include "frmVolumeFunctionizer.h"
@@ -125,7 +126,7 @@ void Form1::mnAutoComb_Click() {
 void Form1::mnOmakase_Click() {
     RunTool(Song, u"おま☆かせ", UndoRange::SelectionOrSong, false,
             [this](float& tempo, qint32 st, qint32 en, auto& Notes, auto& Lengs, auto& Words, auto& Datas) {
-                return PendingServices::OmakaseShowDialog(tempo, st, en, Notes, Lengs, Words, Datas, this);
+                return frmOmakase::ShowDialog(tempo, st, en, Notes, Lengs, Words, Datas, this);
             });
 }
 

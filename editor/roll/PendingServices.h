@@ -19,9 +19,4 @@ void CloseMidiOut();
 // The cross-fade, envelope and parameter-correction commands, named as their menu item reads.
 void NoteEnvelopeCommand(const QString& what);
 
-// The note tool dialogs: true when the tool ran on the arrays.
-// 0 cancelled, 1 ran over the whole song, 2 over the selection.
-qint16 OmakaseShowDialog(float tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
-                         QStringList& Words, QStringList& Datas, QWidget* owner);
-
 }  // namespace PendingServices
