@@ -86,6 +86,11 @@ frmOmakase::frmOmakase(QWidget* owner)
     const auto place = [](QWidget* w, int x, int y, int width, int height) {
         w->setGeometry(Px(x), Px(y), Px(width), Px(height));
     };
+    const auto named = [&](auto* w, const char* name, int x, int y, int width, int height) {
+        w->setObjectName(QString::fromLatin1(name));
+        place(w, x, y, width, height);
+        return w;
+    };
     const auto check = [&](const char* name, const QString& text, int x, int y, int w) {
         auto* box = new ThreeStateBox(text, this);
         box->setObjectName(QString::fromLatin1(name));
@@ -125,25 +130,17 @@ frmOmakase::frmOmakase(QWidget* owner)
     for (QPushButton* b : chkCN) b->setChecked(true);
     auto* other = new QLabel(U(u"その他"), this);
     place(other, 2280, 480, 540, 300);
-    txtCN = new QLineEdit(U(u"を"), this);
-    txtCN->setObjectName(QStringLiteral("txtCN"));
-    place(txtCN, 2790, 480, 420, 330);
+    txtCN = named(new QLineEdit(U(u"を"), this), "txtCN", 2790, 480, 420, 330);
     QGroupBox* comb = frame(U(u"つなげかた"), 3300, 240, 2070, 660);
     toggles(comb, "optComb", optComb, {u"しっかり", u"中くらい", u"すこし"}, row(45, 660, 3), 270, 330, true);
     optComb[1]->setChecked(true);
 
     // Glides.
-    Label1 = new QLabel(U(u"おとのたかさをなめらかにつなぐよ！"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 120, 1020, 5200, 300);
+    Label1 = named(new QLabel(U(u"おとのたかさをなめらかにつなぐよ！"), this), "Label1", 120, 1020, 5200, 300);
     chkUpper = check("chkUpper", U(u"音程が上がるとき"), 120, 1320, 2500);
     chkDown = check("chkDown", U(u"音程が下がるとき"), 2790, 1320, 2500);
-    pictUp = new PictureBox(this);
-    pictUp->setObjectName(QStringLiteral("pictUp"));
-    place(pictUp, 90, 1650, 1875, 915);
-    pictDn = new PictureBox(this);
-    pictDn->setObjectName(QStringLiteral("pictDn"));
-    place(pictDn, 2790, 1650, 1875, 915);
+    pictUp = named(new PictureBox(this), "pictUp", 90, 1650, 1875, 915);
+    pictDn = named(new PictureBox(this), "pictDn", 2790, 1650, 1875, 915);
     QGroupBox* upTiming = frame(U(u"タイミング"), 1980, 1560, 780, 1020);
     QGroupBox* downTiming = frame(U(u"タイミング"), 4680, 1560, 780, 1020);
     for (int k = 0; k < 6; ++k) {
@@ -195,38 +192,19 @@ frmOmakase::frmOmakase(QWidget* owner)
 
     // Modulation, saved sets and the commands.
     QGroupBox* sets = frame(U(u"設定を保存"), 5580, 60, 2070, 2700);
-    txtName = new QLineEdit(sets);
-    txtName->setObjectName(QStringLiteral("txtName"));
-    place(txtName, 90, 270, 1260, 300);
-    cmdAdd = new QPushButton(QStringLiteral("+"), sets);
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    place(cmdAdd, 1380, 270, 315, 300);
-    cmdDel = new QPushButton(QStringLiteral("-"), sets);
-    cmdDel->setObjectName(QStringLiteral("cmdDel"));
-    place(cmdDel, 1710, 270, 315, 300);
-    lstSettings = new QListWidget(sets);
-    lstSettings->setObjectName(QStringLiteral("lstSettings"));
-    place(lstSettings, 90, 660, 1890, 1950);
-    cmdModosu = new QPushButton(U(u"最初にもどす"), this);
-    cmdModosu->setObjectName(QStringLiteral("cmdModosu"));
-    place(cmdModosu, 5580, 2880, 2070, 390);
-    Label4 = new QLabel(U(u"ﾓｼﾞｭﾚｰｼｮﾝ 0"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    txtName = named(new QLineEdit(sets), "txtName", 90, 270, 1260, 300);
+    cmdAdd = named(new QPushButton(QStringLiteral("+"), sets), "cmdAdd", 1380, 270, 315, 300);
+    cmdDel = named(new QPushButton(QStringLiteral("-"), sets), "cmdDel", 1710, 270, 315, 300);
+    lstSettings = named(new QListWidget(sets), "lstSettings", 90, 660, 1890, 1950);
+    cmdModosu = named(new QPushButton(U(u"最初にもどす"), this), "cmdModosu", 5580, 2880, 2070, 390);
+    Label4 = named(new QLabel(U(u"ﾓｼﾞｭﾚｰｼｮﾝ 0"), this), "Label4", 5580, 3360, 2070, 390);
     Label4->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setCursor(Qt::SizeVerCursor);
-    Label4->setToolTip(U(u"クリックで±10、上下にドラッグで調整"));
-    place(Label4, 5580, 3360, 2070, 390);
     Label4->installEventFilter(this);
-    cmdOKSelection = new QPushButton(U(u"選択部分だけ"), this);
-    cmdOKSelection->setObjectName(QStringLiteral("cmdOKSelection"));
-    place(cmdOKSelection, 5580, 3900, 2070, 450);
-    cmdOKAll = new QPushButton(U(u"全部"), this);
-    cmdOKAll->setObjectName(QStringLiteral("cmdOKAll"));
-    place(cmdOKAll, 5580, 4440, 2070, 450);
-    cmdCancel = new QPushButton(U(u"ｷｬﾝｾﾙ"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, 5580, 4980, 2070, 450);
+    cmdOKSelection = named(new QPushButton(U(u"選択部分だけ"), this), "cmdOKSelection", 5580, 3900, 2070, 450);
+    cmdOKAll = named(new QPushButton(U(u"全部"), this), "cmdOKAll", 5580, 4440, 2070, 450);
+    cmdCancel = named(new QPushButton(U(u"ｷｬﾝｾﾙ"), this), "cmdCancel", 5580, 4980, 2070, 450);
 
     const auto onClick = [this](QPushButton* b, void (frmOmakase::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
