@@ -427,6 +427,12 @@ private:
     void MouseUpSteps(int Button, int Shift, double X, double Y);
     void CommitPitchPoint();
     void InsertPencilNote();
+    // The song changes of a note drag (Form1_NoteDrag.cpp), with their undo and redo texts.
+    void ChangeDraggedNote(qint32 i, int Shift, QString& U, QString& D);
+    // The selection ends held within the song's notes; the notes from SelStart to SelEnd.
+    std::vector<qint32> LimitedSelection();
+    // The history line deleting note index.
+    static QString DeleteLine(qint32 index);
     double VisibleTicks() const;
     // Twips per ms at the caret note's tempo; 0 without one.
     double SelectedMsTwips() const;

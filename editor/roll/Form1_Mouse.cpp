@@ -507,6 +507,8 @@ void Form1::BeginNoteDrag(qint32 i, int Button, int Shift, double dx, double dy)
     if (Button == kLeft) {
         if (Text1->isVisible()) IgnoreErrors([this] { CommitLyricBox(); });
         if (Shift == 1) {
+            // Not a move of a selection: a drag with Shift is a copy of this note.
+            MultiMoveCopy = false;
             if (i < Song.SelStart) {
                 Song.SelStart = i;
             } else if (i > Song.SelEnd) {
@@ -814,40 +816,8 @@ void Form1::InsertPencilNote() {
     }
     Song.SelStart = Song.SelEnd = index;
     const QString crlf = QStringLiteral("\r\n");
-    const QString undoText =
-        (undo.isEmpty() ? QString() : undo + crlf) + QStringLiteral("DEL\t%1\t%1").arg(index);
+    const QString undoText = (undo.isEmpty() ? QString() : undo + crlf) + DeleteLine(index);
     const QString redoText =
         (redo.isEmpty() ? QString() : redo + crlf) + Song.NoteHistoryLine(QStringLiteral("INS"), index);
     Song.PushHistory(undoText, redoText, QString::fromUtf16(u"ノートの挿入"));
-}
-
-// The note drag's commit: the context menus of a right click; a drag selects the note it ended on.
-void Form1::ApplyNoteDrag(qint32 i, int Button, int Shift, double, double) {
-    TargetNote = i;
-    if (!NoteDrag) {
-        if (Button != kRight) return;
-        if (Shift == 1) {
-            qint16 index = qint16(i);
-            ShowAliasMenu(index);
-        } else if (Shift == 3) {
-            PopupMenus::Exec(*mnPluginParent, QCursor::pos());
-        } else if (Shift == 2) {
-            PopupMenus::Exec(*mnNoteTools, QCursor::pos());
-        } else {
-            const bool one = Song.SelStart == Song.SelEnd;
-            mnEnvelope->setVisible(one);
-            mnSetTempo->setVisible(one);
-            mnSeparator25->setVisible(one);
-            mnTonePitch->setVisible(one || GlobalSettings::App().Mode2);
-            mnToneProp->setText(QString::fromUtf16(one ? u"プロパティ" : u"複数選択のプロパティ"));
-            PopupMenus::Exec(*mnTest, QCursor::pos());
-        }
-        return;
-    }
-    lbNumber->hide();
-    Shape1->hide();
-    if (Shift != 1) Song.SelStart = Song.SelEnd = i;
-    ShowTempo(NoteRect.at(size_t(i)).Tempo);
-    RedrawAll();
-    NoteDrag = false;
 }
