@@ -231,7 +231,8 @@ frmOmakase::frmOmakase(QWidget* owner)
             });
         }
     }
-    cmdCancel->setAutoDefault(false);
+    // Enter in a text box must not press the first button, which may be a kana or an option.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 }
 
 qint16 frmOmakase::ShowDialog(float pTempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,

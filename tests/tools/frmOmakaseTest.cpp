@@ -324,6 +324,15 @@ TEST_F(OmakaseCommandTest, TheSelectionIsTunedWithTheNoteBeforeIt) {
     EXPECT_TRUE(QFile::exists(Ini()));
 }
 
+TEST_F(OmakaseCommandTest, ASettingsFileThatCannotBeWrittenIsShownAndTheRunStillCounts) {
+    QDir().mkpath(Ini());
+    ModalDialogs::ScopedHook run([](QDialog& d) { static_cast<frmOmakase&>(d).cmdOKSelection_Click(); });
+    form->mnOmakase_Click();
+    EXPECT_EQ(Song().History.Count(), 1);
+    EXPECT_EQ(NoteMan::SplitRecord(Song().Datas[1])[0], "50:100");
+    EXPECT_EQ(Errors(), 1);
+}
+
 TEST_F(OmakaseCommandTest, AllAsksFirstAndThenTunesTheWholeSong) {
     prompts.Answer(MsgBoxAnswer::No).Answer(MsgBoxAnswer::Yes);
     qint16 modeAfterNo = -1;
