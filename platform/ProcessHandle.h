@@ -21,6 +21,9 @@ public:
     // as it ends, not at the end of the slice.
     WaitResult Wait(int ms);
     qint64 Pid() const { return pid_; }
+    // Becomes readable when the process ends, so an event loop can wait for it; -1 where the kernel has
+    // no pidfd and only Wait can tell.
+    int Descriptor() const { return fd_; }
 
 private:
     ProcessHandle(qint64 pid, int fd) : pid_(pid), fd_(fd) {}

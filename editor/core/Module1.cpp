@@ -3,7 +3,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "Fs.h"
 #include "Media.h"
@@ -66,12 +70,36 @@ bool WaitProcess(qint32 processId, qint32 slice) {
     auto process = ProcessHandle::Open(processId);
     if (!process) return false;
     ProcessWaitCancel = 0;
-    for (;;) {
-        const auto result = process->Wait(slice);
-        DispatchEvents();
-        if (result != ProcessHandle::WaitResult::TimedOut || ProcessWaitCancel == 1) break;
+    bool ended = false;
+    const auto look = [&] { ended = process->Wait(0) != ProcessHandle::WaitResult::TimedOut; };
+    std::optional<QSocketNotifier> notifier;
+    QTimer timer;
+    const bool dispatching = QCoreApplication::instance() != nullptr;
+    if (!dispatching) {
+        // No events to wake the wait: the process is looked at between the sleeps.
+    } else if (process->Descriptor() >= 0) {
+        notifier.emplace(process->Descriptor(), QSocketNotifier::Read);
+        QObject::connect(&*notifier, &QSocketNotifier::activated, look);
+    } else {
+        QObject::connect(&timer, &QTimer::timeout, look);
+        timer.start(std::max(slice, 1));
     }
+    look();
+    DispatchUntil([&] {
+        if (!dispatching) look();
+        return ended;
+    });
     return true;
+}
+
+void DispatchUntil(const std::function<bool()>& done) {
+    while (!done() && ProcessWaitCancel != 1) {
+        if (QCoreApplication::instance()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
 }
 
 void ShellAndWait(const QString& commandLine, qint32 /*windowStyle*/) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Module1 {
 
@@ -11,9 +12,15 @@ inline qint16 ProcessWaitCancel = 0;
 // Non-zero ends RunOnTempFile's wait. The plug-in running window clears and sets it.
 inline qint16 PluginWaitCancel = 0;
 
-// Waits for the process in slices of slice ms, dispatching events after each, until it ends or
-// ProcessWaitCancel becomes 1 (the process then runs on). False at once when no such process exists.
+// Waits for the process, dispatching events, until it ends or ProcessWaitCancel becomes 1 (the process
+// then runs on). The wait wakes when the process ends; only where the kernel cannot signal that is the
+// process looked at every slice ms. False at once when no such process exists.
 bool WaitProcess(qint32 processId, qint32 slice);
+
+// Dispatches events, sleeping while there are none, until done() or ProcessWaitCancel becomes 1. What
+// makes done() true must also wake the wait with an event (a socket notifier, a timer). Without an
+// application object there are no events: done() is then looked at every 5 ms.
+void DispatchUntil(const std::function<bool()>& done);
 
 // Starts the command line (a ".bat" runs in the command interpreter) and waits for its end without
 // dispatching events. A program that cannot be started raises its RuntimeError. The window style

@@ -2,6 +2,7 @@
 #include "DirectRenderer.h"
 
 #include <QDir>
+#include <vector>
 
 #include "AppPaths.h"
 #include "Conventions.h"
@@ -9,6 +10,7 @@
 #include "GlobalSettings.h"
 #include "Module1.h"
 #include "OtoSettings.h"
+#include "PreRender.h"
 #include "RenderBatch.h"
 #include "RenderCache.h"
 #include "RenderRun.h"
@@ -70,23 +72,44 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
 
     bool ok = true;
     const auto run = [&](const QStringList& argv) { ok = Module1::ShellAndWait(argv, folder) == 0 && ok; };
+    const auto render = [&](const NoteRenderValues& v) {
+        return cache + u'\\' + (app.CacheEnable ? v.cacheName : temp);
+    };
+    const auto resample = [&](const NoteRenderValues& v) {
+        return QStringList{bank + v.sample + v.extension,
+                           render(v),
+                           v.noteName,
+                           QStringLiteral("100"),
+                           v.flags,
+                           WholeMs(v.offset),
+                           Conventions::FloatText(v.requiredLength),
+                           WholeMs(v.consonant),
+                           WholeMs(v.cutoff)} +
+               Words(v.params);
+    };
 
-    for (qint32 i = first; i <= last; ++i) {
-        const NoteRenderValues v = RenderValues::ComputeNoteRenderValues(song, host, state, i);
+    std::vector<NoteRenderValues> notes;
+    for (qint32 i = first; i <= last; ++i)
+        notes.push_back(RenderValues::ComputeNoteRenderValues(song, host, state, i));
+    if (app.CacheEnable) {
+        // The notes not cached are made first, many at once, with the arguments given below.
+        QList<ResamplerCall> calls;
+        for (const NoteRenderValues& v : notes) {
+            if (!v.isRest) calls.append({v.index, cacheFolder + u'\\' + v.cacheName, resample(v)});
+        }
+        PreRender ahead(tool2, folder, calls, false);
+        ahead.Start();
+        ahead.Wait();
+    }
+    for (const NoteRenderValues& v : notes) {
         if (v.isRest) {
             run({tool1, output, bank + QStringLiteral("R.wav"), QStringLiteral("0"), SpliceLength(v),
                  QStringLiteral("0"), QStringLiteral("0")});
             continue;
         }
-        const QString name = app.CacheEnable ? v.cacheName : temp;
-        const QString render = cache + u'\\' + name;
-        if (!app.CacheEnable || !RenderCache::IsWholeRender(cacheFolder + u'\\' + name)) {
-            run(QStringList{tool2, bank + v.sample + v.extension, render, v.noteName, QStringLiteral("100"),
-                            v.flags, WholeMs(v.offset), Conventions::FloatText(v.requiredLength),
-                            WholeMs(v.consonant), WholeMs(v.cutoff)} +
-                Words(v.params));
-        }
-        run(QStringList{tool1, output, render, Conventions::FloatText(v.stp), SpliceLength(v)} +
+        if (!app.CacheEnable || !RenderCache::IsWholeRender(cacheFolder + u'\\' + v.cacheName))
+            run(QStringList{tool2} + resample(v));
+        run(QStringList{tool1, output, render(v), Conventions::FloatText(v.stp), SpliceLength(v)} +
             Words(v.envelope));
     }
     if (!app.CacheEnable) Fs::Remove(cacheFolder + u'\\' + temp);
@@ -95,8 +118,8 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     if (!Fs::IsFile(outputFile + QStringLiteral(".whd"))) return ok;
     if (Fs::IsFile(outputFile + QStringLiteral(".dat"))) {
         const QString shell = QDir(AppPaths::ProgramFolder()).filePath(QStringLiteral("cmdshell"));
-        run({shell, QStringLiteral("/C"), QStringLiteral("copy"), QStringLiteral("/Y"), QStringLiteral("/B"), header,
-             QStringLiteral("+"), QStringLiteral("/B"), data, output});
+        run({shell, QStringLiteral("/C"), QStringLiteral("copy"), QStringLiteral("/Y"), QStringLiteral("/B"),
+             header, QStringLiteral("+"), QStringLiteral("/B"), data, output});
         Fs::Remove(outputFile + QStringLiteral(".dat"));
     }
     Fs::Remove(outputFile + QStringLiteral(".whd"));

@@ -1,9 +1,11 @@
 // The render batch and its helper batch: the song written as the lines the batch interpreter runs.
 #include "RenderBatch.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "BatchText.h"
+#include "Codepage.h"
 #include "Conventions.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
@@ -118,6 +120,24 @@ private:
     bool cache_;
 };
 
+// The resampler's arguments as the helper batch's line gives them: the words of its "call" line and
+// of the variables, split as the batch interpreter splits them, after the batch file's code page.
+QStringList ResamplerArguments(const SongModel& song, const NoteRenderValues& v, const QString& cacheFolder) {
+    QStringList arguments{song.VoiceDir + u'\\' + v.sample + v.extension,
+                          cacheFolder + u'\\' + v.cacheName,
+                          v.noteName,
+                          QStringLiteral("100"),
+                          v.flags,
+                          Offset(v.offset),
+                          FloatText(v.requiredLength),
+                          Offset(v.consonant),
+                          Offset(v.cutoff)};
+    static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
+    arguments += v.params.split(blanks, Qt::SkipEmptyParts);
+    for (QString& argument : arguments) argument = Codepage::FromAnsi(Codepage::ToAnsi(argument));
+    return arguments;
+}
+
 QStringList HelperLines(const AppSettings& app) {
     const QString resample = QStringLiteral("@\"%resamp%\" %1 %temp% %2 100 %flag% %5 %6 %7 %8 %params%");
     const QString join = QStringLiteral("@\"%tool%\" \"%output%\" %temp% %stp% %3 %env%");
@@ -138,7 +158,8 @@ RenderNames NamesOf(const SongModel& song, const QString& batchPath, QString& ou
     if (dot >= 0) names.base.truncate(dot);
     if (outFile.isEmpty()) outFile = names.base + QStringLiteral(".wav");
     // Beside the batch, which runs in its own folder, named by the one rule of every cache folder.
-    if (names.cacheFolder.isEmpty()) names.cacheFolder = ProjectPaths::CacheFolderFor(Fs::FileName(batchPath));
+    if (names.cacheFolder.isEmpty())
+        names.cacheFolder = ProjectPaths::CacheFolderFor(Fs::FileName(batchPath));
     return names;
 }
 
@@ -153,7 +174,7 @@ void DeleteOldHelpers(const QString& folder, const QString& base) {
     }
 }
 
-void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QStringList* cachedRenders) {
+void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QList<ResamplerCall>* cachedNotes) {
     const QString tempBatch = song.TempFolder + QStringLiteral("\\temp.bat");
     if (path.isEmpty()) {
         song.CacheDir = song.TempFolder + QStringLiteral("\\temp.cache");
@@ -174,11 +195,11 @@ void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QString
     host.UpdateTitle();
     if (!ProjectPaths::HasExtension(song.OutFile, QStringLiteral(".wav")))
         song.OutFile += QStringLiteral(".wav");
-    WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile, cachedRenders);
+    WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile, cachedNotes);
 }
 
 void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-                      qint32 first, qint32 last, QString& outFile, QStringList* cachedRenders) {
+                      qint32 first, qint32 last, QString& outFile, QList<ResamplerCall>* cachedNotes) {
     if (first == -1 && last == -1) return;
     const AppSettings& app = GlobalSettings::App();
     OtoSettings::LoadPrefixMap(song.VoiceDir);
@@ -190,12 +211,14 @@ void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectN
     // Every line is made before any file is touched, so a refused value leaves no batch behind.
     BatchWriter writer(song, state, app.CacheEnable);
     writer.Header(song, projectName, outFile, helper, cacheFolder);
-    QStringList renders;
+    QList<ResamplerCall> calls;
     const QString cachePath = RenderRun::InFolder(folder, cacheFolder) + u'\\';
     for (qint32 i = first; i <= last; ++i) {
         const NoteRenderValues values = RenderValues::ComputeNoteRenderValues(song, host, state, i);
         writer.Note(values, state.tempo);
-        if (!values.isRest) renders << cachePath + values.cacheName;
+        if (!values.isRest)
+            calls.append(
+                {values.index, cachePath + values.cacheName, ResamplerArguments(song, values, cacheFolder)});
     }
     writer.Footer();
 
@@ -204,7 +227,7 @@ void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectN
     TextFile::WriteAnsiLinesAtomic(batchPath, writer.Lines());
     // A batch path without a folder keeps its helper beside it, in the current folder.
     TextFile::WriteAnsiLinesAtomic(folder.isEmpty() ? helper : folder + u'\\' + helper, HelperLines(app));
-    if (cachedRenders) *cachedRenders = app.CacheEnable && !app.OnlyConcat ? renders : QStringList();
+    if (cachedNotes) *cachedNotes = app.CacheEnable && !app.OnlyConcat ? calls : QList<ResamplerCall>();
     host.Redraw();
 }
 

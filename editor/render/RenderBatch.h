@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ResamplerCall.h"
+
 class SongModel;
 class WindowHost;
 
@@ -12,9 +14,10 @@ namespace RenderBatch {
 // Derives the batch path and the cache folder from the project path (empty for a new project),
 // writes the whole song and leaves the written batch path in path. Sets CacheDir, and ProjectName
 // and OutFile when they need it.
-// cachedRenders, when given, receives the cached render of every note the batch has the resampler make
+// cachedNotes, when given, receives the resampler run of every note the batch may have the resampler make
 // (see WriteRenderBatch).
-void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QStringList* cachedRenders = nullptr);
+void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path,
+                       QList<ResamplerCall>* cachedNotes = nullptr);
 
 // Writes the batch for notes first..last and its helper batch beside it, then redraws. An empty
 // outFile becomes the batch's name with ".wav". first = last = -1 writes nothing. RuntimeError
@@ -22,10 +25,13 @@ void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QString
 // double quote); then no batch is written. Every "%" inside a value is written as "%%", which the
 // batch interpreter and the project reader both read as one "%". Both files are written beside their
 // names and renamed into place, so a failed write leaves the older files as they were. With the cache
-// on (and OnlyConcat off), cachedRenders, when given, receives the path (from the current folder when
-// the batch path has no folder) of each sung note's cached render.
+// on (and OnlyConcat off), cachedNotes, when given, receives each sung note's resampler run as the
+// helper batch gives it when the note is not cached (the paths in its arguments are taken from the
+// batch's folder, where the batch runs), and its cached render (from the current folder when the
+// batch path has no folder).
 void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-                      qint32 first, qint32 last, QString& outFile, QStringList* cachedRenders = nullptr);
+                      qint32 first, qint32 last, QString& outFile,
+                      QList<ResamplerCall>* cachedNotes = nullptr);
 
 // What one render of batchPath names: the batch's folder (empty: the current folder), its file name
 // without extension, and the cache folder (the project's CacheDir, else base ".cache" in the batch's

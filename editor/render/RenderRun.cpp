@@ -9,6 +9,7 @@
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "Module1.h"
+#include "PreRender.h"
 #include "Process.h"
 #include "ProjectPaths.h"
 #include "RenderBatch.h"
@@ -44,6 +45,17 @@ qsizetype LastSeparator(const QString& path) {
     return std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
 }
 
+QStringList RendersOf(const QList<ResamplerCall>& calls) {
+    QStringList renders;
+    for (const ResamplerCall& call : calls) renders << call.render;
+    return renders;
+}
+
+// The notes of a batch in folder that the batch would have the resampler make, made ahead of it.
+PreRender Ahead(const SongModel& song, const QString& folder, const QList<ResamplerCall>& cached) {
+    return PreRender(ToolConsent::Resolve(song.Tool2, folder), folder, cached, true);
+}
+
 const QString kRenderFailed = QStringLiteral("wavファイルの生成に失敗しました。設定を確認してください。");
 
 // False, after saying so, when another render of output holds its lock.
@@ -71,7 +83,7 @@ bool DeleteOldOutput(const QString& output) {
 }
 
 bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& batch, const QString& output,
-                     const RenderLock* held) {
+                     const RenderLock* held, PreRender* ahead) {
     bool result = false;
     TrapErrors([&] {
         if (LastSeparator(batch) < 0) return;
@@ -94,8 +106,16 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
 
         // The batch runs in its own folder; the editor's current folder stays as it is. It inherits the
         // lock, so the output stays locked while it runs, whatever becomes of the editor.
-        const auto pid = static_cast<qint32>(
-            Process::Start({batch}, {.folder = folder, .inherit = held->Descriptor()}));
+        const auto startBatch = [&] {
+            return static_cast<qint32>(
+                Process::Start({batch}, {.folder = folder, .inherit = held->Descriptor()}));
+        };
+        const auto waitAhead = [&] {
+            if (ahead) Module1::DispatchUntil([&] { return ahead->Finished(); });
+        };
+        if (ahead) ahead->Start();
+        // With no note to make ahead, the batch starts before the window changes.
+        qint32 pid = ahead && !ahead->Finished() ? 0 : startBatch();
         controls.SetWindowEnabled(false);
         OnExit windowBack([&] { controls.SetWindowEnabled(true); });
         {
@@ -103,11 +123,21 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
             running->SetCaption(QStringLiteral("wavファイルの作成"));
             running->SetLabel(QStringLiteral("外部プロセス実行中です..."));
             running->Show();
-            Module1::WaitProcess(pid, 100);
+            Module1::ProcessWaitCancel = 0;
+            if (pid == 0) waitAhead();
+            if (pid == 0 && Module1::ProcessWaitCancel != 1) pid = startBatch();
+            if (pid != 0 && Module1::ProcessWaitCancel != 1) Module1::WaitProcess(pid, 100);
         }
         windowBack.Now();
         // Stopped waiting: the window is usable, but the output is looked at only once the batch ends.
-        if (Module1::ProcessWaitCancel == 1) Module1::WaitProcess(pid, 50);
+        if (Module1::ProcessWaitCancel == 1) {
+            if (pid == 0) {
+                Module1::ProcessWaitCancel = 0;
+                waitAhead();
+                pid = startBatch();
+            }
+            Module1::WaitProcess(pid, 50);
+        }
         // A tool that failed fails the render, even when a joined output came out of the rest.
         result = Process::TakeExitCode(pid) == 0 && Fs::IsFile(outputPath);
     });
@@ -132,15 +162,17 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
     if (song.ProjectPath.endsWith(QStringLiteral(".bat")) && song.OutFile.startsWith(projectFolder))
         song.OutFile = song.OutFile.mid(projectFolder.size());
     QString batch = song.ProjectPath;
-    QStringList renders;
-    RenderBatch::WriteProjectBatch(song, host, batch, &renders);
+    QList<ResamplerCall> cached;
+    RenderBatch::WriteProjectBatch(song, host, batch, &cached);
     if (!consent.Confirm(tools, Fs::FolderOf(batch), host)) return Outcome::Declined;
     const QString output = InFolder(Fs::FolderOf(batch), song.OutFile);
     const RenderLock lock(output);
     if (!MayRun(lock, output, host)) return Outcome::Declined;
     // The batch reuses any file under a note's cached name: one cut short is made again instead.
-    RenderCache::DropDamagedRenders(renders);
-    return RunBatchAndWait(host, controls, batch, song.OutFile, &lock) ? Outcome::Done : Outcome::Failed;
+    RenderCache::DropDamagedRenders(RendersOf(cached));
+    PreRender ahead = Ahead(song, Fs::FolderOf(batch), cached);
+    return RunBatchAndWait(host, controls, batch, song.OutFile, &lock, &ahead) ? Outcome::Done
+                                                                               : Outcome::Failed;
 }
 
 bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent,
@@ -155,13 +187,15 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
                 if (!consent.Confirm(tools, song.TempFolder, host)) return;
                 const RenderLock lock(output);
                 if (!MayRun(lock, output, host)) return;
-                result = DirectRenderer::RenderDirect(song, host, song.ProjectName, batch, first, last, output) &&
-                         Fs::IsFile(output);
+                result =
+                    DirectRenderer::RenderDirect(song, host, song.ProjectName, batch, first, last, output) &&
+                    Fs::IsFile(output);
             } else {
                 QString output = QStringLiteral("temp.wav");
-                QStringList renders;
-                RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, first, last, output, &renders);
-                RenderCache::DropDamagedRenders(renders);
+                QList<ResamplerCall> cached;
+                RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, first, last, output,
+                                              &cached);
+                RenderCache::DropDamagedRenders(RendersOf(cached));
                 if (!Fs::IsFile(batch)) {
                     host.MsgBox(
                         QStringLiteral("プロジェクトの仮作成に失敗しました。設定を確認してください。"),
@@ -169,7 +203,8 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
                     return;
                 }
                 if (!consent.Confirm(tools, song.TempFolder, host)) return;
-                result = RunBatchAndWait(host, controls, batch, output);
+                PreRender ahead = Ahead(song, song.TempFolder, cached);
+                result = RunBatchAndWait(host, controls, batch, output, nullptr, &ahead);
             }
             if (!result) host.MsgBox(kRenderFailed, MsgBoxStyle::Exclamation, {});
         },

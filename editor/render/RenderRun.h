@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class PreRender;
 class RenderControls;
 class RenderLock;
 class SongModel;
@@ -30,9 +31,10 @@ bool DeleteOldOutput(const QString& output);
 // holds output's lock (held, or one taken here: a second render of it is refused with a message) and
 // so does the batch process, also when it outlives the editor. Nothing runs when the older output
 // cannot be deleted. Errors are trapped (unless DebugMode) and give false; the commands and the
-// window are enabled again on every way out.
+// window are enabled again on every way out. ahead, when given, is started once the older output is gone
+// and waited for in the same way before the batch starts.
 bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& batch, const QString& output,
-                     const RenderLock* held = nullptr);
+                     const RenderLock* held = nullptr, PreRender* ahead = nullptr);
 
 enum class Outcome { Done, Failed, Declined };
 
@@ -40,7 +42,9 @@ enum class Outcome { Done, Failed, Declined };
 // NonBatchMode directly, else through the project's render batch (a render-batch project keeps an
 // output in its own folder relative to it). Declined when the user does not let the project's own
 // tools run, or when another render of the same output is running (after saying so); nothing has run
-// then. Cached renders cut short are made again. Errors pass to the caller.
+// then. Cached renders cut short are made again; with the cache on, the notes not cached are made
+// first, many at once, with the arguments the batch or the direct renderer would give them. Errors pass
+// to the caller.
 Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent);
 
 // Notes first..last into "temp.wav" in the work folder through "temp.bat" there (or directly), with

@@ -1,4 +1,5 @@
 // The render without a batch: the programs it starts, the cache, the temporary note and the join.
+#include <algorithm>
 #include <functional>
 
 #include "DirectRenderer.h"
@@ -41,15 +42,19 @@ protected:
 
 TEST_F(DirectRendererTest, StartsTheSameProgramsAsTheBatchWithWholeMillisecondOffsets) {
     EXPECT_EQ(Render(), "out.wav");
+    // The notes not cached are made first, at once and so in any order; then they are joined in order.
+    QStringList lines = Log().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << Log().toStdString();
+    std::sort(lines.begin(), lines.begin() + 2);
     EXPECT_EQ(
-        Log(),
-        "splicer [out.wav] [BANK\\R.wav] [0] [240@120.00-40.0] [0] [0]\n"
-        "resampler [BANK\\ka.wav] [my song.cache\\1_ka_C4_550.wav] [C4] [100] [] [12.0] [550] [80.0] "
-        "[20.0] [100] [100]\n"
-        "splicer [out.wav] [my song.cache\\1_ka_C4_550.wav] [0] [480@120.00+10.0] [0] [5] [35] [0] [100] "
-        "[100] [0] [10]\n"
+        lines.join(u'\n') + u'\n',
         "resampler [BANK\\a.wav] [my song.cache\\2_a_D4_600.wav] [D4] [100] [B50/E] [14.0] [600] [100.0] "
         "[0.0] [80] [100] [!120] [AAAF#2#]\n"
+        "resampler [BANK\\ka.wav] [my song.cache\\1_ka_C4_550.wav] [C4] [100] [] [12.0] [550] [80.0] "
+        "[20.0] [100] [100]\n"
+        "splicer [out.wav] [BANK\\R.wav] [0] [240@120.00-40.0] [0] [0]\n"
+        "splicer [out.wav] [my song.cache\\1_ka_C4_550.wav] [0] [480@120.00+10.0] [0] [5] [35] [0] [100] "
+        "[100] [0] [10]\n"
         "splicer [out.wav] [my song.cache\\2_a_D4_600.wav] [5] [480@120.00+60.0] [0] [10] [30] [0] [100] "
         "[100] [0] [20]\n");
 }

@@ -1,20 +1,23 @@
 // Rendering the whole song and a selection: batch or direct, the output's place, messages and errors.
-#include "../support/TestFiles.h"
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QRegularExpression>
+#include <QTimer>
 #include <csignal>
 
+#include "../support/TestFiles.h"
 #include "ErrorTrap.h"
+#include "FakeRenderControls.h"
+#include "Module1.h"
 #include "Process.h"
 #include "ProcessHandle.h"
 #include "RenderBatch.h"
 #include "RenderLock.h"
-#include "RuntimeError.h"
-#include "FakeRenderControls.h"
 #include "RenderRun.h"
 #include "RenderSongTest.h"
+#include "RuntimeError.h"
 #include "ToolConsent.h"
 
 namespace {
@@ -170,7 +173,8 @@ TEST_F(RenderSongRunTest, AFailingToolFailsTheRender) {
     const struct {
         const char* name;
         QByteArray script;  // empty: no program there
-    } resamplers[] = {{"missing", {}}, {"exits 1", "#!/bin/sh\nexit 1\n"}, {"killed", "#!/bin/sh\nkill -9 $$\n"}};
+    } resamplers[] = {
+        {"missing", {}}, {"exits 1", "#!/bin/sh\nexit 1\n"}, {"killed", "#!/bin/sh\nkill -9 $$\n"}};
     for (const auto& r : resamplers) {
         const QString path = Tools() + "/bad resampler";
         QFile::remove(path);
@@ -189,6 +193,95 @@ TEST_F(RenderSongRunTest, AFailingToolFailsTheRender) {
             EXPECT_TRUE(QFile::exists(Project() + "/out.wav")) << r.name << " " << direct;
         }
     }
+}
+
+// With the cache on, the notes not cached are made before the batch runs (or the direct renderer joins),
+// with the very arguments the resampler gets without the cache, apart from the file it writes; the
+// batch then finds them cached and starts no resampler itself.
+TEST_F(RenderSongRunTest, NotesMadeAheadGetTheRendersOwnArguments) {
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    song.Flags = "g-5 Y";
+    SetNotes({{"R", 36, 960, ""},
+              {"か", 36, 1920, ""},
+              {"か", 38, 1920, "\t80\t\t0Q 5 5 5\tB50 E\tenv=0 10 30 0 100 100 0\\nstp=5"}});
+    // Each resampler run with the file it writes left out, sorted: runs made ahead end in any order.
+    const auto runs = [this] {
+        QStringList lines = Log().split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^resampler "));
+        for (QString& line : lines)
+            line.replace(QRegularExpression("^(resampler \\[[^]]*\\]) \\[[^]]*\\]"), "\\1");
+        lines.sort();
+        return lines;
+    };
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        GlobalSettings::App().CacheEnable = false;
+        QFile::remove(Tools() + "/calls.log");
+        ASSERT_EQ(RenderSong(), RenderRun::Outcome::Done) << direct;
+        const QStringList sequential = runs();
+        ASSERT_EQ(sequential.size(), 2) << Log().toStdString();
+        ASSERT_EQ(sequential.filter("[B50/Eg-5 Y]").size(), 1) << Log().toStdString();
+
+        GlobalSettings::App().CacheEnable = true;
+        QDir(Project() + "/song.cache").removeRecursively();
+        QDir(Work() + "/song.cache").removeRecursively();
+        QFile::remove(Tools() + "/calls.log");
+        ASSERT_EQ(RenderSong(), RenderRun::Outcome::Done) << direct;
+        EXPECT_EQ(runs(), sequential) << direct;
+        EXPECT_EQ(ReadBytes(Project() + "/out.wav").left(3), "HHH") << direct;
+    }
+}
+
+// With the cache on, a failing resampler fails the render, also when the failing run writes its note
+// before it exits: a note made ahead by a failed run is never joined as a cached one.
+TEST_F(RenderSongRunTest, AFailingResamplerFailsTheRenderWithTheCache) {
+    GlobalSettings::App().CacheEnable = true;
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    const struct {
+        const char* name;
+        QByteArray script;
+    } resamplers[] = {
+        {"every note exits 1", "#!/bin/sh\nexit 1\n"},
+        {"one note written, then exit 1",
+         "#!/bin/sh\n\"" + Tools().toUtf8() + "/resampler\" \"$@\"\ncase \"$2\" in *_D4_*) exit 1;; esac\n"},
+    };
+    const QString path = Tools() + "/bad resampler";
+    song.Tool2 = GlobalSettings::App().Tool2Path = path;
+    for (const auto& r : resamplers) {
+        WriteBytes(path, r.script);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const bool direct : {false, true}) {
+            GlobalSettings::App().NonBatchMode = direct;
+            QDir(Project() + "/song.cache").removeRecursively();
+            EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed) << r.name << " " << direct;
+        }
+    }
+}
+
+// "待機をやめる" while the notes are made ahead: the window is usable again, and the render goes on
+// (the batch starts once they are made) and is looked at only when the batch ends.
+TEST_F(RenderSongRunTest, StoppingTheWaitWhileNotesAreMadeAhead) {
+    GlobalSettings::App().CacheEnable = true;
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    const QString slow = Tools() + "/slow resampler";
+    WriteBytes(slow, "#!/bin/sh\nwhile [ ! -e \"" + Project().toUtf8() +
+                         "/go\" ]; do sleep 0.01; done\nexec \"" + Tools().toUtf8() +
+                         "/resampler\" \"$@\"\n");
+    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    song.Tool2 = GlobalSettings::App().Tool2Path = slow;
+    controls.watched = Project() + "/out.wav";
+    controls.onStep = [this](const QString& step) {
+        if (step == "window on") WriteBytes(Project() + "/go", {});
+    };
+    QTimer::singleShot(50, [] { Module1::ProcessWaitCancel = 1; });
+
+    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done);
+    EXPECT_EQ(controls.steps,
+              QStringList({"commands off", "window off", "window on", "commands on (output there)"}));
+    EXPECT_EQ(Log().count("resampler ["), 2) << Log().toStdString();
+    Module1::ProcessWaitCancel = 0;
 }
 
 // A render that cannot delete the older output runs nothing and fails, leaving the older file as it was.

@@ -63,14 +63,29 @@ protected:
     // Renders a fresh copy of the demo song into name.wav, with the batch or directly.
     QString Render(const QString& name, bool direct) {
         SongModel song(host);
+        EXPECT_EQ(RenderAs(song, name, direct), RenderRun::Outcome::Done) << name.toStdString();
+        return song.OutFile;
+    }
+
+    // The same with the demo's notes repeated in order to notes notes (none: as they are), and with the
+    // resampler given (none: the demo's own).
+    RenderRun::Outcome RenderAs(SongModel& song, const QString& name, bool direct, qint32 notes = 0,
+                                const QString& resampler = {}) {
         host.mode2 = LoadDemoSong(song, QStringLiteral(VOKO_FIXTURES "/../../demo/demo.vos"));
+        for (qint32 i = song.NoteCount; i < notes; ++i) {
+            const qint32 from = i % song.NoteCount;
+            song.Notes << song.Notes[from];
+            song.Lengs << song.Lengs[from];
+            song.Words << song.Words[from];
+            song.Datas << song.Datas[from];
+        }
+        song.NoteCount = std::max(song.NoteCount, notes);
+        if (!resampler.isEmpty()) song.Tool2 = GlobalSettings::App().Tool2Path = resampler;
         song.TempFolder = dir.path();
         song.ProjectPath = dir.filePath(name + ".vos");
         song.OutFile = dir.filePath(name + ".wav");
         GlobalSettings::App().NonBatchMode = direct;
-        EXPECT_EQ(RenderRun::RenderSong(song, host, controls, consent), RenderRun::Outcome::Done)
-            << name.toStdString();
-        return song.OutFile;
+        return RenderRun::RenderSong(song, host, controls, consent);
     }
 
     QTemporaryDir dir;
@@ -141,13 +156,15 @@ TEST_F(RenderDemoSongTest, ACachedNoteCutShortIsRenderedAgain) {
         file.open(QIODevice::ReadOnly);
         const QByteArray b = file.readAll();
         double sum = 0;
-        for (qsizetype i = 44; i + 1 < b.size(); i += 2) sum += std::abs(qFromLittleEndian<qint16>(b.constData() + i));
+        for (qsizetype i = 44; i + 1 < b.size(); i += 2)
+            sum += std::abs(qFromLittleEndian<qint16>(b.constData() + i));
         return sum;
     };
     // The batch keeps its cache beside the project, the direct renderer in the song's own cache folder.
     for (const bool direct : {false, true}) {
         const QString output = Render("song", direct);
-        const QString cache = dir.filePath(direct ? QStringLiteral("demo.cache") : QStringLiteral("song.cache"));
+        const QString cache =
+            dir.filePath(direct ? QStringLiteral("demo.cache") : QStringLiteral("song.cache"));
         const QStringList notes = QDir(cache).entryList({QStringLiteral("3_*.wav")});
         ASSERT_EQ(notes.size(), 1) << direct;
         const QString note = cache + u'/' + notes[0];
@@ -165,6 +182,47 @@ TEST_F(RenderDemoSongTest, ACachedNoteCutShortIsRenderedAgain) {
             EXPECT_EQ(QFileInfo(note).size(), bytes.size()) << cut << " " << direct;
             EXPECT_NEAR(loudness(output), before, before * 0.001) << cut << " " << direct;
         }
+    }
+}
+
+// Notes made ahead, many at once, join into the very file that a render without the cache makes one
+// note after another.
+TEST_F(RenderDemoSongTest, NotesMadeAheadJoinIntoTheFileOfASequentialRender) {
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().CacheEnable = false;
+        const QByteArray sequential = bytes(Render("sequential", direct));
+        ASSERT_GT(sequential.size(), 44 + 44100) << direct;
+        GlobalSettings::App().CacheEnable = true;
+        QDir(dir.filePath("ahead.cache")).removeRecursively();
+        QDir(dir.filePath("demo.cache")).removeRecursively();
+        const QByteArray ahead = bytes(Render("ahead", direct));
+        EXPECT_EQ(ahead.size(), sequential.size()) << direct;
+        EXPECT_TRUE(ahead == sequential) << direct;
+    }
+}
+
+// A 200-note render whose resampler fails is reported as failed, with the cache on: when every run
+// fails, and when one run of all those made ahead fails after writing its note (here the rest note's
+// sample stands for every note).
+TEST_F(RenderDemoSongTest, ALongSongWithAFailingResamplerFails) {
+    const QString fails = TestFiles::Script(dir.filePath("fails"), "exit 1");
+    const QString failsOnce = TestFiles::Script(
+        dir.filePath("fails once"), "out=$(printf '%s' \"$2\" | tr '\\\\' /)\ncp \"" + QByteArray(VOKO_BIN) +
+                                        "/oto/R.wav\" \"$out\"\ncase \"$2\" in *150_*) exit 1;; esac");
+    const struct {
+        QString resampler;
+        bool direct;
+    } cases[] = {{fails, false}, {fails, true}, {failsOnce, false}, {failsOnce, true}};
+    for (const auto& c : cases) {
+        QDir(dir.filePath("long.cache")).removeRecursively();
+        QDir(dir.filePath("demo.cache")).removeRecursively();
+        SongModel song(host);
+        EXPECT_EQ(RenderAs(song, "long", c.direct, 200, c.resampler), RenderRun::Outcome::Failed)
+            << c.resampler.toStdString() << " " << c.direct;
     }
 }
 
