@@ -356,6 +356,11 @@ void SongModel::TransposeNotes(qint16 Delta, bool NoHistory) {
 // ---- Undo history ----
 
 QString SongModel::NoteHistoryLine(const QString& kind, qint32 index) const {
+    return HistoryLine(kind, index, Lengs, Words, Notes, Datas);
+}
+
+QString SongModel::HistoryLine(const QString& kind, qint32 index, const QList<qint32>& Lengs,
+                               const QStringList& Words, const QList<qint32>& Notes, const QStringList& Datas) {
     RequireNote(index, qint32(Words.size()));
     return Tabbed({kind, QString::number(index), QString::number(Lengs.at(index)), Words.at(index),
                    QString::number(Notes.at(index)), Datas.at(index)});

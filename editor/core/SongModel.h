@@ -94,6 +94,9 @@ public:
     void ApplyHistoryRecord(const QString& text);
     void SetModified(bool flag);
     QString NoteHistoryLine(const QString& kind, qint32 index) const;
+    // The same line for note index of other arrays, e.g. a copy a command works on.
+    static QString HistoryLine(const QString& kind, qint32 index, const QList<qint32>& Lengs,
+                               const QStringList& Words, const QList<qint32>& Notes, const QStringList& Datas);
     QString NoteHistoryLines(const QString& kind, qint32 first, qint32 last) const;
     void ClearHistory();
     void AutoSaveRecovery();

@@ -181,6 +181,8 @@ void Form1::BuildControls() {
     cmdResetEnvelop =
         button("cmdResetEnvelop", u"r", u"選択範囲のエンベロープをリセットします", 10110, 45, 330);
     cmdAcceptAutoCorrect = button("cmdAcceptAutoCorrect", u"p", u"パラメータ自動調整を適用", 10440, 45, 330);
+    cmdCorrectCrossFade = button("cmdCorrectCrossFade", u"c", u"クロスフェード最適化", 10770, 45, 330);
+    cmdCrossFadeEnv = button("cmdCrossFadeEnv", u"m", u"クロスフェード用Env", 11100, 45, 330);
 
     // Second toolbar row: tempo, lengths, the lyric line.
     txtTempo = new QLineEdit(Client);
@@ -275,6 +277,7 @@ void Form1::ConnectHandlers() {
     ConnectPropHandlers();
     ConnectLyricHandlers();
     ConnectToolHandlers();
+    ConnectEnvelopeHandlers();
     ConnectKeyHandlers();
     ConnectEditHandlers();
     ConnectDialogHandlers();

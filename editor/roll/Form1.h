@@ -69,6 +69,8 @@ public:
     QPushButton* cmdRender;
     QPushButton* cmdResetEnvelop;
     QPushButton* cmdAcceptAutoCorrect;
+    QPushButton* cmdCorrectCrossFade;
+    QPushButton* cmdCrossFadeEnv;
     QLineEdit* txtTempo;
     QComboBox* Combo1;
     QComboBox* cmbQuntize;
@@ -277,6 +279,19 @@ public:
     void mnSurffixBroker_Click();
     void mnVolumeFunc_Click();
 
+    // Cross-fade, envelope and parameter-correction commands on the selection (Form1_Envelope.cpp).
+    void cmdCrossFadeEnv_Click();
+    void mnCrossFadeEnv_Click();
+    void cmdCorrectCrossFade_Click();
+    void mnCorrectCrossFade_Click();
+    void mnResetEnvelop_Click();
+    void cmdResetEnvelop_Click();
+    void mnCorrectParams_Click();
+    void cmdAcceptAutoCorrect_Click();
+    void mnForStretch_Click();
+    void mnEnvelope_Click();
+    void mnEnvEdit_Click();
+
     // ---- Keyboard and note-list edit commands (Form1_Keys.cpp, Form1_Edit.cpp) ----
     // KeyCode: Enter 13, arrows 37..40, letters 65..90; Shift: 1 Shift + 2 Ctrl + 4 Alt.
     void Picture2_KeyUp(qint16 KeyCode, qint16 Shift);
@@ -405,6 +420,7 @@ private:
     void ConnectPropHandlers();
     void ConnectLyricHandlers();
     void ConnectToolHandlers();
+    void ConnectEnvelopeHandlers();
     // Runs handler whenever the menu item is chosen.
     void OnTriggered(QAction* action, void (Form1::*handler)());
     void ConnectKeyHandlers();

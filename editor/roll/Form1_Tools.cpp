@@ -1,12 +1,10 @@
 // The main window's note tool launchers and its plug-in menu.
 #include <QAction>
 #include <QMenu>
-#include <QPushButton>
 
 #include "ErrorTrap.h"
 #include "Form1.h"
 #include "NoteToolCommand.h"
-#include "PendingServices.h"
 #include "PluginCommand.h"
 #include "PluginScan.h"
 #include "frmAutoBibrato.h"
@@ -30,17 +28,6 @@ void Form1::ConnectToolHandlers() {
     on(mnOmakase, &Form1::mnOmakase_Click);
     on(mnSurffixBroker, &Form1::mnSurffixBroker_Click);
     on(mnVolumeFunc, &Form1::mnVolumeFunc_Click);
-    // The cross-fade, envelope and correction commands are not built yet; they say so.
-    for (QAction* action :
-         {mnCrossFadeEnv, mnCorrectCrossFade, mnResetEnvelop, mnCorrectParams, mnForStretch, mnEnvEdit, mnEnvelope}) {
-        const QString what = QString(action->text()).remove(u'&').remove(QStringLiteral("..."));
-        connect(action, &QAction::triggered, this, [what] { TrapErrors([&] { PendingServices::NoteEnvelopeCommand(what); }); });
-    }
-    for (QPushButton* button : {cmdResetEnvelop, cmdAcceptAutoCorrect}) {
-        const QString what = button->toolTip();
-        connect(button, &QPushButton::clicked, this,
-                [what] { TrapErrors([&] { PendingServices::NoteEnvelopeCommand(what); }); });
-    }
 }
 
 // ---- Plug-ins ----

@@ -18,13 +18,8 @@ inline void PutLe(QByteArray& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.append(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
-// A WAV file of a 440 Hz tone: frames frames at rate, channels channels, 16-bit PCM.
-inline QByteArray ToneWav(int frames, int rate = 44100, int channels = 1) {
-    QByteArray data;
-    for (int f = 0; f < frames; ++f) {
-        const auto v = static_cast<int16_t>(std::lround(8000 * std::sin(2 * M_PI * 440 * f / rate)));
-        for (int c = 0; c < channels; ++c) PutLe(data, static_cast<uint16_t>(v), 2);
-    }
+// A 16-bit PCM WAV file around data, frames interleaved.
+inline QByteArray PcmWav(const QByteArray& data, int rate = 44100, int channels = 1) {
     QByteArray wav("RIFF");
     PutLe(wav, 36 + data.size(), 4);
     wav += "WAVEfmt ";
@@ -38,6 +33,24 @@ inline QByteArray ToneWav(int frames, int rate = 44100, int channels = 1) {
     wav += "data";
     PutLe(wav, data.size(), 4);
     return wav + data;
+}
+
+// A WAV file of a 440 Hz tone: frames frames at rate, channels channels, 16-bit PCM.
+inline QByteArray ToneWav(int frames, int rate = 44100, int channels = 1) {
+    QByteArray data;
+    for (int f = 0; f < frames; ++f) {
+        const auto v = static_cast<int16_t>(std::lround(8000 * std::sin(2 * M_PI * 440 * f / rate)));
+        for (int c = 0; c < channels; ++c) PutLe(data, static_cast<uint16_t>(v), 2);
+    }
+    return PcmWav(data, rate, channels);
+}
+
+// A mono 44100 Hz WAV file of these samples.
+template <typename Samples>
+inline QByteArray SamplesWav(const Samples& samples) {
+    QByteArray data;
+    for (const auto v : samples) PutLe(data, static_cast<uint16_t>(static_cast<int16_t>(v)), 2);
+    return PcmWav(data);
 }
 
 inline void Write(const QString& path, const QByteArray& bytes) {
