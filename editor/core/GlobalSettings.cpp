@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppPaths.h"
+#include "Codepage.h"
 #include "Conventions.h"
 #include "EnvelopeText.h"
 #include "Fs.h"
@@ -17,6 +18,20 @@ namespace {
 
 constexpr int kMaxHistory = 30;
 const QString kFileName = QStringLiteral("setting.ini");
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// CP932 when every character fits, as a Windows-made file; paths may hold characters it has not,
+// and then the whole file is UTF-8 after a byte-order mark.
+QByteArray SettingsFileBytes(const QString& text) {
+    const QByteArray ansi = Codepage::ToAnsi(text);
+    if (Codepage::FromAnsi(ansi) == text) return ansi;
+    return kUtf8Bom + text.toUtf8();
+}
+
+QString SettingsFileText(const QByteArray& bytes) {
+    if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
+    return Codepage::FromAnsi(bytes);
+}
 const QString& kDefaultEnv = EnvelopeText::kDefault;
 
 using Reader = std::function<bool(AppSettings&, const QString&)>;  // false: the value does not convert
@@ -348,7 +363,7 @@ bool LoadSettings() {
     const bool found = Fs::IsFile(path);
     AppSettings& s = App();
     if (found) {
-        ApplySettingsText(TextFile::ReadAnsiText(path));
+        ApplySettingsText(SettingsFileText(Fs::ReadAll(path)));
         // A folder is no tool: only a file keeps the path.
         if (!s.Tool1Path.isEmpty() && !Fs::IsFile(s.Tool1Path)) s.Tool1Path.clear();
         if (!s.Tool2Path.isEmpty() && !Fs::IsFile(s.Tool2Path)) s.Tool2Path.clear();
@@ -374,7 +389,7 @@ QString SettingsText() {
     return text;
 }
 
-void SaveSettings() { TextFile::WriteAnsiTextAtomic(AppPaths::WritePath(kFileName), SettingsText()); }
+void SaveSettings() { Fs::WriteAllAtomic(AppPaths::WritePath(kFileName), SettingsFileBytes(SettingsText())); }
 
 void AddHistory(const QString& path) {
     QStringList& h = App().History;

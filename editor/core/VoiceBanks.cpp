@@ -37,8 +37,8 @@ QString ProfileFile(const QString& folder) {
 
 void ReadKeyValue(const QString& line, qsizetype eq, Profile& p) {
     const QString key = line.left(eq);
-    // The whole rest is the value: a web address may hold "=" itself.
-    const QString value = line.mid(eq + 1);
+    // The value ends at a second "=".
+    const QString value = line.mid(eq + 1).section(u'=', 0, 0);
     if (key == "name") {
         p.name = value;
     } else if (key == "image") {

@@ -14,6 +14,7 @@ namespace {
 
 std::unique_ptr<InstanceCounter> counter;
 QString counterFolder;
+std::function<void()> releaseHook;
 
 }  // namespace
 
@@ -22,7 +23,12 @@ qint32 IncrementInstanceCount() {
     return counter->Increment();
 }
 
-void CloseInstanceCounter() { counter.reset(); }
+void CloseInstanceCounter() {
+    if (counter && releaseHook) releaseHook();
+    counter.reset();
+}
+
+void SetReleaseHookForTests(std::function<void()> hook) { releaseHook = std::move(hook); }
 
 void SetCounterFolderForTests(const QString& folder) {
     counter.reset();

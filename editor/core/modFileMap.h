@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace modFileMap {
 
@@ -11,6 +12,8 @@ qint32 IncrementInstanceCount();
 void CloseInstanceCounter();
 // Tests keep their counters apart from a running editor's.
 void SetCounterFolderForTests(const QString& folder);
+// Runs just before the counter is released, so tests can see what shut-down did before it.
+void SetReleaseHookForTests(std::function<void()> hook);
 
 // The work folder of this instance, without a trailing separator; empty until MakeTempFolder.
 QString& TempFolder();

@@ -81,6 +81,12 @@ void LoadFormTexts(QObject* form, const QString& kind) {
 
 void LoadMenuTexts(QObject* form) { LoadFormTexts(form, "menu"); }
 
+void LoadOwnTexts(QObject* form) {
+    if (!form) return;
+    LoadFormTexts(form, form->objectName() == u"frmNoteProperty" ? QStringLiteral("labelbutton")
+                                                                  : QStringLiteral("menu"));
+}
+
 void LoadLabelButtonTexts(QObject* form) { LoadFormTexts(form, "labelbutton"); }
 
 }  // namespace modResource

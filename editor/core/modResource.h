@@ -32,6 +32,9 @@ void SetTextApplier(TextApplier applier);
 // Applies the form's translation file of kind to it, found by the form's object name.
 void LoadFormTexts(QObject* form, const QString& kind);
 void LoadMenuTexts(QObject* form);
+// What every window calls when it loads: its own translation file, of the kind its window takes
+// ("labelbutton" for the note property dialog, "menu" for every other window).
+void LoadOwnTexts(QObject* form);
 void LoadLabelButtonTexts(QObject* form);
 
 }  // namespace modResource

@@ -14,6 +14,7 @@
 #include "GlobalSettings.h"
 #include "NoteMan.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ void frmDefaultProperty::BuildControls() {
 }
 
 void frmDefaultProperty::Form_Load() {
+    modResource::LoadOwnTexts(this);
     const AppSettings& s = GlobalSettings::App();
     txtVolume->setText(QString::number(s.DefaultVolume));
     txtVolume_LostFocus();

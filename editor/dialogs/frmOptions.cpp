@@ -21,6 +21,7 @@
 #include "ProjectSettings.h"
 #include "Twips.h"
 #include "VoiceBanks.h"
+#include "modResource.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ frmOptions::frmOptions(QWidget* owner)
 }
 
 void frmOptions::Form_Load() {
+    modResource::LoadOwnTexts(this);
     const AppSettings& s = GlobalSettings::App();
     lstOtoList->clear();
     for (const QString& entry : s.OtoList)

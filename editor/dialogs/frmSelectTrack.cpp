@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "ModalDialogs.h"
+#include "modResource.h"
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
@@ -20,6 +21,11 @@ frmSelectTrack::frmSelectTrack(const QStringList& Trks, QWidget* owner)
       OKButton(new QPushButton(QStringLiteral("OK"), this)),
       CancelButton(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this)),
       Label1(new QLabel(QStringLiteral("取込むトラックを選択してください。"), this)) {
+    setObjectName(QStringLiteral("frmSelectTrack"));
+    List1->setObjectName(QStringLiteral("List1"));
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    Label1->setObjectName(QStringLiteral("Label1"));
     setWindowTitle(QStringLiteral("トラックを選択"));
     setFixedSize(Px(5400), Px(3600));
     Label1->setGeometry(Px(120), Px(120), Px(5160), Px(300));
@@ -38,6 +44,7 @@ frmSelectTrack::frmSelectTrack(const QStringList& Trks, QWidget* owner)
 void frmSelectTrack::Form_Load(const QStringList& Trks) {
     List1->clear();
     List1->addItems(Trks);
+    modResource::LoadOwnTexts(this);
 }
 
 void frmSelectTrack::OKButton_Click() {

@@ -343,7 +343,14 @@ void Form1::LoadSteps() {
     RebuildPluginMenu();
     LoadFormIcon();
 
-    if (!CommandLine.isEmpty()) {
+    // A crashed song is never lost unasked: the question comes also when a file was named, and the
+    // named file opens only on No.
+    const bool recover = !Song.TempFolder.isEmpty() && Fs::IsFile(Song.RecoveryFilePath()) &&
+                         MsgBox(kRecoveryQuestion, MsgBoxStyle::YesNo | MsgBoxStyle::Information, {}) ==
+                             MsgBoxAnswer::Yes;
+    if (recover) {
+        OpenRecoveredSong();
+    } else if (!CommandLine.isEmpty()) {
         QString path = ProjectPaths::WithoutEnclosingQuotes(CommandLine);
         // A name typed relative to the shell's folder: the project keeps the whole path, so its cache
         // and output do not move with the folder a render batch runs in.
@@ -356,11 +363,6 @@ void Form1::LoadSteps() {
         if (!Song.VoiceDir.isEmpty()) {
             OtoSettings::LoadOtoIni(Song.VoiceDir);
             OtoSettings::LoadPrefixMap(Song.VoiceDir);
-        }
-        if (!Song.TempFolder.isEmpty() && Fs::IsFile(Song.RecoveryFilePath()) &&
-            MsgBox(kRecoveryQuestion, MsgBoxStyle::YesNo | MsgBoxStyle::Information, {}) ==
-                MsgBoxAnswer::Yes) {
-            OpenRecoveredSong();
         }
     }
     modResource::LoadMenuTexts(this);
@@ -541,11 +543,12 @@ void Form1::Form_Unload(qint16& Cancel) {
     });
     CleanWorkFolder();
     if (!Song.CacheDir.isEmpty()) IgnoreErrors([this] { RenderCache::CleanProjectCache(Song.CacheDir); });
-    IgnoreErrors([] { modFileMap::CloseInstanceCounter(); });
-    // Whatever is left in the work folder keeps it.
+    // Whatever is left in the work folder keeps it. It goes before the counter is released: an
+    // instance starting in between would take the same folder number and lose its folder.
     SkipErrors([this] {
         if (!Song.TempFolder.isEmpty() && Fs::IsDir(Song.TempFolder)) Fs::RemoveDir(Song.TempFolder);
     });
+    IgnoreErrors([] { modFileMap::CloseInstanceCounter(); });
     IgnoreErrors([] { PendingServices::CloseMidiIn(); });
     IgnoreErrors([] { PendingServices::CloseMidiOut(); });
 }

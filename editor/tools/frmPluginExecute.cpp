@@ -11,6 +11,7 @@
 #include "PluginScan.h"
 #include "Prompts.h"
 #include "Twips.h"
+#include "modResource.h"
 
 frmPluginExecute::frmPluginExecute(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -40,6 +41,7 @@ QString frmPluginExecute::go(const QString& pName, const QString& pDatas, QWidge
 }
 
 void frmPluginExecute::Form_Load() {
+    modResource::LoadOwnTexts(this);
     if (Module1::PluginWaitCancel != 0) return;
     Timer1->setInterval(10);
     Timer1->start();

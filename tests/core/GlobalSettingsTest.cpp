@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "AppPaths.h"
+#include "Codepage.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "RuntimeError.h"
@@ -49,6 +50,28 @@ TEST_F(SettingsTest, MissingFileGivesStartValuesAndWritesTheShortForm) {
     EXPECT_FALSE(s.MainWindow);
     GlobalSettings::SaveSettings();
     EXPECT_EQ(Fs::ReadAll(SettingsFile()), Fixture("start.ini"));
+}
+
+// Paths are kept whole: a file that CP932 cannot hold is written as UTF-8 after its byte-order mark.
+TEST_F(SettingsTest, EveryCharacterOfAPathIsKept) {
+    GlobalSettings::LoadSettings();
+    const QString song = QString::fromUtf16(u"/home/josé/曲.vos");
+    GlobalSettings::AddHistory(song);
+    s.OtoList = {QString::fromUtf16(u"歌\t/data/목소리")};
+    GlobalSettings::SaveSettings();
+    const QByteArray bytes = Fs::ReadAll(SettingsFile());
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(bytes.mid(3)), GlobalSettings::SettingsText());
+    GlobalSettings::ResetToStart();
+    EXPECT_TRUE(GlobalSettings::LoadSettings());
+    EXPECT_EQ(s.History.value(1), song);
+    EXPECT_EQ(s.OtoList, QStringList{QString::fromUtf16(u"歌\t/data/목소리")});
+
+    // Without such a character the file stays in CP932, as a Windows-made one.
+    s.History = {QString(), QString::fromUtf16(u"/home/u/曲.vos")};
+    s.OtoList.clear();
+    GlobalSettings::SaveSettings();
+    EXPECT_EQ(Fs::ReadAll(SettingsFile()), Codepage::ToAnsi(GlobalSettings::SettingsText()));
 }
 
 TEST_F(SettingsTest, FullFileLoadsAndSavesBackToTheSameBytes) {

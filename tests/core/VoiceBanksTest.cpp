@@ -33,6 +33,7 @@ TEST(ReadCharacterTxt, KeyValueAndOldFormLines) {
          "a.wav",
          ""},
         {"later name= wins", {"名前：旧", "name=新"}, "新", "", "", ""},
+        {"a value ends at a second =", {"name=a=b", "image=x.bmp=y"}, "a", "x.bmp", "", ""},
         {"old form only while empty",
          {"name=新", "名前：旧", "画像:one.bmp", "イメージ：two.bmp"},
          "新",

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "AppPaths.h"
@@ -32,7 +34,9 @@ protected:
 };
 
 TEST_F(AppPathsTest, ProgramFolderIsTheExecutablesFolder) {
-    EXPECT_EQ(QDir(AppPaths::ProgramFolder()).canonicalPath(), QDir(VOKO_BIN).canonicalPath());
+    // Wherever the test program was copied to.
+    const QString self = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    EXPECT_EQ(QDir(AppPaths::ProgramFolder()).canonicalPath(), QDir(self).canonicalPath());
 }
 
 TEST_F(AppPathsTest, WritableProgramFolderHoldsEverything) {

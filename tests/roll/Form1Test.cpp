@@ -132,8 +132,7 @@ TEST_F(Form1Test, TheDefaultBankBesideTheProgramIsRegisteredAndBecomesTheVoice) 
     EXPECT_EQ(form->lblVoice->text(), U(u"デフォルト"));
 }
 
-TEST_F(Form1Test, ACommandLineOpensItsProjectWithoutTheRecoveryQuestion) {
-    Put(WorkFolder() + "/temp$$$.vos");
+TEST_F(Form1Test, ACommandLineOpensItsProjectUnderItsWholePath) {
     const QString song = dir.filePath("my song.vos");
     WriteSong(song, U(u"歌"));
     // A name relative to the shell's folder opens as the whole path, so the project's cache and
@@ -214,6 +213,35 @@ TEST_F(Form1Test, NoToTheRecoveryQuestionStartsEmptyAndLeavesTheFile) {
     EXPECT_TRUE(QFile::exists(WorkFolder() + "/temp$$$.vos"));
 }
 
+// A crashed instance left its work folder and recovery file, and the counter is free again: starting
+// with a file named still asks, so the crashed song is never lost unasked.
+TEST_F(Form1Test, TheRecoveryQuestionComesAlsoWhenAFileIsNamed) {
+    const QString named = dir.filePath("named.vos");
+    WriteSong(named, U(u"名前付き"));
+    for (const int answer : {MsgBoxAnswer::Yes, MsgBoxAnswer::No}) {
+        modFileMap::SetCounterFolderForTests(dir.filePath("counter" + QString::number(answer)));
+        const QString recovery = WorkFolder() + "/temp$$$.vos";
+        WriteSong(recovery, U(u"作りかけ"));
+        const QByteArray crashed = TestFiles::Read(recovery);
+        prompts.Clear();
+        prompts.Answer(answer);
+        auto form = Load(named);
+        EXPECT_EQ(prompts.Texts(), QStringList{kRecoveryQuestion}) << answer;
+        if (answer == MsgBoxAnswer::Yes) {
+            EXPECT_EQ(form->Song.ProjectName, U(u"作りかけ"));
+            EXPECT_TRUE(form->Song.ProjectPath.isEmpty());
+            EXPECT_TRUE(form->Song.Modified);
+            continue;
+        }
+        EXPECT_EQ(form->Song.ProjectPath, named);
+        EXPECT_EQ(form->Song.NoteCount, 3);
+        EXPECT_EQ(TestFiles::Read(recovery), crashed) << "kept until the user edits";
+        QString word = U(u"か");
+        form->Song.InsertTonePub(word, 60, 480, false);
+        EXPECT_NE(TestFiles::Read(recovery), crashed);
+    }
+}
+
 TEST_F(Form1Test, AStartUpErrorIsShownOnceTitledWithTheCommandLineAndEndsTheStartUp) {
     Put(program + "/bad.ico", "not a picture");
     Put(program + "/setting.ini", "FormIcon=bad.ico\r\n");
@@ -226,6 +254,7 @@ TEST_F(Form1Test, AStartUpErrorIsShownOnceTitledWithTheCommandLineAndEndsTheStar
     prompts.Clear();
     modFileMap::SetCounterFolderForTests(dir.filePath("counter2"));
     QFile::remove(program + "/setting.ini");
+    QFile::remove(WorkFolder() + "/temp$$$.vos");
     const QString missing = dir.filePath("gone.vos");
     auto second = Load(missing);
     ASSERT_EQ(prompts.Calls().size(), 1u);
@@ -297,6 +326,20 @@ TEST_F(Form1Test, ACleanShutDownEmptiesAndRemovesTheWorkFolderAndWritesTheSettin
     EXPECT_TRUE(QDir(form->Song.CacheDir).isEmpty());
     EXPECT_TRUE(QFile::exists(program + "/setting.ini"));
     EXPECT_TRUE(prompts.Calls().empty());
+}
+
+// An instance starting between the two would take the same number and lose its folder.
+TEST_F(Form1Test, TheWorkFolderIsRemovedBeforeTheCounterIsReleased) {
+    auto form = Load();
+    const QString t = form->Song.TempFolder;
+    ASSERT_TRUE(QFileInfo::exists(t));
+    std::optional<bool> folderAtRelease;
+    modFileMap::SetReleaseHookForTests([&] { folderAtRelease = QFileInfo::exists(t); });
+    qint16 cancel = 0;
+    form->Form_Unload(cancel);
+    modFileMap::SetReleaseHookForTests({});
+    ASSERT_TRUE(folderAtRelease.has_value()) << "the counter was released";
+    EXPECT_FALSE(*folderAtRelease);
 }
 
 TEST_F(Form1Test, AnythingElseLeftInTheWorkFolderKeepsIt) {
