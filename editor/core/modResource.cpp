@@ -2,6 +2,7 @@
 #include "modResource.h"
 
 #include "AppPaths.h"
+#include "ErrorTrap.h"
 #include "Fs.h"
 #include "ModEnc.h"
 
@@ -83,8 +84,10 @@ void LoadMenuTexts(QObject* form) { LoadFormTexts(form, "menu"); }
 
 void LoadOwnTexts(QObject* form) {
     if (!form) return;
-    LoadFormTexts(form, form->objectName() == u"frmNoteProperty" ? QStringLiteral("labelbutton")
-                                                                  : QStringLiteral("menu"));
+    const QString kind =
+        form->objectName() == u"frmNoteProperty" ? QStringLiteral("labelbutton") : QStringLiteral("menu");
+    // An unreadable file leaves the window in its own texts; it still opens.
+    IgnoreErrors([&] { LoadFormTexts(form, kind); });
 }
 
 void LoadLabelButtonTexts(QObject* form) { LoadFormTexts(form, "labelbutton"); }

@@ -6,10 +6,12 @@
 #include <QPushButton>
 
 #include "AppPaths.h"
+#include "FormTexts.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "ProgramVersion.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 int Px(double twips) { return Twips::ToPixels(twips); }
@@ -22,6 +24,12 @@ Dialog::Dialog(const QIcon& icon, QWidget* owner)
       Label2(new QLabel(this)),
       Label4(new QLabel(QStringLiteral("Linux版"), this)),
       OKButton(new QPushButton(QStringLiteral("OK"), this)) {
+    setObjectName(QStringLiteral("Dialog"));
+    FormTexts::NameControls({{Picture1, "Picture1"},
+                             {Label1, "Label1"},
+                             {Label2, "Label2"},
+                             {Label4, "Label4"},
+                             {OKButton, "OKButton"}});
     setWindowTitle(QStringLiteral("VOKOのバージョン情報"));
     setFixedSize(Px(4140 - 90), Px(1815 - 405));
     Picture1->setGeometry(Px(120), Px(120), Px(495), Px(495));
@@ -33,6 +41,7 @@ Dialog::Dialog(const QIcon& icon, QWidget* owner)
     OKButton->setGeometry(Px(2880), Px(1020), Px(1080), Px(345));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &Dialog::OKButton_Click);
+    modResource::LoadOwnTexts(this);
     Form_Load();
 }
 

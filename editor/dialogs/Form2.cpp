@@ -13,6 +13,7 @@
 
 #include "Conventions.h"
 #include "ErrorTrap.h"
+#include "FormTexts.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
@@ -25,6 +26,7 @@
 #include "ScrollBar.h"
 #include "Twips.h"
 #include "frmEditBox.h"
+#include "modResource.h"
 
 using Conventions::CInt;
 using Conventions::CLng;
@@ -115,6 +117,29 @@ Form2::Form2(QWidget* owner)
       cmdCancel(new QPushButton(QStringLiteral("キャンセル"), this)),
       HScroll1(new ScrollBar(Qt::Horizontal, this)),
       VScroll1(new ScrollBar(Qt::Vertical, this)) {
+    setObjectName(QStringLiteral("Form2"));
+    FormTexts::NameControls({{Label1, "Label1"},
+                             {cmdZoomIn, "cmdZoomIn"},
+                             {cmdZoomOut, "cmdZoomOut"},
+                             {Label5, "Label5"},
+                             {cmdVZoomIn, "cmdVZoomIn"},
+                             {cmdVZoomOut, "cmdVZoomOut"},
+                             {Label4, "Label4"},
+                             {cmdStraight, "cmdStraight"},
+                             {cmdCurve, "cmdCurve"},
+                             {cmdSetZero, "cmdSetZero"},
+                             {Label3, "Label3"},
+                             {cmdVibrato, "cmdVibrato"},
+                             {cmdVibrato2, "cmdVibrato2"},
+                             {cboVibrato, "cboVibrato"},
+                             {Label2, "Label2"},
+                             {cmdText, "cmdText"},
+                             {Check1, "Check1"},
+                             {cmdReset, "cmdReset"},
+                             {cmdOK, "cmdOK"},
+                             {cmdCancel, "cmdCancel"},
+                             {HScroll1, "HScroll1"},
+                             {VScroll1, "VScroll1"}});
     setWindowTitle(QStringLiteral("ピッチエディタ"));
     resize(Px(11970 - 120), Px(4515 - 405));
     Canvas->lower();
@@ -182,6 +207,7 @@ Form2::Form2(QWidget* owner)
     connect(HScroll1, &ScrollBar::Change, this, &Form2::HScroll1_Change);
     connect(VScroll1, &ScrollBar::Change, this, &Form2::VScroll1_Change);
     connect(VScroll1, &ScrollBar::Scroll, this, &Form2::VScroll1_Change);
+    modResource::LoadOwnTexts(this);
 }
 
 void Form2::Form_Load() {

@@ -12,6 +12,7 @@
 #include "AppPaths.h"
 #include "DialogServices.h"
 #include "ErrorTrap.h"
+#include "FormTexts.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
@@ -68,6 +69,21 @@ Form3::Form3(QWidget* owner)
     mnVOpen->setObjectName(QStringLiteral("mnVOpen"));
     mnSetting = mnFile->addAction(QStringLiteral("その他原音登録(&R)..."));
     mnSetting->setObjectName(QStringLiteral("mnSetting"));
+    FormTexts::NameControls({{txtProjectName, "txtProjectName"},
+                             {txtOutputWavName, "txtOutputWavName"},
+                             {cboVoiceName, "cboVoiceName"},
+                             {cmdInfo, "cmdInfo"},
+                             {txtOtoFolder, "txtOtoFolder"},
+                             {cmdBrowsOtoDir, "cmdBrowsOtoDir"},
+                             {txtFlags, "txtFlags"},
+                             {cmdDeleteCache, "cmdDeleteCache"},
+                             {cmdOK, "cmdOK"},
+                             {cmdCancel, "cmdCancel"},
+                             {txtTool1Path, "txtTool1Path"},
+                             {cmdBrowsTool1, "cmdBrowsTool1"},
+                             {txtTool2Path, "txtTool2Path"},
+                             {cmdBrowsTool2, "cmdBrowsTool2"},
+                             {cmdDefault, "cmdDefault"}});
 
     // The menu bar's height is known once it holds its menu.
     const int menuHeight = std::max(menuBar->sizeHint().height(), Px(300));

@@ -7,6 +7,7 @@
 
 #include "ModalDialogs.h"
 #include "Twips.h"
+#include "modResource.h"
 
 InputBoxDialog::InputBoxDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -30,6 +31,7 @@ InputBoxDialog::InputBoxDialog(QWidget* owner)
     }
     connect(OKButton, &QPushButton::clicked, this, &InputBoxDialog::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &InputBoxDialog::CancelButton_Click);
+    modResource::LoadOwnTexts(this);
 }
 
 void InputBoxDialog::OKButton_Click() {

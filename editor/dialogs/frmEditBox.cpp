@@ -6,6 +6,7 @@
 
 #include "ModalDialogs.h"
 #include "Twips.h"
+#include "modResource.h"
 
 frmEditBox::frmEditBox(const QString& text, QWidget* owner)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -24,6 +25,7 @@ frmEditBox::frmEditBox(const QString& text, QWidget* owner)
     Text1->setPlainText(shown);
     Text1->selectAll();
     Text1->document()->setModified(false);
+    modResource::LoadOwnTexts(this);
 }
 
 QString frmEditBox::Result() const {

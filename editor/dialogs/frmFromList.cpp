@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "ErrorTrap.h"
+#include "FormTexts.h"
 #include "Module1.h"
 #include "OtoSettings.h"
 #include "SoundListOwner.h"
@@ -52,14 +53,13 @@ frmFromList::frmFromList(QWidget* owner)
     setWindowTitle(QStringLiteral("リストから挿入"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Px(5115), Px(2790));
-    const struct {
-        QWidget* control;
-        const char* name;
-    } names[] = {{List1, "List1"},           {CancelButton, "CancelButton"},
-                 {chkReplace, "chkReplace"}, {chkSilent, "chkSilent"},
-                 {Label1, "Label1"},         {Label2, "Label2"}};
-    for (const auto& n : names) n.control->setObjectName(QLatin1String(n.name));
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    FormTexts::NameControls({{List1, "List1"},
+                             {CancelButton, "CancelButton"},
+                             {chkReplace, "chkReplace"},
+                             {chkSilent, "chkSilent"},
+                             {Label1, "Label1"},
+                             {Label2, "Label2"},
+                             {Timer1, "Timer1"}});
 
     // Four columns of items, filled top to bottom, scrolled sideways.
     List1->setGeometry(0, 0, Px(3915), height());
@@ -87,7 +87,7 @@ frmFromList::frmFromList(QWidget* owner)
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &frmFromList::CancelButton_Click);
-    IgnoreErrors([this] { modResource::LoadMenuTexts(this); });
+    modResource::LoadOwnTexts(this);
     if (owner) {
         const QRect frame = owner->window()->frameGeometry();
         move(frame.center() - rect().center());

@@ -13,13 +13,14 @@
 
 #include "Conventions.h"
 #include "GlobalSettings.h"
-#include "Mode2Model.h"
 #include "ModalDialogs.h"
-#include "NoteMan.h"
+#include "Mode2Model.h"
 #include "NormalizePBW.h"
+#include "NoteMan.h"
 #include "RuntimeError.h"
 #include "ThreeStateBox.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ frmMode2::frmMode2(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmMode2"));
     BuildControls();
+    modResource::LoadOwnTexts(this);
 }
 
 void frmMode2::BuildControls() {

@@ -15,6 +15,7 @@
 #include "ModalDialogs.h"
 #include "Twips.h"
 #include "VbColor.h"
+#include "modResource.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ frmNotePropEx::frmNotePropEx(const EnvelopeModel& model, QWidget* owner)
     for (int i = 0; i < EnvelopeModel::BoxCount; ++i) txtParam[i]->setText(Model.Params[i]);
     Loading = false;
     Form_Resize();
+    modResource::LoadOwnTexts(this);
 }
 
 void frmNotePropEx::BuildControls() {

@@ -14,11 +14,12 @@
 
 #include "AppPaths.h"
 #include "ErrorTrap.h"
+#include "FormTexts.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
 #include "OptionsRules.h"
-#include "Prompts.h"
 #include "ProjectSettings.h"
+#include "Prompts.h"
 #include "Twips.h"
 #include "VoiceBanks.h"
 #include "modResource.h"
@@ -212,6 +213,42 @@ frmOptions::frmOptions(QWidget* owner)
             txtOto_Change();
         }
     });
+    FormTexts::NameControls({{tbsOptions, "tbsOptions"},
+                             {cmdOK, "cmdOK"},
+                             {cmdCancel, "cmdCancel"},
+                             {chkNoCopyVoiceParam, "chkNoCopyVoiceParam"},
+                             {chkExcludeVowelOnSetParam, "chkExcludeVowelOnSetParam"},
+                             {chkCheckVoiceFile, "chkCheckVoiceFile"},
+                             {chkEncPitchDatas, "chkEncPitchDatas"},
+                             {chkOldTime, "chkOldTime"},
+                             {chkNonBatchMode, "chkNonBatchMode"},
+                             {lstOtoList, "lstOtoList"},
+                             {txtOtoName, "txtOtoName"},
+                             {txtOtoPath, "txtOtoPath"},
+                             {cmdOtoFolder, "cmdOtoFolder"},
+                             {cmdOtoAdd, "cmdOtoAdd"},
+                             {cmdOtoSet, "cmdOtoSet"},
+                             {cmdOtoDelete, "cmdOtoDelete"},
+                             {chkCacheTemp, "chkCacheTemp"},
+                             {optCacheNoDelete, "optCacheNoDelete"},
+                             {optCacheDeleteOnUnload, "optCacheDeleteOnUnload"},
+                             {optCacheDeleteBySize, "optCacheDeleteBySize"},
+                             {txtCacheLimitSize, "txtCacheLimitSize"},
+                             {optCacheDeleteByDate, "optCacheDeleteByDate"},
+                             {txtCacheDeleteDays, "txtCacheDeleteDays"},
+                             {txtTool1Path, "txtTool1Path"},
+                             {cmdBrowsTool1, "cmdBrowsTool1"},
+                             {txtTool2Path, "txtTool2Path"},
+                             {cmdBrowsTool2, "cmdBrowsTool2"},
+                             {Command1, "Command1"},
+                             {chkVoiceRoot, "chkVoiceRoot"},
+                             {txtVoiceParent, "txtVoiceParent"},
+                             {cmdBrowsVFolder, "cmdBrowsVFolder"},
+                             {cboMidiDev, "cboMidiDev"},
+                             {cboMidiOutDev, "cboMidiOutDev"},
+                             {chkMidiSendNote, "chkMidiSendNote"},
+                             {chkMidiSendPC, "chkMidiSendPC"},
+                             {cboMidiProgram, "cboMidiProgram"}});
 }
 
 void frmOptions::Form_Load() {

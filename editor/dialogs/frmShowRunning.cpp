@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "Module1.h"
+#include "modResource.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ frmShowRunning::frmShowRunning(QWidget* owner)
     OKButton->setGeometry(Px(1560), Px(840), Px(1680), Px(480));
     connect(OKButton, &QPushButton::clicked, this, &frmShowRunning::OKButton_Click);
     // The close box and Escape only hide the window: the wait goes on without it.
+    modResource::LoadOwnTexts(this);
 }
 
 void frmShowRunning::OKButton_Click() { Module1::ProcessWaitCancel = 1; }

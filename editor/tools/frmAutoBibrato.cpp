@@ -11,6 +11,7 @@
 #include "Conventions.h"
 #include "RuntimeError.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ frmAutoBibrato::frmAutoBibrato(QWidget* owner)
     chkRideFlag->setObjectName(QStringLiteral("chkRideFlag"));
     chkRideFlag->setGeometry(px(240), px(2940), px(4200), px(300));
     cmdSet->setGeometry(px(1680), px(3420), px(1440), px(420));
+    modResource::LoadOwnTexts(this);
 }
 
 bool frmAutoBibrato::ShowDialog(float& Tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,

@@ -1,8 +1,6 @@
 // The vowel combining dialog: the joining settings, the two envelope shapes, and the run.
 #include "frmAutoCombine.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -10,6 +8,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 
 #include "Conventions.h"
@@ -17,6 +16,7 @@
 #include "ModalDialogs.h"
 #include "ToolSettings.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -100,6 +100,7 @@ frmAutoCombine::frmAutoCombine(QWidget* owner)
     }
     setFixedWidth(Px(4800));
     SetHeightTwips(kCompactHeight);
+    modResource::LoadOwnTexts(this);
 }
 
 bool frmAutoCombine::ShowDialog(float pTempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,

@@ -11,6 +11,7 @@
 #include "Conventions.h"
 #include "RuntimeError.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ frmAutoPitch::frmAutoPitch(QWidget* owner)
               {txtUpStartEx, "upstartex", "0"},   {txtUpWidthEx, "upwidthex", "0"},
               {txtDownStart, "downstart", "0"},   {txtDownWidth, "downwidth", "75"},
               {txtDnStartEx, "downstartex", "0"}, {txtDnWidthEx, "downwidthex", "0"}};
+    modResource::LoadOwnTexts(this);
 }
 
 bool frmAutoPitch::ShowDialog(float& Tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,

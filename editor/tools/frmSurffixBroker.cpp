@@ -9,6 +9,7 @@
 #include "ModalDialogs.h"
 #include "ToolSettings.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ frmSurffixBroker::frmSurffixBroker(QWidget* owner)
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    modResource::LoadOwnTexts(this);
 }
 
 bool frmSurffixBroker::ShowDialog(qint32 st, qint32 en, QStringList& Words, QWidget* owner) {

@@ -13,6 +13,7 @@
 #include "RuntimeError.h"
 #include "ToolSettings.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ frmVolumeFunctionizer::frmVolumeFunctionizer(QWidget* owner)
     connect(txtMul, &QLineEdit::textChanged, this, [this] { txtMul_Change(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    modResource::LoadOwnTexts(this);
 }
 
 bool frmVolumeFunctionizer::ShowDialog(qint32 st, qint32 en, QStringList& Words, QStringList& Datas,

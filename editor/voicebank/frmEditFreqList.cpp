@@ -17,6 +17,7 @@
 #include "RuntimeError.h"
 #include "ScrollBar.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ frmEditFreqList::frmEditFreqList(QWidget* owner)
     setMinimumWidth(Twips::ToPixels(kMinWidth));
     setFixedHeight(Twips::ToPixels(kHeight));
     resize(Twips::ToPixels(kDesignWidth), Twips::ToPixels(kHeight));
+    modResource::LoadOwnTexts(this);
 }
 
 bool frmEditFreqList::ShowDialog(const QString& pFileName, QWidget* owner) {

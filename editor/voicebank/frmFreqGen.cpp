@@ -14,6 +14,7 @@
 #include "Prompts.h"
 #include "Twips.h"
 #include "frmFreqGenProgress.h"
+#include "modResource.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ frmFreqGen::frmFreqGen()
     CancelButton->setAutoDefault(false);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+    modResource::LoadOwnTexts(this);
 }
 
 void frmFreqGen::ShowDialog(QString& otoFolder) {

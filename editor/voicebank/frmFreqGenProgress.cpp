@@ -9,6 +9,7 @@
 #include "ErrorTrap.h"
 #include "Process.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ frmFreqGenProgress::frmFreqGenProgress(const QList<QStringList>& runs, bool clos
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
     timer_.setInterval(50);
     connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    modResource::LoadOwnTexts(this);
 }
 
 void frmFreqGenProgress::Next() {

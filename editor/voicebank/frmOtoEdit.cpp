@@ -23,6 +23,7 @@
 #include "Twips.h"
 #include "frmVoicesetManager.h"
 #include "modFileMap.h"
+#include "modResource.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ frmOtoEdit::frmOtoEdit(frmVoicesetManager& owner)
     connect(cmdDn, &QPushButton::clicked, this, [this] { cmdDn_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(HScroll1, &ScrollBar::Change, this, [this] { HScroll1_Change(); });
+    modResource::LoadOwnTexts(this);
 }
 
 bool frmOtoEdit::ShowDialog(QString& otoFolder, QString& CacheDir, frmVoicesetManager& owner,

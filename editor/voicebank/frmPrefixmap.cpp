@@ -11,6 +11,7 @@
 #include "Prompts.h"
 #include "RuntimeError.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ frmPrefixmap::frmPrefixmap(QWidget* owner)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_ItemClick(); });
+    modResource::LoadOwnTexts(this);
 }
 
 bool frmPrefixmap::ShowDialog(QString& otoPath, QWidget* owner) {

@@ -24,6 +24,7 @@
 #include "TextFile.h"
 #include "Twips.h"
 #include "VoiceBanks.h"
+#include "modResource.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ frmVoiceProperty::frmVoiceProperty(QWidget* owner)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     setFixedSize(Twips::ToPixels(4995), Twips::ToPixels(4470));
+    modResource::LoadOwnTexts(this);
 }
 
 bool frmVoiceProperty::ShowDialog(QString& Folder, QString& Name, bool& ShowButtons, QWidget* owner) {

@@ -57,4 +57,8 @@ bool Apply(QObject* form, const QString& control, const QString& property, const
     return false;
 }
 
+void NameControls(std::initializer_list<std::pair<QObject*, const char*>> controls) {
+    for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+}
+
 }  // namespace FormTexts

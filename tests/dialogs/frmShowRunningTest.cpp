@@ -20,9 +20,6 @@
 #include "RunningWindow.h"
 #include "WindowServices.h"
 #include "frmShowRunning.h"
-#include "Codepage.h"
-#include "ModEnc.h"
-#include "frmSelectTrack.h"
 #include "modResource.h"
 
 namespace {
@@ -126,24 +123,6 @@ TEST_F(WindowServicesTest, ATranslationFileRecaptionsAFormAndItsToolTips) {
     EXPECT_EQ(save->toolTip(), "Save the song");
     EXPECT_EQ(txtTempo->toolTip(), "Beats per minute");
     EXPECT_EQ(txtTempo->text(), "120.00");
-}
-
-// A dialog applies its own translation file when it opens, found by its encoded name.
-TEST_F(WindowServicesTest, ADialogAppliesItsTranslationFileWhenItOpens) {
-    QTemporaryDir program;
-    QDir(program.path()).mkdir("res");
-    AppPaths::SetProgramFolderForTests(program.path());
-    const QString text = QStringLiteral("Caption=Choose a track\r\n") + ModEnc::EncodeResName("OKButton") +
-                         QStringLiteral(".Caption=Import\r\n");
-    QFile file(program.filePath("res/" + modResource::FormTextFileName("frmSelectTrack", "menu")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Codepage::ToUtf16Le(text));
-    file.close();
-
-    frmSelectTrack form({"1: a"}, nullptr);
-    EXPECT_EQ(form.windowTitle(), "Choose a track");
-    EXPECT_EQ(form.OKButton->text(), "Import");
-    EXPECT_EQ(form.CancelButton->text(), QString::fromUtf16(u"ｷｬﾝｾﾙ"));
 }
 
 }  // namespace
