@@ -343,12 +343,19 @@ void Form1::LoadSteps() {
     RebuildPluginMenu();
     LoadFormIcon();
 
+    const auto loadVoiceIndex = [this] {
+        if (Song.VoiceDir.isEmpty()) return;
+        OtoSettings::LoadOtoIni(Song.VoiceDir);
+        OtoSettings::LoadPrefixMap(Song.VoiceDir);
+    };
+    if (CommandLine.isEmpty()) loadVoiceIndex();
     // A crashed song is never lost unasked: the question comes also when a file was named, and the
     // named file opens only on No.
     const bool recover = !Song.TempFolder.isEmpty() && Fs::IsFile(Song.RecoveryFilePath()) &&
                          MsgBox(kRecoveryQuestion, MsgBoxStyle::YesNo | MsgBoxStyle::Information, {}) ==
                              MsgBoxAnswer::Yes;
     if (recover) {
+        if (!CommandLine.isEmpty()) loadVoiceIndex();  // as a start without a file
         OpenRecoveredSong();
     } else if (!CommandLine.isEmpty()) {
         QString path = ProjectPaths::WithoutEnclosingQuotes(CommandLine);
@@ -359,11 +366,6 @@ void Form1::LoadSteps() {
             throw RuntimeError(ErrFileNotFound, Text(u"ファイルが見つかりません: ") + path);
         }
         OpenProject(path);
-    } else {
-        if (!Song.VoiceDir.isEmpty()) {
-            OtoSettings::LoadOtoIni(Song.VoiceDir);
-            OtoSettings::LoadPrefixMap(Song.VoiceDir);
-        }
     }
     modResource::LoadMenuTexts(this);
 }
