@@ -21,6 +21,7 @@
 #include "ThreeStateBox.h"
 #include "ToolSettings.h"
 #include "Twips.h"
+#include "modResource.h"
 
 namespace {
 
@@ -233,6 +234,7 @@ frmOmakase::frmOmakase(QWidget* owner)
     }
     // Enter in a text box must not press the first button, which may be a kana or an option.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    modResource::LoadOwnTexts(this);
 }
 
 qint16 frmOmakase::ShowDialog(float pTempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,

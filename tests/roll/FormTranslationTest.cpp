@@ -34,6 +34,7 @@
 #include "frmFromList.h"
 #include "frmMode2.h"
 #include "frmNotePropEx.h"
+#include "frmOmakase.h"
 #include "frmOptions.h"
 #include "frmOtoEdit.h"
 #include "frmPluginExecute.h"
@@ -142,6 +143,7 @@ TEST_F(FormTranslationTest, EveryFormAppliesItsOwnFileWhenItLoads) {
         {"frmAutoBibrato", [&] { return own(new frmAutoBibrato()); }},
         {"frmAutoCombine", [&] { return own(new frmAutoCombine()); }},
         {"frmAutoPitch", [&] { return own(new frmAutoPitch()); }},
+        {"frmOmakase", [&] { return own(new frmOmakase()); }},
         {"frmPluginExecute", [&] { return loaded(new frmPluginExecute()); }},
         {"frmSurffixBroker", [&] { return own(new frmSurffixBroker()); }},
         {"frmVolumeFunctionizer", [&] { return own(new frmVolumeFunctionizer()); }},
