@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -21,6 +22,7 @@
 #include "FormTexts.h"
 #include "InputBoxDialog.h"
 #include "ModEnc.h"
+#include "ModalDialogs.h"
 #include "ScriptedPrompts.h"
 #include "SoundListOwner.h"
 #include "frmAutoBibrato.h"
@@ -34,6 +36,7 @@
 #include "frmFromList.h"
 #include "frmMode2.h"
 #include "frmNotePropEx.h"
+#include "frmNoteProperty.h"
 #include "frmOmakase.h"
 #include "frmOptions.h"
 #include "frmOtoEdit.h"
@@ -85,8 +88,8 @@ protected:
     }
     void TearDown() override { modResource::SetTextApplier({}); }
     // The form's translation file, naming its caption and the caption of control.
-    void Translate(const QString& form, const QString& control) {
-        QFile file(sandbox->program + "/res/" + modResource::FormTextFileName(form, "menu"));
+    void Translate(const QString& form, const QString& kind, const QString& control) {
+        QFile file(sandbox->program + "/res/" + modResource::FormTextFileName(form, kind));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(Codepage::ToUtf16Le("Caption=T " + form + "\r\n" + ModEnc::EncodeResName(control) +
                                        ".Caption=C " + control + "\r\n"));
@@ -167,7 +170,7 @@ TEST_F(FormTranslationTest, EveryFormAppliesItsOwnFileWhenItLoads) {
             control = captioned->objectName();
             probe->close();
         }
-        Translate(f.name, control.isEmpty() ? QStringLiteral("none") : control);
+        Translate(f.name, "menu", control.isEmpty() ? QStringLiteral("none") : control);
         QWidget* form = f.make();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->objectName(), f.name);
@@ -177,6 +180,22 @@ TEST_F(FormTranslationTest, EveryFormAppliesItsOwnFileWhenItLoads) {
         }
         form->close();
     }
+}
+
+// The note property dialog takes the other kind of file; the captions it sets for the notes win.
+TEST_F(FormTranslationTest, TheNotePropertyDialogAppliesItsLabelButtonFile) {
+    Translate("frmNoteProperty", "labelbutton", "chkNoFilter");
+    QList<qint32> notes{60}, lengs{480};
+    QStringList words{QString::fromUtf16(u"あ")}, datas{"\t\t\t\t\t"};
+    qint32 st = 0, en = 0;
+    bool shown = false;
+    ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.findChild<QCheckBox*>("chkNoFilter")->text(), "C chkNoFilter");
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf16(u"音符「あ」のプロパティ"));
+    });
+    frmNoteProperty::ShowProperty(st, en, notes, lengs, words, datas, nullptr);
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace
