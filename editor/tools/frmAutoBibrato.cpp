@@ -29,7 +29,7 @@ void SetSlider(QSlider* slider, qint32 value) {
 }  // namespace
 
 frmAutoBibrato::frmAutoBibrato(QWidget* owner)
-    : ToolPresetDialog(owner, QStringLiteral("autobibrato.ini"), QStringLiteral("オートビブラート")) {
+    : NoteToolDialog(owner, QStringLiteral("autobibrato.ini"), QStringLiteral("オートビブラート")) {
     setObjectName(QStringLiteral("frmAutoBibrato"));
     setWindowTitle(QStringLiteral("ピッチを波打たせる"));
     const auto px = [](int twips) { return Twips::ToPixels(twips); };
@@ -71,13 +71,6 @@ frmAutoBibrato::frmAutoBibrato(QWidget* owner)
     chkRideFlag->setGeometry(px(240), px(2940), px(4200), px(300));
     cmdSet->setGeometry(px(1680), px(3420), px(1440), px(420));
     modResource::LoadOwnTexts(this);
-}
-
-bool frmAutoBibrato::ShowDialog(float& Tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
-                                QStringList& Words, QStringList& Datas, QWidget* owner) {
-    frmAutoBibrato form(owner);
-    return form.RunModal(
-        [&] { AutoVibrato::Run(form.ReadParams(), Tempo, st, en, Notes, Lengs, Words, Datas); });
 }
 
 AutoVibrato::Params frmAutoBibrato::ReadParams() const {

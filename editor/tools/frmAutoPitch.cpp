@@ -28,7 +28,7 @@ const QString& Field(const QStringList& fields, int k) {
 }  // namespace
 
 frmAutoPitch::frmAutoPitch(QWidget* owner)
-    : ToolPresetDialog(owner, QStringLiteral("autopitch.ini"), QStringLiteral("オートピッチ")) {
+    : NoteToolDialog(owner, QStringLiteral("autopitch.ini"), QStringLiteral("オートピッチ")) {
     setObjectName(QStringLiteral("frmAutoPitch"));
     setWindowTitle(QStringLiteral("オートピッチベンド"));
     const auto px = [](int twips) { return Twips::ToPixels(twips); };
@@ -83,12 +83,6 @@ frmAutoPitch::frmAutoPitch(QWidget* owner)
               {txtDownStart, "downstart", "0"},   {txtDownWidth, "downwidth", "75"},
               {txtDnStartEx, "downstartex", "0"}, {txtDnWidthEx, "downwidthex", "0"}};
     modResource::LoadOwnTexts(this);
-}
-
-bool frmAutoPitch::ShowDialog(float& Tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
-                              QStringList& Words, QStringList& Datas, QWidget* owner) {
-    frmAutoPitch form(owner);
-    return form.RunModal([&] { AutoPitch::Run(form.ReadParams(), Tempo, st, en, Notes, Lengs, Words, Datas); });
 }
 
 AutoPitch::Params frmAutoPitch::ReadParams() const {

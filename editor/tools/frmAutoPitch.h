@@ -1,25 +1,20 @@
 // The auto pitch dialog: glide settings for rising and falling boundaries, presets, and the run.
 #pragma once
 
-#include <QList>
-#include <QStringList>
-
 #include "AutoPitch.h"
-#include "ToolPresetDialog.h"
+#include "NoteToolDialog.h"
 
 class QCheckBox;
 class QLineEdit;
 
-class frmAutoPitch : public ToolPresetDialog {
+class frmAutoPitch : public NoteToolDialog<frmAutoPitch> {
     Q_OBJECT
 
 public:
     explicit frmAutoPitch(QWidget* owner = nullptr);
 
-    // Shows the dialog over owner; after "実行" rewrites the boundaries of notes max(st, 1)..min(en, last)
-    // with Tempo. True when it ran. An error leaves the arrays as they were and is passed on.
-    static bool ShowDialog(float& Tempo, qint32 st, qint32 en, QList<qint32>& Notes, QList<qint32>& Lengs,
-                           QStringList& Words, QStringList& Datas, QWidget* owner);
+    // Rewrites the boundaries of notes max(st, 1)..min(en, last).
+    static constexpr auto Pass = &AutoPitch::Run;
 
     QCheckBox* chkUpper;
     QLineEdit* txtUpperStart;
