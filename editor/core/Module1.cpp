@@ -11,6 +11,7 @@
 
 #include "Fs.h"
 #include "Media.h"
+#include "ModalState.h"
 #include "Process.h"
 #include "ProcessHandle.h"
 #include "TextFile.h"
@@ -21,6 +22,7 @@ namespace Module1 {
 namespace {
 
 void DispatchEvents() {
+    const ModalState::Scope waiting;
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -39,11 +39,12 @@ frmOptions::DeviceLister& OutputLister() {
     return lister;
 }
 
-// Lists the names and selects the one equal to name; no equal name leaves no selection and no text.
+// Lists the names and selects the one the setting means; none leaves no selection and no text.
 void FillDevices(QComboBox* combo, const frmOptions::DeviceLister& lister, const QString& name) {
     combo->clear();
-    if (lister) combo->addItems(lister());
-    combo->setCurrentIndex(combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    int selected = -1;
+    if (lister) combo->addItems(lister(name, selected));
+    combo->setCurrentIndex(selected);
 }
 
 }  // namespace

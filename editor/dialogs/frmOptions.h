@@ -22,8 +22,9 @@ public:
     // Opens on tab SelectTab (1..5; others leave the first) modally over owner; true after OK.
     static bool ShowDialog(qint16& SelectTab, QWidget* owner);
 
-    // The MIDI device names the two boxes list; none until devices are there.
-    using DeviceLister = std::function<QStringList()>;
+    // The MIDI device names the two boxes list; selected receives the index of the one the setting
+    // name means, -1 for none. Without listers the boxes stay empty.
+    using DeviceLister = std::function<QStringList(const QString& name, int& selected)>;
     static void SetDeviceListers(DeviceLister inputs, DeviceLister outputs);
 
     explicit frmOptions(QWidget* owner = nullptr);

@@ -29,7 +29,6 @@
 #include "Module1.h"
 #include "NoteMan.h"
 #include "OtoSettings.h"
-#include "PendingServices.h"
 #include "PictureBox.h"
 #include "ProjectPaths.h"
 #include "Prompts.h"
@@ -41,7 +40,9 @@
 #include "Twips.h"
 #include "VoiceBanks.h"
 #include "WindowServices.h"
+#include "frmOptions.h"
 #include "modFileMap.h"
+#include "modMIDI.h"
 #include "modResource.h"
 
 namespace {
@@ -111,7 +112,12 @@ Form1::Form1(const QString& commandLine, QWidget* parent)
     UpdateTitle();
 }
 
-Form1::~Form1() = default;
+// The MIDI input's handler and the device listers point into this window.
+Form1::~Form1() {
+    SkipErrors([] { modMIDI::CloseMidiIn(); });
+    SkipErrors([] { modMIDI::CloseMidiOut(); });
+    frmOptions::SetDeviceListers({}, {});
+}
 
 // ---- Controls ----
 
@@ -262,6 +268,7 @@ void Form1::BuildControls() {
     lstSort->hide();
     tmrMidiNote = new QTimer(this);
     tmrMidiNote->setObjectName(QStringLiteral("tmrMidiNote"));
+    BuildMidiControls();
 }
 
 void Form1::ConnectHandlers() {
@@ -283,6 +290,7 @@ void Form1::ConnectHandlers() {
     ConnectDialogHandlers();
     ConnectRollHandlers();
     ConnectMouseHandlers();
+    ConnectMidiHandlers();
 }
 
 void Form1::OnTriggered(QAction* action, void (Form1::*handler)()) {
@@ -551,8 +559,8 @@ void Form1::Form_Unload(qint16& Cancel) {
         if (!Song.TempFolder.isEmpty() && Fs::IsDir(Song.TempFolder)) Fs::RemoveDir(Song.TempFolder);
     });
     IgnoreErrors([] { modFileMap::CloseInstanceCounter(); });
-    IgnoreErrors([] { PendingServices::CloseMidiIn(); });
-    IgnoreErrors([] { PendingServices::CloseMidiOut(); });
+    IgnoreErrors([] { modMIDI::CloseMidiIn(); });
+    IgnoreErrors([] { modMIDI::CloseMidiOut(); });
 }
 
 void Form1::CleanWorkFolder() {

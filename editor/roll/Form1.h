@@ -9,6 +9,7 @@
 #include "EditorSongServices.h"
 #include "Form1Menus.h"
 #include "HandleBox.h"
+#include "MidiInHandler.h"
 #include "Mode2Render.h"
 #include "NoteRectRecord.h"
 #include "NormalizePBW.h"
@@ -376,11 +377,27 @@ public:
     void ApplyNoteDrag(qint32 i, int Button, int Shift, double dx, double dy);
     qint32 GetIntensity(qint32 i) const;
     void SetIntensity(qint32 i, qint32 v);
-    // Without a MIDI output the voice folder's tone file is played; false.
+    // Sounds the note on the MIDI output and returns true; without one plays its tone sample, false.
     bool PreviewNoteOn(qint32 note);
     void PreviewNoteOff();
     void SpeakScale(qint32 note);
     void tmrMidiNote_Timer();
+
+    // ---- MIDI devices, note input, follow (Form1_Midi.cpp) ----
+    QCheckBox* chkMidiCnn;     // the input open
+    QCheckBox* chkMidiIn;      // note input from it
+    QCheckBox* chkSyncScroll;  // the roll follows its time code or clock
+    QCheckBox* chkMidiMon;     // the output open
+    // The MIDI state: note input and follow flags, clock, time code, preview note, follow place.
+    MidiInHandler Midi{Song};
+    void chkMidiCnn_Click();
+    void chkMidiIn_Click();
+    void chkSyncScroll_Click();
+    void chkMidiMon_Click();
+    void OnMidiInMessage(qint32 message, quint32 param, const QByteArray& data);
+    void MidiPlay(qint32 spp) { Midi.MidiPlay(spp); }
+    void GetPlayNotes1(qint32& st, qint32& en, qint32 tmc) { Midi.GetPlayNotes1(st, en, tmc); }
+    void NoteSelectAndScroll(qint32 index);
 
     // ---- WindowHost ----
     int MsgBox(const QString& prompt, int style, const QString& title) override;
@@ -436,6 +453,8 @@ private:
     void ConnectDialogHandlers();
     void ConnectRollHandlers();
     void ConnectMouseHandlers();
+    void BuildMidiControls();
+    void ConnectMidiHandlers();
     bool RollMouseEvent(QEvent* event);
     void HideDragFeedback();
     void MouseDownSteps(int Button, int Shift, double X, double Y);

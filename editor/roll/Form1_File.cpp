@@ -18,7 +18,6 @@
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "OtoSettings.h"
-#include "PendingServices.h"
 #include "ProjectImport.h"
 #include "ProjectPaths.h"
 #include "Prompts.h"

@@ -17,13 +17,10 @@
 #include "Conventions.h"
 #include "ErrorTrap.h"
 #include "Form1.h"
-#include "Fs.h"
 #include "GlobalSettings.h"
 #include "LineControl.h"
-#include "Media.h"
 #include "NoteConv.h"
 #include "NoteMan.h"
-#include "PendingServices.h"
 #include "PictureBox.h"
 #include "PopupMenus.h"
 #include "RollEdit.h"
@@ -360,19 +357,11 @@ void Form1::SetIntensity(qint32 i, qint32 v) {
     Song.Datas[i] = NoteMan::JoinRecord(fields);
 }
 
-bool Form1::PreviewNoteOn(qint32 note) {
-    SpeakScale(note);
-    return false;
-}
+bool Form1::PreviewNoteOn(qint32 note) { return Midi.PreviewNoteOn(qint16(note)); }
 
-void Form1::PreviewNoteOff() {}
+void Form1::PreviewNoteOff() { Midi.PreviewNoteOff(); }
 
-void Form1::SpeakScale(qint32 note) {
-    if (Song.VoiceDir.isEmpty()) return;
-    const QString file = Song.VoiceDir + QStringLiteral("\\system\\tones\\") +
-                         NoteConv::NoteNumberToName(note) + QStringLiteral(".wav");
-    if (Fs::IsFile(file)) Media::Instance().PlaySound(file);
-}
+void Form1::SpeakScale(qint32 note) { Midi.SpeakScale(note); }
 
 void Form1::tmrMidiNote_Timer() {
     PreviewNoteOff();

@@ -3,9 +3,12 @@
 
 #include <QDialog>
 
+#include "ModalState.h"
+
 namespace ModalDialogs {
 
 int Exec(QDialog& dialog) {
+    const ModalState::Scope modal;
     if (!HookSlot<Hook>::Current()) return dialog.exec();
     // A copy, so a hook that installs another one while it runs stays alive.
     const Hook hook = HookSlot<Hook>::Current();

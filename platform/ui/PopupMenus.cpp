@@ -4,9 +4,12 @@
 #include <QAction>
 #include <QMenu>
 
+#include "ModalState.h"
+
 namespace PopupMenus {
 
 QAction* Exec(QMenu& menu, const QPoint& globalPos) {
+    const ModalState::Scope modal;
     if (!HookSlot<Hook>::Current()) return menu.exec(globalPos);
     const Hook hook = HookSlot<Hook>::Current();
     QAction* chosen = hook(menu);
