@@ -95,6 +95,7 @@ bool WaitProcess(qint32 processId, qint32 slice) {
 }
 
 void DispatchUntil(const std::function<bool()>& done) {
+    const ModalState::Scope waiting;
     while (!done() && ProcessWaitCancel != 1) {
         if (QCoreApplication::instance()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

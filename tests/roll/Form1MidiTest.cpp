@@ -11,6 +11,7 @@
 #include "FakeMidiBackend.h"
 #include "Form1.h"
 #include "Module1.h"
+#include "Process.h"
 #include "RollFixture.h"
 #include "ScrollBar.h"
 #include "frmAutoPitch.h"
@@ -141,12 +142,25 @@ TEST_F(Form1MidiTest, NoteOnsDuringAToolDialogOrAPluginWaitInsertNothing) {
     }
     EXPECT_EQ(Song().NoteCount, 2);
 
-    // The wait dispatches events while the program runs; the message arrives then.
-    QTimer::singleShot(0, [&] { fake.Receive(Bytes({0x90, 0x3C, 0x40})); });
-    QString program = TestFiles::Script(dir.filePath("slow"), "sleep 0.3");
-    Module1::RunOnTempFile(program, "x", dir.path());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Song().NoteCount, 2);
+    // The waits dispatch events while the program runs; the message arrives then.
+    const QString program = TestFiles::Script(dir.filePath("slow"), "sleep 0.3");
+    const std::function<void()> waits[] = {
+        [&] {
+            QString plugin = program;
+            Module1::RunOnTempFile(plugin, "x", dir.path());
+        },
+        [&] {
+            const qint64 pid = Process::Start({program});
+            Module1::WaitProcess(qint32(pid), 100);
+            Process::ReapIfOwnChild(pid);
+        },
+    };
+    for (const auto& wait : waits) {
+        QTimer::singleShot(0, [&] { fake.Receive(Bytes({0x90, 0x3C, 0x40})); });
+        wait();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Song().NoteCount, 2);
+    }
 
     Receive(Bytes({0x90, 0x3C, 0x40}));
     EXPECT_EQ(Song().NoteCount, 3);
