@@ -13,16 +13,30 @@
 #include "ScanFormat.h"
 #include "WavFile.h"
 
-double power_spectrum(double* x, int n, const std::vector<double>& cosine, const std::vector<double>& sine) {
-    std::vector<double> im(n, 0.0);
+namespace {
+
+// |re + i im|. The values are sums of 16-bit samples, so the plain form cannot overflow, and it is many
+// times faster than a hypot that guards against it.
+double Magnitude(double re, double im) { return std::sqrt(re * re + im * im); }
+
+double PowerSpectrum(double* x, double* im, int n, const std::vector<double>& cosine,
+                     const std::vector<double>& sine) {
+    std::fill(im, im + n, 0.0);
     for (int i = 0; i < n; ++i) x[i] *= 0.5 - 0.5 * cosine[i];
-    fft_forward(x, im.data(), n, cosine.data(), sine.data());
+    fft_forward(x, im, n, cosine.data(), sine.data());
     double sum = 0.0;
     for (int i = 0; i < n; ++i) {
-        x[i] = std::hypot(x[i], im[i]) / n;
+        x[i] = Magnitude(x[i], im[i]) / n;
         sum += x[i];
     }
     return sum * 0.5;
+}
+
+}  // namespace
+
+double power_spectrum(double* x, int n, const std::vector<double>& cosine, const std::vector<double>& sine) {
+    std::vector<double> im(n);
+    return PowerSpectrum(x, im.data(), n, cosine, sine);
 }
 
 namespace {
@@ -36,7 +50,9 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Smoothing weights 0.5 + 0.5 cos(i pi / width) for i in -floor(width)..floor(width); a width below
 // one bin (or not a number) leaves the bin alone.
@@ -73,8 +89,9 @@ double WeightedGeometric(std::span<const double> logs, std::span<const char> zer
 
 class Filter {
 public:
-    Filter(bool fine, std::vector<double>& note, std::vector<double>* noise, int t, const FormantFilterSource& src,
-           const FormantFilterSettings& settings, const ResamplerFlags& flags, std::ostream* log)
+    Filter(bool fine, std::vector<double>& note, std::vector<double>* noise, int t,
+           const FormantFilterSource& src, const FormantFilterSettings& settings, const ResamplerFlags& flags,
+           std::ostream* log, std::vector<double>* spare = nullptr)
         : fine_(fine),
           size_(fine ? 1024 : 256),
           hop_(size_ / 2),
@@ -88,14 +105,27 @@ public:
         window_.resize(size_);
         for (int i = 0; i < size_; ++i) window_[i] = std::sin((i + 0.5) * kPi / size_);
         ramp_.resize(kBlock + 1);
-        for (int k = 0; k <= kBlock; ++k) ramp_[k] = k < 256 ? 0.5 - 0.5 * std::cos(k * 2.0 * kPi / 512.0) : 1.0;
+        for (int k = 0; k <= kBlock; ++k)
+            ramp_[k] = k < 256 ? 0.5 - 0.5 * std::cos(k * 2.0 * kPi / 512.0) : 1.0;
         gain_.assign(size_, 1.0);
         previous_ = gain_;
         overlap_.assign(hop_, 0.0);
         noiseOverlap_.assign(hop_, 0.0);
-        out_.assign(t_, 0.0);
+        if (spare && spare->size() >= static_cast<std::size_t>(t_)) {
+            out_ = spare;
+            std::fill_n(out_->begin(), t_, 0.0);
+        } else {
+            ownOut_.assign(t_, 0.0);
+        }
         re_.resize(size_);
         im_.resize(size_);
+        frame_.resize(size_);
+        sourceSum_.resize(size_);
+        noteSum_.resize(size_);
+        logA_.resize(size_);
+        logB_.resize(size_);
+        zeroA_.resize(size_);
+        zeroB_.resize(size_);
         if (fine_) {
             if (flags.Has('u')) cutoff_ = static_cast<int>(std::clamp(flags.Value('u', 0.0), 0.0, 1024.0));
             if (flags.Has('x')) multiple_ = std::clamp(flags.Value('x', 0.0), 1.0, 100.0);
@@ -151,7 +181,7 @@ public:
         }
         // One more hop writes the samples after the last hop boundary, which no hop would reach.
         if (lastHop >= 0) Hop(static_cast<int>((lastHop + 1) * hop_), d);
-        std::copy(out_.begin(), out_.end(), note_.begin());
+        std::copy_n(out_->begin(), t_, note_.begin());
         if (split_) std::copy(noiseOut_.begin(), noiseOut_.end(), noise_->begin());
         return peak_;
     }
@@ -182,29 +212,28 @@ private:
         }
     }
 
-    // The source spectrum around input position e: two 1024-point frames, or eight 256-point ones.
-    std::vector<double> SourceSpectrum(std::int64_t e) {
-        std::vector<double> sum(size_, 0.0), frame(size_);
+    // The source spectrum around input position e (two 1024-point frames, or eight 256-point ones),
+    // summed into a.
+    void SourceSpectrum(std::int64_t e, std::vector<double>& a) {
+        std::fill(a.begin(), a.end(), 0.0);
         const int frames = fine_ ? 2 : 8;
         double halves = 0.0;
         for (int f = 0; f < frames; ++f) {
-            FetchInput(frame.data(), e - hop_ + std::int64_t{f} * hop_);
-            halves += power_spectrum(frame.data(), size_, cos_, sin_);
-            for (int i = 0; i < size_; ++i) sum[i] += frame[i];
+            FetchInput(frame_.data(), e - hop_ + std::int64_t{f} * hop_);
+            halves += PowerSpectrum(frame_.data(), im_.data(), size_, cos_, sin_);
+            for (int i = 0; i < size_; ++i) a[i] += frame_[i];
         }
-        if (!fine_) sum[0] = halves / 8.0;
-        return sum;
+        if (!fine_) a[0] = halves / 8.0;
     }
 
-    std::vector<double> NoteSpectrum(int c, std::int64_t span) {
-        std::vector<double> sum(size_, 0.0), frame(size_);
+    void NoteSpectrum(int c, std::int64_t span, std::vector<double>& b) {
+        std::fill(b.begin(), b.end(), 0.0);
         const std::int64_t frames = (2 * span) / size_;
         for (std::int64_t f = 0; f < frames; ++f) {
-            FetchNote(frame.data(), c - hop_ + f * hop_, note_);
-            power_spectrum(frame.data(), size_, cos_, sin_);
-            for (int i = 0; i < size_; ++i) sum[i] += frame[i];
+            FetchNote(frame_.data(), c - hop_ + f * hop_, note_);
+            PowerSpectrum(frame_.data(), im_.data(), size_, cos_, sin_);
+            for (int i = 0; i < size_; ++i) b[i] += frame_[i];
         }
-        return sum;
     }
 
     // Where bin j of the note reads the source's envelope.
@@ -231,7 +260,8 @@ private:
         if (fine_) {
             const std::int64_t k = FloorDiv(e, 256);
             const double m = double(e - k * 256);
-            fs = ((256.0 - m) * Frequency(k) + m * Frequency(k + 1)) / 256.0 / gender * 1024.0 / (44100.0 * src_.q);
+            fs = ((256.0 - m) * Frequency(k) + m * Frequency(k + 1)) / 256.0 / gender * 1024.0 /
+                 (44100.0 * src_.q);
             std::int64_t tk = k;
             double tm = m;
             int step = 256;
@@ -252,10 +282,16 @@ private:
 
         // Logs of the warped source spectrum and of the note spectrum, once per bin; a flag of 1 marks
         // a zero value, 2 a position outside the spectrum.
-        const std::vector<double> a = SourceSpectrum(e);
-        const std::vector<double> b = NoteSpectrum(c, span);
-        std::vector<double> logA(size_), logB(size_);
-        std::vector<char> zeroA(size_, 0), zeroB(size_, 0);
+        std::vector<double>& a = sourceSum_;
+        std::vector<double>& b = noteSum_;
+        SourceSpectrum(e, a);
+        NoteSpectrum(c, span, b);
+        std::vector<double>& logA = logA_;
+        std::vector<double>& logB = logB_;
+        std::vector<char>& zeroA = zeroA_;
+        std::vector<char>& zeroB = zeroB_;
+        std::fill(zeroA.begin(), zeroA.end(), 0);
+        std::fill(zeroB.begin(), zeroB.end(), 0);
         for (int j = 0; j < size_; ++j) {
             const double w = Warp(j);
             const double at = std::floor(w);
@@ -266,9 +302,15 @@ private:
                 const double r = w - at;
                 // Past the last bin the spectrum continues periodically with bin 0.
                 const double value = (1.0 - r) * a[i] + r * a[(i + 1) % size_];
-                if (value > 0.0) logA[j] = std::log(value); else zeroA[j] = 1;
+                if (value > 0.0)
+                    logA[j] = std::log(value);
+                else
+                    zeroA[j] = 1;
             }
-            if (b[j] > 0.0) logB[j] = std::log(b[j]); else zeroB[j] = 1;
+            if (b[j] > 0.0)
+                logB[j] = std::log(b[j]);
+            else
+                zeroB[j] = 1;
         }
         const std::vector<double> hs = HannOffsets(fs, size_);
         const std::vector<double> ht = HannOffsets(ft, size_);
@@ -299,10 +341,10 @@ private:
         std::vector<double> dump(dump_ ? 128 : 0);
         for (int i = 0; i < size_; ++i) {
             const double g = gain_[i] * r + (1.0 - r) * previous_[i];
-            before += std::hypot(re_[i], im_[i]);
+            before += Magnitude(re_[i], im_[i]);
             re_[i] *= g;
             im_[i] *= g;
-            const double m = std::hypot(re_[i], im_[i]);
+            const double m = Magnitude(re_[i], im_[i]);
             after += m;
             if (i < 128 && dump_) dump[i] = m;
         }
@@ -310,7 +352,7 @@ private:
         fft_inverse(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
         const double scale = (after > 0.0 && std::isfinite(after)) ? before / after : 1.0;
         for (int i = 0; i < size_; ++i) re_[i] *= scale * window_[i];
-        OverlapAdd(c, overlap_, out_);
+        OverlapAdd(c, overlap_, *out_);
 
         if (!split_) return;
         FetchNote(re_.data(), std::int64_t{c} - hop_, *noise_);
@@ -359,7 +401,11 @@ private:
     double stretchedSpan_ = kBlock;
 
     std::vector<double> cos_, sin_, window_, ramp_, gain_, previous_;
-    std::vector<double> overlap_, noiseOverlap_, out_, noiseOut_, re_, im_;
+    std::vector<double> overlap_, noiseOverlap_, ownOut_, noiseOut_, re_, im_;
+    std::vector<double>* out_ = &ownOut_;  // the filtered note on its way: ownOut_, or the caller's spare
+    // Scratch of each gain curve, kept from one to the next.
+    std::vector<double> frame_, sourceSum_, noteSum_, logA_, logB_;
+    std::vector<char> zeroA_, zeroB_;
     std::unique_ptr<std::FILE, FileCloser> dump_;
     double peak_ = 0.0;
 };
@@ -376,8 +422,8 @@ double formant_filter(std::vector<double>& note, std::vector<double>& noise, int
 
 double formant_filter_256(std::vector<double>& note, int t, const FormantFilterSource& source,
                           const FormantFilterSettings& settings, double target, const ResamplerFlags& flags,
-                          std::ostream* log) {
-    Filter filter(false, note, nullptr, t, source, settings, flags, log);
+                          std::ostream* log, std::vector<double>* spare) {
+    Filter filter(false, note, nullptr, t, source, settings, flags, log, spare);
     filter.SetTargets(target);
     return filter.Run();
 }

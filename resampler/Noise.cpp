@@ -31,13 +31,17 @@ void LowPass(std::vector<double>& x, int t, double coefficient) {
 }
 
 void Smooth(std::vector<double>& x, int t, double w, int distance) {
-    if (!(w > 0.0)) return;
-    const std::vector<double> before(x.begin(), x.begin() + t);
+    if (!(w > 0.0) || distance <= 0) return;
+    // In place: only the last `distance` values are needed as they were before the pass.
+    std::vector<double> kept(static_cast<std::size_t>(distance));
     for (int i = 0; i < t; ++i) {
-        double m = 0.5 * before[i];
-        if (i + distance < t) m += 0.25 * before[i + distance];
-        if (i - distance >= 0) m += 0.25 * before[i - distance];
-        x[i] = w * m + (1.0 - w) * before[i];
+        const double here = x[i];
+        double m = 0.5 * here;
+        if (i + distance < t) m += 0.25 * x[i + distance];
+        double& left = kept[static_cast<std::size_t>(i % distance)];
+        if (i - distance >= 0) m += 0.25 * left;
+        left = here;
+        x[i] = w * m + (1.0 - w) * here;
     }
 }
 
@@ -134,7 +138,9 @@ std::vector<std::int16_t> FinishResampler(std::vector<double>& voice, std::vecto
     }
     if (!flags.Has('N')) {
         const FormantFilterSettings settings = FilterSettings(in, 256, 172.0);
-        peak = formant_filter_256(voice, t, FilterSource(in), settings, in.targetFrequency, flags, in.out);
+        // The noise is mixed in: its buffer carries the filtered note.
+        peak = formant_filter_256(voice, t, FilterSource(in), settings, in.targetFrequency, flags, in.out,
+                                  &noise);
     }
     LowPass(voice, t, LowPassCoefficient(flags, 'H'));
     return Normalise(voice, t, peak, 0.86, in.volumeFactor);

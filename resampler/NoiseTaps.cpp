@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "HalfTurnCosine.h"
 #include "ResamplerFlags.h"
 #include "ResynthSpline.h"
 
@@ -47,7 +48,7 @@ double NoiseTaps::Step(int o, double u, double l, double readRate, const SplineB
     for (std::size_t k = 0; k < delays_.size(); ++k) {
         const double period = periods_[k];
         const double f = delays_[k] = WrapIntoPeriod(delays_[k] + inc, period);
-        const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * f / period);
+        const double w = 0.5 - 0.5 * HalfTurnCosine::Cos(std::numbers::pi * f / period);
         sum += w * diff(u + f - period) + (1.0 - w) * diff(u + f);
     }
     return sum * Weight(o) / (2.0 * static_cast<double>(delays_.size()));

@@ -1,14 +1,14 @@
 // Pitch-synchronous resynthesis: the time map, the spline reads and the period-wrapped pitch delay.
 #include "Resynth.h"
 
-#include <ostream>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 
+#include "HalfTurnCosine.h"
 #include "NoiseTaps.h"
 #include "ResynthSpline.h"
 #include "ScanFormat.h"
@@ -98,13 +98,14 @@ void Resynthesize(ResampleJob& p) {
     const double longestTap = NoiseTaps::LongestPeriod(p.rate);
     const int before = std::max(1408, static_cast<int>(std::ceil(std::max(longestVoice, longestTap))) + 2);
     const int after = std::max(1664, 256 + static_cast<int>(std::ceil(longestVoice + longestTap)) + 3);
-    SplineBlock block(before, before + after);
+    // The loop ends once the read position passes the used part of the input.
+    const double end = static_cast<double>(p.n + p.o);
+    SplineBlock block(before, before + after, 256 * (static_cast<std::int64_t>(std::max(end, 0.0)) / 256));
 
     const TimeMap map(p);
     double e = startDelayMs * p.rate * 0.001;
     if (!std::isfinite(e)) e = 0.0;
     std::int64_t current = std::numeric_limits<std::int64_t>::min();
-    const double end = static_cast<double>(p.n + p.o);
 
     for (int o = 0; o < t; ++o) {
         double u, readRate;
@@ -117,7 +118,7 @@ void Resynthesize(ResampleJob& p) {
             current = v;
         }
         const double x = static_cast<double>(256 * v);
-        const double a = std::cos((u - x) * kTwoPi / 512.0);
+        const double a = HalfTurnCosine::Cos((u - x) * kTwoPi / 512.0);
 
         const double f0 = SourceFrequency(p, avg, v);
         const double f1 = SourceFrequency(p, avg, v + 1);
@@ -142,7 +143,7 @@ void Resynthesize(ResampleJob& p) {
         } else {
             const double s1 = spline_eval(u + e, block);
             const double s2 = spline_eval(u + e - l, block);
-            const double w = 0.5 + 0.5 * std::cos(std::numbers::pi * e / l);
+            const double w = 0.5 + 0.5 * HalfTurnCosine::Cos(std::numbers::pi * e / l);
             p.voice[o] = w * s1 + (1.0 - w) * s2;
         }
         p.noise[o] = noise.Step(o, u, l, readRate, block);

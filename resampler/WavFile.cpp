@@ -279,15 +279,21 @@ int write_wav(const std::string& path, std::span<const std::int16_t> samples, in
     put16(static_cast<std::uint32_t>(bits));
     header += "data";
     put32(size);
-    std::string data;
-    data.reserve(size);
-    for (const std::int16_t s : samples) {
-        data.push_back(static_cast<char>(static_cast<std::uint16_t>(s) & 0xFF));
-        data.push_back(static_cast<char>(static_cast<std::uint16_t>(s) >> 8));
-    }
     // A note cut short (a full disk, a killed run) must never stand under the name: a render cache
     // takes any file there as the finished note.
     AtomicFile file(path);
+    if (!file.Write(header)) return -1;
+    // The samples go out little-endian in pieces, through one small buffer.
+    std::string data;
+    constexpr std::size_t kPiece = 16384;
+    for (std::size_t at = 0; at < samples.size(); at += kPiece) {
+        data.clear();
+        for (const std::int16_t s : samples.subspan(at, std::min(kPiece, samples.size() - at))) {
+            data.push_back(static_cast<char>(static_cast<std::uint16_t>(s) & 0xFF));
+            data.push_back(static_cast<char>(static_cast<std::uint16_t>(s) >> 8));
+        }
+        if (!file.Write(data)) return -1;
+    }
     std::string error;
-    return file.Write(header) && file.Write(data) && file.Commit(error) ? 0 : -1;
+    return file.Commit(error) ? 0 : -1;
 }
