@@ -11,13 +11,17 @@
 #include <optional>
 #include <random>
 
+#include "../core/TempBank.h"
 #include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
 #include "Form1.h"
 #include "ModalDialogs.h"
+#include "NoteConv.h"
 #include "NoteMan.h"
+#include "OtoSettings.h"
 #include "RunningWindow.h"
+#include "SampleFiles.h"
 #include "ScriptedPrompts.h"
 #include "frmNotePropEx.h"
 
@@ -195,6 +199,28 @@ TEST_F(Form1EnvelopeTest, AFailingCorrectionIsReportedAndChangesNothing) {
     EXPECT_EQ(Song().Datas, before);
     EXPECT_EQ(Song().History.Count(), 0);
     EXPECT_EQ(Cached(), 3);
+}
+
+// The hidden stretch item: note 1's sample was recorded an octave below it.
+TEST_F(Form1EnvelopeTest, TheStretchItemScalesTheBanksValuesToThePitch) {
+    TempBank bank;
+    bank.WriteAnsi("oto.ini", {"a.wav=a,0,0,0,60,20", "i.wav=i,0,0,0,60,20"});
+    OtoSettings::LoadOtoIni(bank.Path());
+    OtoSettings::LoadPrefixMap(bank.Path());
+    FrqHeader header;
+    header.averageFreq = NoteConv::NoteNumberToFreq(48);
+    header.frameCount = 1;
+    ASSERT_TRUE(SampleFiles::WriteFrqTable(header, {130.8, 1000}, bank.Path("i.wav")));
+    Song().VoiceDir = bank.Path();
+    CacheRenders();
+    Select(0, 2);
+    EXPECT_FALSE(form->mnForStretch->isVisible());
+    form->mnForStretch->trigger();
+    OtoSettings::ResetVoiceIndex();
+    EXPECT_EQ(Song().Datas, QStringList({"50:20\t\t\t\t\t", "30:10\t\t\t\t\t", "50:20\t\t\t\t\t"}));
+    EXPECT_EQ(LastLabel(), U(u"stretchの補正"));
+    EXPECT_FALSE(QFile::exists(CacheFile(1)));
+    EXPECT_EQ(Cached(), 2);
 }
 
 // The note menu's envelope item opens the envelope editor on the selected note.
