@@ -383,7 +383,7 @@ void Form1::Picture2_MouseDown(int Button, int Shift, double X, double Y) {
 void Form1::MouseDownSteps(int Button, int Shift, double X, double Y) {
     const double R = RowHeight;
     const qint32 S = Song.SelStart;
-    if (Text1->isVisible()) CommitLyricBox();
+    CommitLyricBox();
     CurrentNote = -1;
     PointIndex = -1;
     bool handled = false;
@@ -494,7 +494,7 @@ void Form1::BeginNoteDrag(qint32 i, int Button, int Shift, double dx, double dy)
     const NoteRectRecord box = NoteRect.at(size_t(i));
     const double R = RowHeight;
     if (Button == kLeft) {
-        if (Text1->isVisible()) IgnoreErrors([this] { CommitLyricBox(); });
+        IgnoreErrors([this] { CommitLyricBox(); });
         if (Shift == 1) {
             // Not a move of a selection: a drag with Shift is a copy of this note.
             MultiMoveCopy = false;
