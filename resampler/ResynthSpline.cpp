@@ -36,7 +36,7 @@ namespace {
 // -(2 - √3) per sample.
 constexpr int kEdge = kSplineEdge;
 // Blocks one window serves besides the first.
-constexpr int kWindowBlocks = 32;
+constexpr int kWindowBlocks = 8;
 
 struct Tables {
     std::array<double, kEdge> decay{};
@@ -97,14 +97,16 @@ void SplineBlock::Load(std::int64_t blockStart, std::span<const std::int16_t> da
     if (knots.empty() || first < windowFirst || first + size > windowEnd) {
         windowFirst = first;
         const std::int64_t blocks =
-            lastStart > blockStart ? std::min<std::int64_t>((lastStart - blockStart) / 256, kWindowBlocks) : 0;
-        knots.assign(static_cast<std::size_t>(size + 256 * blocks), Knot{0.0, 0.0, 0.0, 0.0});
+            lastStart > blockStart ? std::min<std::int64_t>((lastStart - blockStart) / 256, kWindowBlocks)
+                                   : 0;
+        // Every knot's sample is set here and the rest by the fit, so the window needs no clearing.
+        knots.resize(static_cast<std::size_t>(size + 256 * blocks));
         const std::int64_t stride = channels > 0 ? channels : 1;
         for (std::size_t i = 0; i < knots.size(); ++i) {
             const std::int64_t pos = first + static_cast<std::int64_t>(i);
             const std::int64_t at = pos * stride;
-            if (pos >= 0 && pos < frames && at < static_cast<std::int64_t>(data.size()))
-                knots[i].y = data[at];
+            const bool inside = pos >= 0 && pos < frames && at < static_cast<std::int64_t>(data.size());
+            knots[i].y = inside ? data[at] : 0.0;
         }
         FitKnots(knots);
     }

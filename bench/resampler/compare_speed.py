@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Times the same note job with our two builds, rubberband and sox, and prints the time ratios.
+"""Times the same note jobs with our two builds, rubberband and sox, and prints the time ratios.
 
-The job: one sample, pitch up five semitones and stretched to 1.5 times its length. Our builds run once
-with flag G first (the frequency table analysis, timed on its own), then with the stored table, as the
-editor's renders do. Each timing is the median of --repeat runs; these machines are noisy, so read the
-ratios, not the seconds.
+The jobs: the sample's first second, pitch up three semitones and stretched to 1.25 times its length
+(the note the speed goal is set on); and the whole sample, up five semitones and stretched 1.5 times.
+Our builds run once with flag G first (the frequency table analysis, timed on its own), then with the
+stored table, as the editor's renders do. Each timing is the median of --repeat runs; these machines are
+noisy, so read the ratios, not the seconds.
 
 Usage: compare_speed.py [--bin FOLDER] [--repeat N] [WAV]
 Without a sample it takes the demo voice bank's "あ.wav", or a sawtooth made with sox.
@@ -20,8 +21,6 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-SEMITONES = 5
-STRETCH = 1.5
 
 
 def timed(command, repeat):
@@ -53,28 +52,35 @@ def main():
         if not shutil.which(tool):
             sys.exit(f"{tool} is not installed")
     with tempfile.TemporaryDirectory() as folder:
-        sample = os.path.join(folder, "in.wav")
-        shutil.copyfile(args.sample or default_sample(folder), sample)
-        out = os.path.join(folder, "out.wav")
-        percent = f"{100 * 2 ** (SEMITONES / 12):.4f}"
-        stretch = f"{100 * STRETCH:g}"
-        others = {
-            "rubberband": timed(["rubberband", "-q", "-t", str(STRETCH), "-p", str(SEMITONES), sample, out],
-                                args.repeat),
-            "sox": timed(["sox", sample, out, "pitch", str(100 * SEMITONES), "tempo", str(1 / STRETCH)],
-                         args.repeat),
-        }
-        print(f"job: {os.path.basename(args.sample or default_sample(folder))}, +{SEMITONES} semitones, "
-              f"stretched x{STRETCH}, median of {args.repeat} runs")
-        for name, seconds in others.items():
-            print(f"  {name:<22} {seconds * 1000:8.1f} ms")
-        for build in ("resampler", "warbler"):
-            program = os.path.join(args.bin, build)
-            analysis = timed([program, sample, out, percent, stretch, "G"], 1)
-            note = timed([program, sample, out, percent, stretch], args.repeat)
-            ratios = "  ".join(f"{note / s:.2f}x {name}" for name, s in others.items())
-            print(f"  {build + ' (table built)':<22} {analysis * 1000:8.1f} ms")
-            print(f"  {build:<22} {note * 1000:8.1f} ms   {ratios}")
+        whole = os.path.join(folder, "in.wav")
+        shutil.copyfile(args.sample or default_sample(folder), whole)
+        first = os.path.join(folder, "first.wav")
+        subprocess.run(["sox", whole, first, "trim", "0", "1"], check=True)
+        name = os.path.basename(args.sample or default_sample(folder))
+        for label, sample, semitones, stretch in ((f"{name}, first second", first, 3, 1.25),
+                                                  (f"{name}, whole", whole, 5, 1.5)):
+            run_job(args, folder, label, sample, semitones, stretch)
+
+
+def run_job(args, folder, label, sample, semitones, stretch):
+    out = os.path.join(folder, "out.wav")
+    percent = f"{100 * 2 ** (semitones / 12):.4f}"
+    others = {
+        "rubberband": timed(["rubberband", "-q", "-t", str(stretch), "-p", str(semitones), sample, out],
+                            args.repeat),
+        "sox": timed(["sox", sample, out, "pitch", str(100 * semitones), "tempo", str(1 / stretch)],
+                     args.repeat),
+    }
+    print(f"job: {label}, +{semitones} semitones, stretched x{stretch}, median of {args.repeat} runs")
+    for name, seconds in others.items():
+        print(f"  {name:<22} {seconds * 1000:8.1f} ms")
+    for build in ("resampler", "warbler"):
+        program = os.path.join(args.bin, build)
+        analysis = timed([program, sample, out, percent, f"{100 * stretch:g}", "G"], 1)
+        note = timed([program, sample, out, percent, f"{100 * stretch:g}"], args.repeat)
+        ratios = "  ".join(f"{note / s:.2f}x {name}" for name, s in others.items())
+        print(f"  {build + ' (table built)':<22} {analysis * 1000:8.1f} ms")
+        print(f"  {build:<22} {note * 1000:8.1f} ms   {ratios}")
 
 
 if __name__ == "__main__":
