@@ -87,6 +87,36 @@ TEST_F(Form1EditTest, KeysRunTheirCommandsOnlyWithoutModifiersOrWithCtrlAlone) {
     }
 }
 
+TEST_F(Form1EditTest, ArrowsAndEnterStepOverRestsOnTheRoll) {
+    Build({{U(u"あ"), 480}, {"R", 480}, {U(u"い"), 480}, {U(u"う"), 480}, {"R", 480}});
+    Select(0, 0);
+    form->RedrawAll();
+    const struct {
+        qint16 key, shift;
+        qint32 caret;
+    } steps[] = {{39, 0, 2}, {39, 1, 2}, {39, 4, 2}, {39, 2, 3}, {37, 0, 2}, {37, 2, 0}, {37, 0, 0}};
+    for (const auto& c : steps) {
+        form->Picture2_KeyUp(c.key, c.shift);
+        EXPECT_EQ(std::pair(Song().SelStart, Song().SelEnd), std::pair(c.caret, c.caret))
+            << c.key << "+" << c.shift;
+    }
+    // The box opened by Enter: its own Enter stores the lyric and steps on; the key's release at the roll
+    // only clears the guard, and the next Enter opens the box on the next sung note.
+    form->CurrentNote = 0;
+    form->Picture2_KeyUp(13, 0);
+    ASSERT_FALSE(form->Text1->isHidden());
+    form->Text1->setText(U(u"か"));
+    qint16 key = 13;
+    form->Text1_KeyPress(key);
+    EXPECT_EQ(Song().Words[0], U(u"か"));
+    EXPECT_EQ(Song().SelStart, 2);
+    form->Picture2_KeyUp(13, 0);
+    EXPECT_TRUE(form->Text1->isHidden());
+    form->Picture2_KeyUp(13, 0);
+    ASSERT_FALSE(form->Text1->isHidden());
+    EXPECT_EQ(form->Text1->text(), U(u"い"));
+}
+
 TEST_F(Form1EditTest, ToolKeysFollowTheirControls) {
     form->optMode[1]->setChecked(true);
     form->optMode[0]->setEnabled(false);

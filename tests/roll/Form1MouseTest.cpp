@@ -54,6 +54,18 @@ protected:
         Select(caret, caret);
         f.RedrawAll();
     }
+    // Note 1 of two sung notes carries a curve of two segments on its own pitch and a vibrato; the
+    // caret is on it in the curve view.
+    void CurveSong() {
+        Form1& f = *form;
+        f.Song.ClearSong();
+        Build({{U(u"あ"), 960, 40}, {U(u"い"), 1920, 40}});
+        NoteMan::SetNoteOption(f.Song.Datas[1], "PBS", "-20;0");
+        NoteMan::SetNoteOption(f.Song.Datas[1], "PBW", "40 60");
+        NoteMan::SetNoteOption(f.Song.Datas[1], "PBY", "0 0");
+        NoteMan::SetNoteOption(f.Song.Datas[1], "VBR", "50 100 40 20 20 0 0");
+        ShowCurves(1);
+    }
     // Notes of 960 ticks on NoteNumber 40, in view with the vertical position 30.
     void SetSong(const QStringList& lyrics) {
         std::vector<RollNote> notes;
@@ -283,12 +295,7 @@ TEST_F(Form1MouseTest, RightButtonWithAltPreviewsAnEmptyRowOnly) {
 
 TEST_F(Form1MouseTest, CurvePointsAndHandlesWinOverNotesAndStrips) {
     Form1& f = *form;
-    Build({{U(u"あ"), 960, 40}, {U(u"い"), 1920, 40}});
-    NoteMan::SetNoteOption(f.Song.Datas[1], "PBS", "-20;0");
-    NoteMan::SetNoteOption(f.Song.Datas[1], "PBW", "40 60");
-    NoteMan::SetNoteOption(f.Song.Datas[1], "PBY", "0");
-    NoteMan::SetNoteOption(f.Song.Datas[1], "VBR", "50 100 40 20 20");
-    ShowCurves(1);
+    CurveSong();
     ASSERT_EQ(f.Mode2Points.size(), 3u);
     ASSERT_EQ(f.VibratoHandles.size(), 8u);
     const NoteRectRecord box = f.NoteRect[1];
@@ -327,9 +334,7 @@ TEST_F(Form1MouseTest, CurvePointsAndHandlesWinOverNotesAndStrips) {
 
 TEST_F(Form1MouseTest, RightClickOnALaterPointTicksItsSegmentsShape) {
     Form1& f = *form;
-    Build({{U(u"あ"), 960, 40}, {U(u"い"), 1920, 40}});
-    NoteMan::SetNoteOption(f.Song.Datas[1], "PBS", "-20;0");
-    NoteMan::SetNoteOption(f.Song.Datas[1], "PBW", "40 60");
+    CurveSong();
     struct Case {
         QString pbm;
         QString checked;
@@ -473,17 +478,6 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
     }
-    // Note 1 of two sung notes carries a curve of two segments and a vibrato.
-    void CurveSong() {
-        Form1& f = *form;
-        f.Song.ClearSong();
-        Build({{U(u"あ"), 960, 40}, {U(u"い"), 1920, 40}});
-        NoteMan::SetNoteOption(f.Song.Datas[1], "PBS", "-20;0");
-        NoteMan::SetNoteOption(f.Song.Datas[1], "PBW", "40 60");
-        NoteMan::SetNoteOption(f.Song.Datas[1], "PBY", "5 0");
-        NoteMan::SetNoteOption(f.Song.Datas[1], "VBR", "50 100 40 20 20 0 0");
-        ShowCurves(1);
-    }
     void DragPoint(int k, double dx) {
         Form1& f = *form;
         const HandleBox p = f.Mode2Points.at(size_t(k));
@@ -514,6 +508,8 @@ TEST_F(Form1PointReleaseTest, APointReleaseRewritesTheCurveAsOneStepOverTwoNotes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CurveSong();
+        NoteMan::SetNoteOption(f.Song.Datas[1], "PBY", "5 0");
+        ShowCurves(1);
         CacheBoth();
         const SongState before = f.Song.Snapshot();
         DragPoint(c.point, c.dx);

@@ -11,6 +11,7 @@
 #include "NoteMan.h"
 #include "PictureBox.h"
 #include "RollFixture.h"
+#include "ScriptedPrompts.h"
 #include "ScrollBar.h"
 #include "Shape.h"
 
@@ -244,6 +245,22 @@ TEST_F(Form1NoteDragTest, AShortenedSungNoteKeepsItsCurveInsideItAndARestKeepsIt
         EXPECT_EQ(NoteMan::GetNoteOption(Song().Datas[0], "PBW"), lyric == "R" ? "200" : "125")
             << lyric.toStdString();
     }
+}
+
+TEST_F(Form1NoteDragTest, ACommitFailingPartWayLeavesTheSongAsItWas) {
+    // A curve start beyond single precision fails the curve's fitting after the rest was inserted.
+    Fresh({{U(u"あ"), 960, 40}, {U(u"い"), 960, 40}});
+    NoteMan::SetNoteOption(Song().Datas[0], "PBS", "1e39");
+    const SongState before = Song().Snapshot();
+    Resize(0, 480, 0);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].title, U(u"予期せぬエラー"));
+    EXPECT_EQ(Words(), before.Words);
+    EXPECT_EQ(Lengths(), before.Lengs);
+    EXPECT_EQ(Song().Datas, before.Datas);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_FALSE(form->NoteDrag);
+    EXPECT_FALSE(Song().Modified);
 }
 
 TEST_F(Form1NoteDragTest, ANoteNarrowerThanItsBoxIsResizedInsteadOfMoved) {
