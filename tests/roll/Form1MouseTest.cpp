@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 #include <cmath>
 
+#include "FakeMidiBackend.h"
 #include "Form1.h"
 #include "GlobalSettings.h"
 #include "LineControl.h"
@@ -27,6 +29,7 @@
 #include "Shape.h"
 #include "StatusBar.h"
 #include "Twips.h"
+#include "modMIDI.h"
 
 namespace {
 
@@ -616,6 +619,33 @@ TEST_F(Form1MouseTest, APressOnTheRollStoresTheOpenLyricBoxAsAStep) {
     ASSERT_EQ(Steps(), 1);
     EXPECT_EQ(LastLabel(), U(u"歌詞の変更"));
     EXPECT_TRUE(f.Song.Modified);
+}
+
+TEST_F(Form1MouseTest, APencilNoteSoundsOnTheMidiOutputForItsLength) {
+    Form1& f = *form;
+    FakeMidiBackend fake;
+    fake.outputs = {{"Synth 128:0"}};
+    modMIDI::SetBackend(&fake);
+    // The output is closed and the device let go whatever the checks find.
+    const std::unique_ptr<Form1, void (*)(Form1*)> closing(&f, [](Form1* form) {
+        form->chkMidiMon->setChecked(false);
+        modMIDI::SetBackend(nullptr);
+    });
+    GlobalSettings::App().MidiOutDevName = "Synth 128:0";
+    GlobalSettings::App().MidiSendNote = true;
+    f.chkMidiMon->setChecked(true);
+    ASSERT_TRUE(fake.OutputOpen());
+    Build({});
+    f.optMode[1]->setChecked(true);
+    f.cmbQuntize->setCurrentIndex(4);  // 480
+    f.Picture2_MouseDown(1, 0, 2100, 5000);
+    f.Picture2_MouseMove(1, 0, 1560 + 960, 5000);
+    f.Picture2_MouseUp(1, 0, 1560 + 960, 5000);
+    ASSERT_EQ(f.Song.Lengs.value(0), 1920);
+    // 1920 ticks at 120 last half a second.
+    EXPECT_TRUE(f.tmrMidiNote->isActive());
+    EXPECT_EQ(f.tmrMidiNote->interval(), 500);
+    EXPECT_EQ(fake.sent.size(), 1u);
 }
 
 }  // namespace
