@@ -81,7 +81,7 @@ void MidiInHandler::Follow(int status, int data1, int data2) {
 }
 
 void MidiInHandler::TimeCodePiece(int data1) {
-    const int piece = data1 >> 4;
+    const int piece = (data1 >> 4) & 7;  // a data byte holds seven bits
     MtcPieces[size_t(piece)] = qint16(data1 & 0x0F);
     if (piece != 7) return;
     const auto& p = MtcPieces;

@@ -135,11 +135,15 @@ void MidiInWindowProc(const QByteArray& message) {
     const InputHandler handler = *s.hooked;
     const quint8 status = quint8(message[0]);
     if (status == 0xF0) {
-        handler(MM_MIM_LONGDATA, 0, message);
+        // Only whole system-exclusive messages go on.
+        if (message.size() >= 2 && quint8(message.back()) == 0xF7) handler(MM_MIM_LONGDATA, 0, message);
         return;
     }
     const int length = MidiBackend::ShortMessageLength(status);
     if (length == 0 || message.size() != length) return;
+    for (int i = 1; i < length; ++i) {
+        if (quint8(message[i]) >= 0x80) return;  // a data byte never has the top bit
+    }
     quint32 packed = 0;
     for (int i = 0; i < length; ++i) packed |= quint32(quint8(message[i])) << (8 * i);
     handler(MM_MIM_DATA, packed, {});

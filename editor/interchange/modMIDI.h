@@ -42,7 +42,8 @@ int OpenMidiIn(QString& name, InputHandler handler);
 void CloseMidiIn();
 void HookMidiInWindow(InputHandler handler);
 // One message of the input: a short message of the length its status asks goes to the hooked handler
-// as MM_MIM_DATA, a system-exclusive one as MM_MIM_LONGDATA; anything else is passed over.
+// as MM_MIM_DATA, a whole system-exclusive one (F0 to F7) as MM_MIM_LONGDATA; anything else is
+// passed over.
 void MidiInWindowProc(const QByteArray& message);
 bool MidiInHooked();
 

@@ -132,7 +132,8 @@ TEST_F(modMIDITest, ShortMessagesGoOutPackedSystemExclusiveWholeAndBrokenOnesNot
     const QByteArray sysex = Bytes({0xF0, 0x43, 0x10, 0x4C, 0x00, 0xF7});
     for (const QByteArray& m : {Bytes({0x93, 0x3C, 0x40}), Bytes({0xF8}), Bytes({0xF1, 0x71}), sysex,
                                 Bytes({0x90, 0x3C}), Bytes({0xF8, 0x00}), Bytes({0x3C, 0x40}), QByteArray(),
-                                Bytes({0xF7})}) {
+                                Bytes({0xF7}), Bytes({0x90, 0x90, 0x40}), Bytes({0xF0, 0x43, 0x10}),
+                                Bytes({0xF0})}) {
         modMIDI::MidiInWindowProc(m);
     }
     EXPECT_EQ(got, (std::vector<Message>{{MM_MIM_DATA, 0x403C93, {}},
