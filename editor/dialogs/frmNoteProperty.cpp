@@ -3,6 +3,7 @@
 #include "frmNoteProperty.h"
 
 #include <QApplication>
+#include <initializer_list>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -230,6 +231,12 @@ void frmNoteProperty::ToggleVEnableText(QLineEdit* txt) {
 void frmNoteProperty::ShowDetail(bool show) {
     lblDetail->setText(show ? U(u"△隠す") : U(u"▽詳細"));
     const int height = show ? kHeightShown : kHeightHidden;
+    // The heights count the title bar, which this window's client area does not: without hiding them,
+    // the top of the detail rows would show cut off below the link.
+    for (QWidget* row : std::initializer_list<QWidget*>{Label10, txtBre, Label15, chkNoFilter, Label16, txtFlags,
+                                                        lblCommand, txtOtherCommands, cmdOthers}) {
+        row->setVisible(show);
+    }
     setFixedHeight(Twips::ToPixels(height));
     Twips::SetHeight(*this, height);
     GlobalSettings::App().PropExpandDetail = show;

@@ -117,17 +117,17 @@ bool Form1::OpenProject(const QString& given) {
     ResetProject();
     const bool batchOrOld = ProjectPaths::HasExtension(path, QStringLiteral(".wsq")) ||
                             ProjectPaths::HasExtension(path, QStringLiteral(".bat"));
-    // A file of another kind (a MIDI file, a binary named ".vos") must not become the file the next
-    // save overwrites with a song script.
-    if (!batchOrOld && !NoteMan::IsSongScriptFile(path)) {
-        RedrawAll();
-        MsgBox(kBadFormat, MsgBoxStyle::OkOnly, {});
-        return false;
-    }
-    Song.ProjectPath = path;
-    const QString folder = ProjectPaths::FolderPart(path);
-    Song.ProjectName = ProjectPaths::WithoutExtension(path).mid(folder.size());
     try {
+        // A file of another kind (a MIDI file, a binary named ".vos") must not become the file the next
+        // save overwrites with a song script.
+        if (!batchOrOld && !NoteMan::IsSongScriptFile(path)) {
+            RedrawAll();
+            MsgBox(kBadFormat, MsgBoxStyle::OkOnly, {});
+            return false;
+        }
+        Song.ProjectPath = path;
+        const QString folder = ProjectPaths::FolderPart(path);
+        Song.ProjectName = ProjectPaths::WithoutExtension(path).mid(folder.size());
         if (ProjectPaths::HasExtension(path, QStringLiteral(".wsq"))) {
             WsqProject::OpenWsqProject(Song, *this, path);
         } else if (ProjectPaths::HasExtension(path, QStringLiteral(".bat"))) {
@@ -136,7 +136,8 @@ bool Form1::OpenProject(const QString& given) {
             OpenSongScript(path);
         }
     } catch (...) {
-        // A file that could not be read must not become the file the next save overwrites.
+        // A file that could not be read must not become the file the next save overwrites, and the roll
+        // must not go on showing the song the reset has already dropped.
         ResetProject();
         RedrawAll();
         throw;

@@ -44,10 +44,11 @@ void Form1::BuildMidiControls() {
         Twips::Move(*c, left, 45, width, 330);
         return c;
     };
-    chkMidiCnn = toggle("chkMidiCnn", u"IN", u"MIDI IN 接続", 10920, 450);
-    chkMidiIn = toggle("chkMidiIn", u"♪", u"MIDI音符入力", 11370, 450);
-    chkSyncScroll = toggle("chkSyncScroll", u"Sync", u"Auto Scroll with MTC or MIDI Clock", 11820, 660);
-    chkMidiMon = toggle("chkMidiMon", u"OUT", u"MIDI OUT モニタ", 12480, 600);
+    // After the cross-fade buttons, which end at 11430.
+    chkMidiCnn = toggle("chkMidiCnn", u"IN", u"MIDI IN 接続", 11535, 450);
+    chkMidiIn = toggle("chkMidiIn", u"♪", u"MIDI音符入力", 11985, 450);
+    chkSyncScroll = toggle("chkSyncScroll", u"Sync", u"Auto Scroll with MTC or MIDI Clock", 12435, 660);
+    chkMidiMon = toggle("chkMidiMon", u"OUT", u"MIDI OUT モニタ", 13095, 600);
     chkMidiIn->setEnabled(false);
     chkSyncScroll->setEnabled(false);
 }

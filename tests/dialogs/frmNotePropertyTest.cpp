@@ -40,6 +40,15 @@ struct Song {
     }
 };
 
+// The shown controls that reach past the window's lower edge.
+QStringList CutOffBelow(const QWidget& form) {
+    QStringList cut;
+    for (const QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisibleTo(&form) && w->geometry().bottom() >= form.height()) cut << w->objectName();
+    }
+    return cut;
+}
+
 void Type(QLineEdit* box, const QString& text) {
     box->clear();
     for (QChar c : text) box->insert(QString(c));
@@ -101,8 +110,11 @@ TEST(frmNoteProperty, SeveralNotesShowMixedBoxesGreyAndDoubleClickApplies) {
         EXPECT_TRUE(f.isVEnableText(f.txtFlags));
         EXPECT_TRUE(f.cmdOthers->isEnabled()) << "the options without stp are equal";
         EXPECT_EQ(Twips::Height(f), 3675);
+        EXPECT_EQ(CutOffBelow(f), QStringList{}) << "folded: no detail row peeks out";
         f.lblDetail_Click();
         EXPECT_EQ(Twips::Height(f), 5370);
+        EXPECT_TRUE(f.txtBre->isVisibleTo(&f));
+        EXPECT_EQ(CutOffBelow(f), QStringList{});
         EXPECT_EQ(f.lblDetail->text(), U(u"△隠す"));
         EXPECT_TRUE(GlobalSettings::App().PropExpandDetail);
         // A double click on the mixed modulation box applies it, empty: every note gets 100.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,7 @@
 #include "Form3.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
+#include "PictureBox.h"
 #include "ScriptedPrompts.h"
 #include "SmfExport.h"
 #include "SongScript.h"
@@ -212,6 +214,9 @@ TEST_F(Form1FileTest, AFileThatCannotBeOpenedLeavesANewProjectAndIsReported) {
     const QString good = WriteSong(Path("a.vos"));
     const QString broken = Path("b.vos");
     TestFiles::Write(broken, "[#SETTING]\r\nTempo\r\n");
+    f.ResetProject();
+    f.RedrawAll();
+    const QImage emptyRoll = f.Picture2->Image();
     for (const QString& path : {Path("gone.vos"), broken, Path("batch.bat")}) {
         f.OpenProject(good);
         prompts.Clear();
@@ -221,6 +226,7 @@ TEST_F(Form1FileTest, AFileThatCannotBeOpenedLeavesANewProjectAndIsReported) {
         EXPECT_EQ(prompts.Calls()[1].title, kUnexpectedError);
         EXPECT_TRUE(f.Song.ProjectPath.isEmpty()) << "a later save must not overwrite " << path.toStdString();
         EXPECT_EQ(f.Song.NoteCount, 0);
+        EXPECT_TRUE(f.Picture2->Image() == emptyRoll) << "the roll still shows the dropped song";
         EXPECT_EQ(f.windowTitle(), U(u"新規プロジェクト - ＶＯＫＯ"));
         EXPECT_EQ(f.LyricBoxGuard, 0);
     }

@@ -416,6 +416,20 @@ TEST_F(Form1Test, ResizeLaysTheRollOutInTwipsAndSkipsWhatDoesNotFit) {
     EXPECT_EQ(Twips::Width(*form->Picture2), Twips::ScaleWidth(*form->Client) - 255);
 }
 
+TEST_F(Form1Test, NoToolbarControlCoversAnother) {
+    auto form = Load();
+    QList<const QWidget*> bar;
+    for (const QWidget* w : form->Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisibleTo(form.get()) && w->geometry().bottom() < form->Picture2->y()) bar << w;
+    }
+    for (qsizetype i = 0; i < bar.size(); ++i) {
+        for (qsizetype j = i + 1; j < bar.size(); ++j) {
+            EXPECT_FALSE(bar[i]->geometry().intersects(bar[j]->geometry()))
+                << bar[i]->objectName().toStdString() << " and " << bar[j]->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(Form1Test, RenderersMarkMissingVoiceFilesInTheNoteRecords) {
     Form1 form;
     form.NoteRect[0].X = 7;
