@@ -1,7 +1,7 @@
-// fork/exec with a close-on-exec pipe that reports a failed exec back to the parent.
+// posix_spawn, which starts the program without copying this process's memory map as a fork would.
 #include "ChildProcess.h"
 
-#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,12 +10,14 @@
 #include <cstring>
 #include <iostream>
 
+extern char** environ;
+
 namespace ChildProcess {
 
 Outcome RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& folder) {
     Outcome outcome;
-    // Everything the child touches is prepared before fork: only async-signal-safe calls follow it.
+    // The argument list the program gets, made before it starts.
     std::vector<std::string> strings;
     strings.reserve(arguments.size() + 1);
     strings.push_back(program);
@@ -24,43 +26,26 @@ Outcome RunAndWait(const std::string& program, const std::vector<std::string>& a
     for (std::string& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        outcome.error = std::strerror(errno);
+    posix_spawn_file_actions_t actions;
+    if (const int error = posix_spawn_file_actions_init(&actions); error != 0) {
+        outcome.error = std::strerror(error);
         return outcome;
     }
+    int error = folder.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) {
-        outcome.error = std::strerror(errno);
-        close(report[0]);
-        close(report[1]);
+    // A program that cannot start (or a folder it cannot enter) comes back as the error here.
+    pid_t pid = 0;
+    if (error == 0) error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        outcome.error = std::strerror(error);
         return outcome;
     }
-    if (pid == 0) {
-        close(report[0]);
-        if (folder.empty() || chdir(folder.c_str()) == 0) execv(argv[0], argv.data());
-        int failure = errno;
-        ssize_t ignored = write(report[1], &failure, sizeof failure);
-        (void)ignored;
-        _exit(127);
-    }
-    close(report[1]);
-    int failure = 0;
-    ssize_t got;
-    do {
-        got = read(report[0], &failure, sizeof failure);
-    } while (got < 0 && errno == EINTR);
-    close(report[0]);
 
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (got == static_cast<ssize_t>(sizeof failure)) {
-        outcome.error = std::strerror(failure);
-        return outcome;
     }
     outcome.started = true;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
