@@ -168,7 +168,21 @@ std::optional<MonoSound> ReadMono(const std::string& path, std::string& error) {
         error = "cannot open " + path;
         return std::nullopt;
     }
-    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read at once into a buffer of the file's size: growing one as the bytes come copies them again
+    // and again.
+    std::string file;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        file.resize(static_cast<size_t>(size));
+        in.read(file.data(), size);
+        file.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    } else {
+        // Not a file with a size (a pipe): read what comes.
+        in.clear();
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (file.size() >= 12 && file.compare(0, 4, "RIFF") == 0 && file.compare(8, 4, "WAVE") == 0) {
         return ReadWav(file, error);
     }
