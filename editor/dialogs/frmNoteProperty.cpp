@@ -3,7 +3,6 @@
 #include "frmNoteProperty.h"
 
 #include <QApplication>
-#include <initializer_list>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -12,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <initializer_list>
 
 #include "Conventions.h"
 #include "ErrorTrap.h"
@@ -233,8 +233,8 @@ void frmNoteProperty::ShowDetail(bool show) {
     const int height = show ? kHeightShown : kHeightHidden;
     // The heights count the title bar, which this window's client area does not: without hiding them,
     // the top of the detail rows would show cut off below the link.
-    for (QWidget* row : std::initializer_list<QWidget*>{Label10, txtBre, Label15, chkNoFilter, Label16, txtFlags,
-                                                        lblCommand, txtOtherCommands, cmdOthers}) {
+    for (QWidget* row : std::initializer_list<QWidget*>{Label10, txtBre, Label15, chkNoFilter, Label16,
+                                                        txtFlags, lblCommand, txtOtherCommands, cmdOthers}) {
         row->setVisible(show);
     }
     setFixedHeight(Twips::ToPixels(height));

@@ -86,6 +86,8 @@ frmVoiceProperty::frmVoiceProperty(QWidget* owner)
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setCursor(Qt::PointingHandCursor);
     Twips::Move(*Label2, 1200, 1800, 555, 195);
+    // Sized for a narrower font than this system's: grown to its word, into the space before the statistics.
+    Label2->resize(Label2->size().expandedTo(Label2->sizeHint()));
     Label1 = new QLabel(QStringLiteral("readme.txt"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Twips::Move(*Label1, 120, 1860, 1200, 240);
@@ -149,6 +151,9 @@ void frmVoiceProperty::Form_Load() {
     QCoreApplication::processEvents();
     Trap([this] {
         setFixedHeight(Twips::ToPixels(ShowButtons ? 4875 : 4470));
+        // Without the buttons the shorter window is meant to leave them out of reach, not half in view.
+        cmdOK->setVisible(ShowButtons);
+        cmdCancel->setVisible(ShowButtons);
         QString image, sample;
         VoiceBanks::ReadCharacterTxt(Folder, Name, image, sample, Author, Web, Other);
         QString readme;

@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <functional>
 
+#include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
@@ -16,8 +19,6 @@
 #include "Twips.h"
 #include "frmEditBox.h"
 #include "frmNoteProperty.h"
-#include <QPlainTextEdit>
-#include <QTextDocument>
 
 namespace {
 
@@ -39,15 +40,6 @@ struct Song {
         return frmNoteProperty::ShowProperty(st, en, Notes, Lengs, Words, Datas, nullptr);
     }
 };
-
-// The shown controls that reach past the window's lower edge.
-QStringList CutOffBelow(const QWidget& form) {
-    QStringList cut;
-    for (const QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w->isVisibleTo(&form) && w->geometry().bottom() >= form.height()) cut << w->objectName();
-    }
-    return cut;
-}
 
 void Type(QLineEdit* box, const QString& text) {
     box->clear();
@@ -110,11 +102,11 @@ TEST(frmNoteProperty, SeveralNotesShowMixedBoxesGreyAndDoubleClickApplies) {
         EXPECT_TRUE(f.isVEnableText(f.txtFlags));
         EXPECT_TRUE(f.cmdOthers->isEnabled()) << "the options without stp are equal";
         EXPECT_EQ(Twips::Height(f), 3675);
-        EXPECT_EQ(CutOffBelow(f), QStringList{}) << "folded: no detail row peeks out";
+        EXPECT_EQ(FormLayout::CutOffBelow(f), QStringList{}) << "folded: no detail row peeks out";
         f.lblDetail_Click();
         EXPECT_EQ(Twips::Height(f), 5370);
         EXPECT_TRUE(f.txtBre->isVisibleTo(&f));
-        EXPECT_EQ(CutOffBelow(f), QStringList{});
+        EXPECT_EQ(FormLayout::CutOffBelow(f), QStringList{});
         EXPECT_EQ(f.lblDetail->text(), U(u"△隠す"));
         EXPECT_TRUE(GlobalSettings::App().PropExpandDetail);
         // A double click on the mixed modulation box applies it, empty: every note gets 100.

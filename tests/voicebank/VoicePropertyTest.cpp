@@ -1,10 +1,13 @@
 // The voice bank profile: statistics, loading, the sample player, closing during the scan, the marker.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
+#include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "ModalDialogs.h"
 #include "ReadmeMarker.h"
@@ -85,6 +88,9 @@ TEST_F(ProfileTest, LoadShowsNameReadmeHeightAndStatistics) {
     bank.WriteAnsi("read me.txt", {"not shown"});
     Show([](frmVoiceProperty& f) {
         EXPECT_EQ(Twips::Height(f), 4470);
+        EXPECT_EQ(FormLayout::CutOffBelow(f), QStringList{}) << "no buttons, none half shown";
+        EXPECT_FALSE(f.cmdOK->isVisibleTo(&f));
+        EXPECT_TRUE(FormLayout::FitsItsText(*f.Label2)) << "the Sample link shows its whole word";
         EXPECT_EQ(f.txtName->text(), f.Folder.mid(f.Folder.lastIndexOf('/') + 1));
         EXPECT_EQ(f.txtReadme->toPlainText(), "No file.");
         f.Timer1_Timer();
@@ -93,7 +99,14 @@ TEST_F(ProfileTest, LoadShowsNameReadmeHeightAndStatistics) {
         EXPECT_TRUE(text.endsWith("freq avg : unknown\n\nauthor : me\nweb : http://x") ||
                     text.contains("author : me"));
     });
-    Show([](frmVoiceProperty& f) { EXPECT_EQ(Twips::Height(f), 4875); }, true);
+    Show(
+        [](frmVoiceProperty& f) {
+            EXPECT_EQ(Twips::Height(f), 4875);
+            EXPECT_TRUE(f.cmdOK->isVisibleTo(&f));
+            EXPECT_TRUE(f.cmdCancel->isVisibleTo(&f));
+            EXPECT_EQ(FormLayout::CutOffBelow(f), QStringList{});
+        },
+        true);
 }
 
 TEST_F(ProfileTest, AliasTargetProvidesEverythingButTheMarkerFolder) {
