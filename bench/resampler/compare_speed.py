@@ -12,6 +12,7 @@ Without a sample it takes the demo voice bank's "あ.wav", or a sawtooth made wi
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -24,12 +25,17 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def timed(command, repeat):
-    seconds = []
+    """Median wall time and median processor time (user + system) of `repeat` runs. On a shared machine
+    the processor time tells more: waiting for a core is not counted in it."""
+    wall, cpu = [], []
     for _ in range(repeat):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         subprocess.run(command, capture_output=True, check=True)
-        seconds.append(time.perf_counter() - start)
-    return statistics.median(seconds)
+        wall.append(time.perf_counter() - start)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+    return statistics.median(wall), statistics.median(cpu)
 
 
 def default_sample(folder):
@@ -71,16 +77,17 @@ def run_job(args, folder, label, sample, semitones, stretch):
         "sox": timed(["sox", sample, out, "pitch", str(100 * semitones), "tempo", str(1 / stretch)],
                      args.repeat),
     }
-    print(f"job: {label}, +{semitones} semitones, stretched x{stretch}, median of {args.repeat} runs")
-    for name, seconds in others.items():
-        print(f"  {name:<22} {seconds * 1000:8.1f} ms")
+    print(f"job: {label}, +{semitones} semitones, stretched x{stretch}, median of {args.repeat} runs "
+          "(wall time; processor time)")
+    for name, (wall, cpu) in others.items():
+        print(f"  {name:<22} {wall * 1000:8.1f} ms {cpu * 1000:8.1f} ms")
     for build in ("resampler", "warbler"):
         program = os.path.join(args.bin, build)
-        analysis = timed([program, sample, out, percent, f"{100 * stretch:g}", "G"], 1)
-        note = timed([program, sample, out, percent, f"{100 * stretch:g}"], args.repeat)
-        ratios = "  ".join(f"{note / s:.2f}x {name}" for name, s in others.items())
+        analysis, _ = timed([program, sample, out, percent, f"{100 * stretch:g}", "G"], 1)
+        wall, cpu = timed([program, sample, out, percent, f"{100 * stretch:g}"], args.repeat)
+        ratios = "  ".join(f"{wall / w:.2f}x; {cpu / c:.2f}x {name}" for name, (w, c) in others.items())
         print(f"  {build + ' (table built)':<22} {analysis * 1000:8.1f} ms")
-        print(f"  {build:<22} {note * 1000:8.1f} ms   {ratios}")
+        print(f"  {build:<22} {wall * 1000:8.1f} ms {cpu * 1000:8.1f} ms   {ratios}")
 
 
 if __name__ == "__main__":
