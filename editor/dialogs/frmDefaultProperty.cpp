@@ -54,6 +54,8 @@ void frmDefaultProperty::BuildControls() {
         l->setObjectName(QLatin1String(name));
         if (gothic) l->setFont(GothicFont());
         Twips::Move(*l, left, top, 1300, 240);
+        // This system's font is wider than the one the place was made for: a caption keeps its whole text.
+        l->resize(l->size().expandedTo(l->sizeHint()));
         return l;
     };
     auto slider = [this](const char* name, int min, int max, int start, int large, int top) {
@@ -65,7 +67,7 @@ void frmDefaultProperty::BuildControls() {
         s->setPageStep(large);
         s->setTickInterval(10);
         s->setTickPosition(QSlider::TicksBelow);
-        Twips::Move(*s, 2160, top, 2520, 300);
+        Twips::Move(*s, 2280, top, 2400, 300);
         return s;
     };
     auto check = [this](const char* name, const QString& text, int top, bool gothic = false) {
@@ -80,7 +82,8 @@ void frmDefaultProperty::BuildControls() {
         t->setObjectName(QLatin1String(name));
         t->setFont(GothicFont());
         t->setAlignment(Qt::AlignRight);
-        Twips::Move(*t, 1440, top, 615, 270);
+        // Clear of the longest caption, "モジュレーション".
+        Twips::Move(*t, 1680, top, 555, 270);
         t->installEventFilter(this);
         return t;
     };

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "GlobalSettings.h"
 #include "frmDefaultProperty.h"
@@ -80,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"BWithoutNumber", "Bg", true, 50, true, 0, ""},
                     LoadCase{"BeyondTheSlider", "B300g-999", true, 100, true, -100, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(frmDefaultPropertyTest, EveryCaptionShowsWhole) {
+    Load({});
+    EXPECT_EQ(FormLayout::CoveredLabels(form), QStringList{});
+}
 
 TEST_F(frmDefaultPropertyTest, NumberBoxesTakeEffectOnLeavingAndClearResets) {
     Load("B10Y20");

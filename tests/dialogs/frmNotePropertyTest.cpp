@@ -103,6 +103,7 @@ TEST(frmNoteProperty, SeveralNotesShowMixedBoxesGreyAndDoubleClickApplies) {
         EXPECT_TRUE(f.cmdOthers->isEnabled()) << "the options without stp are equal";
         EXPECT_EQ(Twips::Height(f), 3675);
         EXPECT_EQ(FormLayout::CutOffBelow(f), QStringList{}) << "folded: no detail row peeks out";
+        EXPECT_EQ(FormLayout::CoveredLabels(f), QStringList{});
         f.lblDetail_Click();
         EXPECT_EQ(Twips::Height(f), 5370);
         EXPECT_TRUE(f.txtBre->isVisibleTo(&f));
