@@ -94,7 +94,7 @@ Form3::Form3(QWidget* owner)
     const auto row = [&](int index, const QString& caption, QWidget* box, QPushButton* button = nullptr) {
         const int y = menuHeight + Px(120 + 420 * index);
         auto* label = new QLabel(caption, this);
-        label->setGeometry(Px(120), y + Px(30), Px(1800), Px(255));
+        label->setGeometry(Px(120), y + Px(30), Px(1830), Px(255));
         box->setGeometry(Px(1980), y, Px(button ? 4620 : 5400), Px(315));
         if (button) button->setGeometry(Px(6660), y, Px(720), Px(315));
     };

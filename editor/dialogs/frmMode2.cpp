@@ -130,15 +130,16 @@ void frmMode2::BuildControls() {
     VibratoLabels << label("lblVLength", U(u"長さ"), 180, rows[0]);
     txtVLength = box("txtVLength", QStringLiteral("65"), 600, rows[0]);
     VibratoLabels << label("lblVLengthUnit", QStringLiteral("%"), 1080, rows[0], 300);
-    sldVLength = slider("sldVLength", 10, 100, 5, 10, 5, 65, 1440, rows[0]);
+    sldVLength = slider("sldVLength", 10, 100, 5, 10, 5, 65, 1560, rows[0]);
     VibratoLabels << label("lblVCycle", U(u"周期"), 180, rows[1]);
     txtVCycle = box("txtVCycle", QStringLiteral("180"), 600, rows[1]);
     VibratoLabels << label("lblVCycleUnit", QStringLiteral("ms"), 1080, rows[1], 300);
-    sldVCycle = slider("sldVCycle", 64, 512, 4, 32, 32, 192, 1440, rows[1]);
+    sldVCycle = slider("sldVCycle", 64, 512, 4, 32, 32, 192, 1560, rows[1]);
     VibratoLabels << label("lblVDepth", U(u"深さ"), 180, rows[2]);
     txtVDepth = box("txtVDepth", QStringLiteral("35"), 600, rows[2]);
-    VibratoLabels << label("lblVDepthUnit", QStringLiteral("cent"), 1080, rows[2], 360);
-    sldVDepth = slider("sldVDepth", 10, 200, 5, 10, 5, 35, 1440, rows[2]);
+    // Wide enough for "cent"; the vibrato sliders start after it.
+    VibratoLabels << label("lblVDepthUnit", QStringLiteral("cent"), 1080, rows[2], 480);
+    sldVDepth = slider("sldVDepth", 10, 200, 5, 10, 5, 35, 1560, rows[2]);
     cboVPreset = combo("cboVPreset", Mode2Model::VibratoPresetTexts(), 4200, rows[0], 1455, false);
     cboExcludeTarget = combo("cboExcludeTarget", Mode2Model::ExclusionTexts(), 4200, rows[1], 1455, false);
     cboExcludeTarget->setVisible(false);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "../support/FormLayout.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
 #include "DialogServices.h"
@@ -81,6 +82,7 @@ TEST_F(Form3Test, ShowsTheProjectAndItsBank) {
         EXPECT_EQ(f.txtOtoFolder->text(), bankA);
         EXPECT_TRUE(f.mnVoice[0]->isChecked());
         EXPECT_TRUE(f.cmdDeleteCache->isEnabled());
+        EXPECT_EQ(FormLayout::CoveredLabels(f), QStringList{});
         f.cboVoiceName->setCurrentIndex(1);
         EXPECT_EQ(f.txtOtoFolder->text(), bankB);
         EXPECT_TRUE(f.mnVoice[1]->isChecked());

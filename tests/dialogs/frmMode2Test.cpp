@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <functional>
 
+#include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
@@ -46,6 +47,7 @@ TEST_F(frmMode2Test, OpensOnTheNotesCurve) {
         EXPECT_TRUE(f.optPorPreset->isChecked());
         EXPECT_EQ(f.chkPortamento->Value(), 0);
         EXPECT_FALSE(f.txtPorStart->isEnabled());
+        EXPECT_EQ(FormLayout::CoveredLabels(f), QStringList{});
         f.OKButton->click();
     });
     EXPECT_EQ(Datas[0], "\t\t\t\t\tfoo=1") << "nothing to remove, the rest stays";

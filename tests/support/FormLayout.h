@@ -31,12 +31,13 @@ inline QStringList CoveredLabels(const QWidget& form) {
     for (const QWidget* w : children) {
         const auto* label = qobject_cast<const QLabel*>(w);
         if (!label || !shown(label) || label->text().isEmpty()) continue;
+        const QString name = label->objectName().isEmpty() ? label->text() : label->objectName();
         const QRect text(label->pos(), label->sizeHint());
-        if (!FitsItsText(*label)) covered << label->objectName() + QStringLiteral(" cut short");
+        if (!FitsItsText(*label)) covered << name + QStringLiteral(" cut short");
         for (const QWidget* other : children) {
             if (other == label || !shown(other) || other->metaObject() == &QFrame::staticMetaObject) continue;
             if (text.intersects(other->geometry())) {
-                covered << label->objectName() + QStringLiteral(" under ") + other->objectName();
+                covered << name + QStringLiteral(" under ") + other->objectName();
             }
         }
     }
