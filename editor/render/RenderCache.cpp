@@ -103,7 +103,8 @@ void ClearCacheDir(const QString& cacheDir) {
     if (bare.isEmpty() || bare.count(u'/') == bare.size()) return;
     DeleteWhere(folder, QStringLiteral("*_*.wav"), [](const QString& name) {
         const QString index = name.section(u'_', 0, 0);
-        return !index.isEmpty() && std::all_of(index.begin(), index.end(), [](QChar c) { return c.isDigit(); });
+        return !index.isEmpty() &&
+               std::all_of(index.begin(), index.end(), [](QChar c) { return c.isDigit(); });
     });
 }
 
@@ -122,6 +123,14 @@ bool IsWholeRender(const QString& path) {
 void DropDamagedRenders(const QStringList& files) {
     for (const QString& file : files) {
         if (Fs::IsFile(file) && !IsWholeRender(file)) Fs::Remove(file);
+    }
+}
+
+void DropRendersSince(const QStringList& files, const QDateTime& since) {
+    // Some file systems stamp with a coarser clock than the one that read since.
+    const QDateTime from = since.addSecs(-2);
+    for (const QString& file : files) {
+        if (Fs::IsFile(file) && Fs::Modified(file) >= from) Fs::Remove(file);
     }
 }
 

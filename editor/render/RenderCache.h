@@ -1,6 +1,7 @@
 // The render cache: removing cached note renders, and the clean-up policies run at shut-down.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ bool IsWholeRender(const QString& path);
 // Deletes each of files that exists but is not a whole render, so a render makes it again instead of
 // joining a silent or cut note.
 void DropDamagedRenders(const QStringList& files);
+// Deletes each of files written since a failed run began: a resampler can write its note and still
+// fail, and a later render must make that note again instead of joining it as cached.
+void DropRendersSince(const QStringList& files, const QDateTime& since);
 
 // The shut-down clean-up of a project's cache folder (nothing when cacheDir is empty): the first
 // policy that is on of CacheDeleteOnUnload, CacheDeleteBySize, and CacheDeleteByDate with an interval

@@ -1,6 +1,7 @@
 // Running a render: the render batch run and waited for, the render of the song and of a selection.
 #include "RenderRun.h"
 
+#include <QDateTime>
 #include <functional>
 #include <optional>
 
@@ -144,6 +145,20 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
     return result;
 }
 
+namespace {
+
+// A failed batch leaves none of the notes it wrote in the cache.
+bool RunBatchTrustingNoFailedNote(WindowHost& host, RenderControls& controls, const QString& batch,
+                                  const QString& output, const RenderLock* held, PreRender* ahead,
+                                  const QList<ResamplerCall>& cached) {
+    const QDateTime started = QDateTime::currentDateTime();
+    const bool result = RunBatchAndWait(host, controls, batch, output, held, ahead);
+    if (!result) RenderCache::DropRendersSince(RendersOf(cached), started);
+    return result;
+}
+
+}  // namespace
+
 Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent) {
     const QStringList tools{song.Tool1, song.Tool2};
     if (GlobalSettings::App().NonBatchMode) {
@@ -171,8 +186,9 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
     // The batch reuses any file under a note's cached name: one cut short is made again instead.
     RenderCache::DropDamagedRenders(RendersOf(cached));
     PreRender ahead = Ahead(song, Fs::FolderOf(batch), cached);
-    return RunBatchAndWait(host, controls, batch, song.OutFile, &lock, &ahead) ? Outcome::Done
-                                                                               : Outcome::Failed;
+    return RunBatchTrustingNoFailedNote(host, controls, batch, song.OutFile, &lock, &ahead, cached)
+               ? Outcome::Done
+               : Outcome::Failed;
 }
 
 bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent,
@@ -204,7 +220,7 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
                 }
                 if (!consent.Confirm(tools, song.TempFolder, host)) return;
                 PreRender ahead = Ahead(song, song.TempFolder, cached);
-                result = RunBatchAndWait(host, controls, batch, output, nullptr, &ahead);
+                result = RunBatchTrustingNoFailedNote(host, controls, batch, output, nullptr, &ahead, cached);
             }
             if (!result) host.MsgBox(kRenderFailed, MsgBoxStyle::Exclamation, {});
         },

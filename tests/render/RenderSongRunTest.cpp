@@ -259,6 +259,26 @@ TEST_F(RenderSongRunTest, AFailingResamplerFailsTheRenderWithTheCache) {
     }
 }
 
+// A note that a failing resampler wrote before it failed is made again by the next render, not joined
+// from the cache as if the failed run had made it well.
+TEST_F(RenderSongRunTest, TheNextRenderRemakesANoteOfAFailedRun) {
+    GlobalSettings::App().CacheEnable = true;
+    GlobalSettings::App().NonBatchMode = false;
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    const QString bad = Tools() + "/bad resampler";
+    WriteBytes(bad, "#!/bin/sh\n\"" + Tools().toUtf8() + "/resampler\" \"$@\"\nexit 1\n");
+    QFile::setPermissions(bad, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    song.Tool2 = GlobalSettings::App().Tool2Path = bad;
+    ASSERT_EQ(RenderSong(), RenderRun::Outcome::Failed);
+
+    song.Tool2 = GlobalSettings::App().Tool2Path = Tools() + "/resampler";
+    QFile::remove(Tools() + "/calls.log");
+    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done);
+    EXPECT_EQ(Log().count(QRegularExpression("^resampler ", QRegularExpression::MultilineOption)), 2)
+        << Log().toStdString();
+}
+
 // "待機をやめる" while the notes are made ahead: the window is usable again, and the render goes on
 // (the batch starts once they are made) and is looked at only when the batch ends.
 TEST_F(RenderSongRunTest, StoppingTheWaitWhileNotesAreMadeAhead) {
