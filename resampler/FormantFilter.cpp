@@ -87,11 +87,18 @@ double WeightedGeometric(std::span<const double> logs, std::span<const char> zer
     return std::exp(power * sum / weights);
 }
 
+// One hop of filtered samples waiting to be written at `at`.
+struct Delayed {
+    std::vector<double> values;
+    std::int64_t at = 0;
+    bool full = false;
+};
+
 class Filter {
 public:
     Filter(bool fine, std::vector<double>& note, std::vector<double>* noise, int t,
            const FormantFilterSource& src, const FormantFilterSettings& settings, const ResamplerFlags& flags,
-           std::ostream* log, std::vector<double>* spare = nullptr)
+           std::ostream* log)
         : fine_(fine),
           size_(fine ? 1024 : 256),
           hop_(size_ / 2),
@@ -111,12 +118,8 @@ public:
         previous_ = gain_;
         overlap_.assign(hop_, 0.0);
         noiseOverlap_.assign(hop_, 0.0);
-        if (spare && spare->size() >= static_cast<std::size_t>(t_)) {
-            out_ = spare;
-            std::fill_n(out_->begin(), t_, 0.0);
-        } else {
-            ownOut_.assign(t_, 0.0);
-        }
+        pending_.values.assign(hop_, 0.0);
+        noisePending_.values.assign(hop_, 0.0);
         re_.resize(size_);
         im_.resize(size_);
         frame_.resize(size_);
@@ -132,7 +135,6 @@ public:
             if (flags.Has('v')) cutGain_ = std::pow(10.0, flags.Value('v', -24.0) / 20.0);
             if (!std::isfinite(cutGain_)) cutGain_ = 1.0;
             split_ = noise_ && (cutoff_ > 0 || multiple_ > 0.0);
-            if (split_) noiseOut_.assign(t_, 0.0);
         }
         if (log_) *log_ << "フィルタ中\n";
         if (flags.Has('S')) dump_.reset(std::fopen("tmp.bin", "wb"));
@@ -181,8 +183,8 @@ public:
         }
         // One more hop writes the samples after the last hop boundary, which no hop would reach.
         if (lastHop >= 0) Hop(static_cast<int>((lastHop + 1) * hop_), d);
-        std::copy_n(out_->begin(), t_, note_.begin());
-        if (split_) std::copy(noiseOut_.begin(), noiseOut_.end(), noise_->begin());
+        Flush(pending_, note_);
+        if (split_) Flush(noisePending_, *noise_);
         return peak_;
     }
 
@@ -341,10 +343,11 @@ private:
         std::vector<double> dump(dump_ ? 128 : 0);
         for (int i = 0; i < size_; ++i) {
             const double g = gain_[i] * r + (1.0 - r) * previous_[i];
-            before += Magnitude(re_[i], im_[i]);
+            const double m0 = Magnitude(re_[i], im_[i]);
+            before += m0;
             re_[i] *= g;
             im_[i] *= g;
-            const double m = Magnitude(re_[i], im_[i]);
+            const double m = g * m0;
             after += m;
             if (i < 128 && dump_) dump[i] = m;
         }
@@ -352,7 +355,7 @@ private:
         fft_inverse(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
         const double scale = (after > 0.0 && std::isfinite(after)) ? before / after : 1.0;
         for (int i = 0; i < size_; ++i) re_[i] *= scale * window_[i];
-        OverlapAdd(c, overlap_, *out_);
+        OverlapAdd(c, overlap_, pending_, note_);
 
         if (!split_) return;
         FetchNote(re_.data(), std::int64_t{c} - hop_, *noise_);
@@ -366,20 +369,33 @@ private:
         }
         fft_inverse(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
         for (int i = 0; i < size_; ++i) re_[i] *= window_[i];
-        OverlapAdd(c, noiseOverlap_, noiseOut_);
+        OverlapAdd(c, noiseOverlap_, noisePending_, *noise_);
     }
 
-    void OverlapAdd(int c, std::vector<double>& overlap, std::vector<double>& out) {
+    // The filtered samples c - hop .. c - 1 replace the signal one hop later: until then a gain curve
+    // may still read the unfiltered ones there. So the note is filtered in place, without a second
+    // buffer of its length.
+    void OverlapAdd(int c, std::vector<double>& overlap, Delayed& pending, std::vector<double>& signal) {
+        Flush(pending, signal);
+        pending.at = std::int64_t{c} - hop_;
+        pending.full = true;
         for (int i = 0; i < hop_; ++i) {
-            const std::int64_t k = std::int64_t{c} - hop_ + i;
+            const std::int64_t k = pending.at + i;
             double value = overlap[i] + re_[i];
             if (!std::isfinite(value)) value = 0.0;
-            if (k >= 0 && k < t_) {
-                out[k] = value;
-                peak_ = std::max(peak_, std::fabs(value));
-            }
+            if (k >= 0 && k < t_) peak_ = std::max(peak_, std::fabs(value));
+            pending.values[i] = value;
             overlap[i] = re_[hop_ + i];
         }
+    }
+
+    void Flush(Delayed& pending, std::vector<double>& signal) const {
+        if (!pending.full) return;
+        for (int i = 0; i < hop_; ++i) {
+            const std::int64_t k = pending.at + i;
+            if (k >= 0 && k < t_) signal[k] = pending.values[i];
+        }
+        pending.full = false;
     }
 
     const bool fine_;
@@ -401,8 +417,8 @@ private:
     double stretchedSpan_ = kBlock;
 
     std::vector<double> cos_, sin_, window_, ramp_, gain_, previous_;
-    std::vector<double> overlap_, noiseOverlap_, ownOut_, noiseOut_, re_, im_;
-    std::vector<double>* out_ = &ownOut_;  // the filtered note on its way: ownOut_, or the caller's spare
+    std::vector<double> overlap_, noiseOverlap_, re_, im_;
+    Delayed pending_, noisePending_;
     // Scratch of each gain curve, kept from one to the next.
     std::vector<double> frame_, sourceSum_, noteSum_, logA_, logB_;
     std::vector<char> zeroA_, zeroB_;
@@ -422,8 +438,8 @@ double formant_filter(std::vector<double>& note, std::vector<double>& noise, int
 
 double formant_filter_256(std::vector<double>& note, int t, const FormantFilterSource& source,
                           const FormantFilterSettings& settings, double target, const ResamplerFlags& flags,
-                          std::ostream* log, std::vector<double>* spare) {
-    Filter filter(false, note, nullptr, t, source, settings, flags, log, spare);
+                          std::ostream* log) {
+    Filter filter(false, note, nullptr, t, source, settings, flags, log);
     filter.SetTargets(target);
     return filter.Run();
 }

@@ -42,12 +42,10 @@ double formant_filter(std::vector<double>& note, std::vector<double>& noise, int
                       const FormantFilterSource& source, const FormantFilterSettings& settings,
                       const FormantTargets& targets, const ResamplerFlags& flags, std::ostream* log);
 
-// The default build: 256 points, hop 128, fixed source and target pitch, one signal. spare, when given
-// and at least t long, carries the filtered note on its way and is left overwritten, so no second
-// buffer of the note's length is made.
+// The default build: 256 points, hop 128, fixed source and target pitch, one signal.
 double formant_filter_256(std::vector<double>& note, int t, const FormantFilterSource& source,
                           const FormantFilterSettings& settings, double target, const ResamplerFlags& flags,
-                          std::ostream* log, std::vector<double>* spare = nullptr);
+                          std::ostream* log);
 
 // Periodic-Hann windowed magnitude spectrum of x (n values, replaced by |bin| / n); gives half the sum
 // of those magnitudes.

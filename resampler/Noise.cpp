@@ -138,9 +138,7 @@ std::vector<std::int16_t> FinishResampler(std::vector<double>& voice, std::vecto
     }
     if (!flags.Has('N')) {
         const FormantFilterSettings settings = FilterSettings(in, 256, 172.0);
-        // The noise is mixed in: its buffer carries the filtered note.
-        peak = formant_filter_256(voice, t, FilterSource(in), settings, in.targetFrequency, flags, in.out,
-                                  &noise);
+        peak = formant_filter_256(voice, t, FilterSource(in), settings, in.targetFrequency, flags, in.out);
     }
     LowPass(voice, t, LowPassCoefficient(flags, 'H'));
     return Normalise(voice, t, peak, 0.86, in.volumeFactor);
