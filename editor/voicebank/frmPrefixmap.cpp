@@ -47,14 +47,15 @@ frmPrefixmap::frmPrefixmap(QWidget* owner)
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (int c = 0; c < 3; ++c) ListView1->setColumnWidth(c, Twips::ToPixels(780));
     cmdReload = Place(new QPushButton(Text(u"再読込"), this), "cmdReload", 2640, 180, 855, 315);
+    // The boxes stand clear of the widest caption, "前（Prefix）".
     Place(new QLabel(Text(u"キー"), this), "Label1", 2640, 660, 840, 255);
-    txtKey = Place(new QLineEdit(this), "txtKey", 3480, 600, 915, 270);
+    txtKey = Place(new QLineEdit(this), "txtKey", 3780, 600, 900, 270);
     txtKey->setReadOnly(true);
     txtKey->setStyleSheet(QStringLiteral("background: palette(button);"));
-    Place(new QLabel(Text(u"前（Prefix）"), this), "Label2", 2580, 1020, 900, 255);
-    txtPrefix = Place(new QLineEdit(this), "txtPrefix", 3480, 960, 915, 270);
-    Place(new QLabel(Text(u"後（Suffix）"), this), "Label3", 2580, 1380, 900, 255);
-    txtSuffix = Place(new QLineEdit(this), "txtSuffix", 3480, 1320, 915, 270);
+    Place(new QLabel(Text(u"前（Prefix）"), this), "Label2", 2580, 1020, 1200, 255);
+    txtPrefix = Place(new QLineEdit(this), "txtPrefix", 3780, 960, 900, 270);
+    Place(new QLabel(Text(u"後（Suffix）"), this), "Label3", 2580, 1380, 1200, 255);
+    txtSuffix = Place(new QLineEdit(this), "txtSuffix", 3780, 1320, 900, 270);
     cmdSet = Place(new QPushButton(Text(u"セット"), this), "cmdSet", 2640, 1680, 1095, 315);
     cmdClear = Place(new QPushButton(Text(u"クリア"), this), "cmdClear", 2640, 2100, 1095, 315);
     cmdSelAll = Place(new QPushButton(Text(u"全部選択"), this), "cmdSelAll", 2640, 2520, 1095, 315);

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "../support/EditorSandbox.h"
+#include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "Codepage.h"
 #include "Form1.h"
@@ -38,6 +39,7 @@ TEST_F(PrefixMapTest, WithoutAFileSixtyOneDefaultRowsAreWritten) {
     QStringList keys;
     EXPECT_TRUE(Edit([&](frmPrefixmap& f) {
         for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) keys << f.ListView1->topLevelItem(i)->text(0);
+        EXPECT_EQ(FormLayout::CoveredLabels(f), QStringList{});
         f.cmdOK_Click();
     }));
     ASSERT_EQ(keys.size(), 61);
