@@ -212,18 +212,31 @@ TEST(WavFile, PathsEndingInLowerCaseAiffAreAiff) {
     EXPECT_FALSE(IsAiffPath("aiff"));
 }
 
+// Short notes, an empty one, and long ones that fill the writer's pieces exactly or end inside one.
 TEST(WavFile, WrittenNoteHasTheCanonicalHeader) {
+    std::vector<std::int16_t> long_note(40001);
+    for (std::size_t i = 0; i < long_note.size(); ++i) {
+        long_note[i] = static_cast<std::int16_t>(i * 2654435761u >> 7);
+    }
+    const std::vector<std::vector<std::int16_t>> notes = {
+        {1, -1, 32767, -32767, 5},
+        {},
+        std::vector<std::int16_t>(long_note.begin(), long_note.begin() + 16384),
+        long_note,
+    };
     TempDir dir;
-    const std::string path = dir.Path("note.wav");
-    const std::vector<std::int16_t> note = {1, -1, 32767, -32767, 5};
-    ASSERT_EQ(write_wav(path, note, 16, 1, 44100), 0);
-    const std::string bytes = ReadFile(path);
-    const std::string expected = "RIFF" + Le32(36 + 10) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) +
-                                 Le32(44100) + Le32(88200) + Le16(2) + Le16(16) + "data" + Le32(10) +
-                                 PcmBytes(note);
-    EXPECT_EQ(bytes, expected);
-    const RunResult soxi = RunCommand("soxi -s " + Quote(path));
-    EXPECT_EQ(soxi.output, "5\n");
+    for (const auto& note : notes) {
+        const std::string path = dir.Path("note.wav");
+        ASSERT_EQ(write_wav(path, note, 16, 1, 44100), 0);
+        const std::string bytes = ReadFile(path);
+        const auto size = static_cast<std::uint32_t>(2 * note.size());
+        const std::string expected = "RIFF" + Le32(36 + size) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) +
+                                     Le32(44100) + Le32(88200) + Le16(2) + Le16(16) + "data" + Le32(size) +
+                                     PcmBytes(note);
+        EXPECT_EQ(bytes, expected) << note.size() << " samples";
+        const RunResult soxi = RunCommand("soxi -s " + Quote(path));
+        EXPECT_EQ(soxi.output, std::to_string(note.size()) + "\n") << note.size() << " samples";
+    }
 }
 
 TEST(WavFile, WriteFailureIsReported) {
