@@ -1,4 +1,5 @@
-// The project settings dialog: project name, output, voice bank, tools and flags, with the cache and bank commands.
+// The project settings dialog: project name, output, voice bank, tools and flags, with the cache and bank
+// commands.
 #include "Form3.h"
 
 #include <QAction>
@@ -29,11 +30,11 @@ namespace {
 
 int Px(double twips) { return Twips::ToPixels(twips); }
 
-
 }  // namespace
 
 Form3::Form3(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
       txtProjectName(new QLineEdit(this)),
       txtOutputWavName(new QLineEdit(this)),
       cboVoiceName(new QComboBox(this)),
@@ -197,14 +198,16 @@ void Form3::mnVoice_Click(int Index) {
     MarkVoiceItem(Index);
 }
 
-void Form3::UpdateDeleteCacheButton() { cmdDeleteCache->setEnabled(ProjectSettings::HasCachedRenders(CacheFolder)); }
+void Form3::UpdateDeleteCacheButton() {
+    cmdDeleteCache->setEnabled(ProjectSettings::HasCachedRenders(CacheFolder));
+}
 
 void Form3::cmdDeleteCache_Click() {
     TrapErrors([&] {
         const ProjectSettings::CacheDeletion result = ProjectSettings::DeleteCacheFiles(CacheFolder);
         if (result.deleted > 0)
-            Prompts::Current().MsgBox(QStringLiteral("WAV作成時の中間ファイルを全て削除しました。"), MsgBoxStyle::OkOnly,
-                                      QString());
+            Prompts::Current().MsgBox(QStringLiteral("WAV作成時の中間ファイルを全て削除しました。"),
+                                      MsgBoxStyle::OkOnly, QString());
         if (result.failed > 0)
             Prompts::Current().MsgBox(
                 QStringLiteral("削除できなかった中間ファイルが%1個あります。").arg(result.failed),
@@ -265,7 +268,7 @@ void Form3::mnVOpen_Click() {
                                  : GlobalSettings::App().VoiceRoot;
         // Only a folder is handed to the desktop, never a program or a document.
         if (!Fs::IsDir(root)) {
-            Prompts::Current().MsgBox(QStringLiteral("voiceフォルダが見つかりません。\n") + root,
+            Prompts::Current().MsgBox(QStringLiteral("voiceフォルダが見つかりません。\n") + Fs::Native(root),
                                       MsgBoxStyle::Exclamation, QString());
             return;
         }
@@ -298,7 +301,8 @@ void Form3::cmdCancel_Click() {
 }
 
 bool Form3::ShowDialog(QString& ProjectName, QString& OutFileName, QString& otoFolder, QString& otoName,
-                       QString& tool1Path, QString& tool2Path, QString& CacheDir, QString& flags, QWidget* owner) {
+                       QString& tool1Path, QString& tool2Path, QString& CacheDir, QString& flags,
+                       QWidget* owner) {
     Form3 form(owner);
     form.Form_Load(ProjectName, OutFileName, otoFolder, tool1Path, tool2Path, CacheDir, flags);
     ModalDialogs::Exec(form);

@@ -1,8 +1,10 @@
-// The project settings dialog offscreen: what it shows, what OK writes back, the cache and the readme profile.
+// The project settings dialog offscreen: what it shows, what OK writes back, the cache and the readme
+// profile.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include "../support/FormLayout.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
+#include "AppPaths.h"
 #include "DialogServices.h"
 #include "Form3.h"
 #include "GlobalSettings.h"
@@ -187,8 +190,10 @@ TEST_F(Form3Test, AnUnreadReadmeOpensTheProfileOnceAfterOk) {
 TEST_F(Form3Test, TheVoiceRootOpensOnlyWhenItIsAFolder) {
     QStringList opened;
     DialogServices::SetOpenFolder([&](const QString& folder) { opened.append(folder); });
-    GlobalSettings::App().VoiceRoot = dir.filePath("missing");
+    ASSERT_FALSE(QFileInfo::exists(AppPaths::ProgramFolder() + "/voice"));
     Show([&](Form3& f) {
+        f.mnVOpen->trigger();  // the program folder's own voice folder, missing
+        GlobalSettings::App().VoiceRoot = dir.filePath("missing");
         f.mnVOpen->trigger();
         GlobalSettings::App().VoiceRoot = bankA;
         QDir().mkpath(bankA);
@@ -198,7 +203,10 @@ TEST_F(Form3Test, TheVoiceRootOpensOnlyWhenItIsAFolder) {
     GlobalSettings::App().VoiceRoot.clear();
     DialogServices::SetOpenFolder({});
     EXPECT_EQ(opened, QStringList{bankA});
-    ASSERT_EQ(prompts.Calls().size(), 1u);
+    ASSERT_EQ(prompts.Calls().size(), 2u);
+    // The missing folder is named as the user's file manager shows it.
+    EXPECT_TRUE(prompts.Calls()[0].prompt.endsWith(AppPaths::ProgramFolder() + "/voice"))
+        << prompts.Calls()[0].prompt.toStdString();
 }
 
 }  // namespace
