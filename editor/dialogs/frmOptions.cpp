@@ -22,6 +22,7 @@
 #include "Prompts.h"
 #include "Twips.h"
 #include "VoiceBanks.h"
+#include "WrapCheckBox.h"
 #include "modResource.h"
 
 namespace {
@@ -78,23 +79,27 @@ frmOptions::frmOptions(QWidget* owner)
         l->setWordWrap(true);
         return l;
     };
-    const auto check = [](QWidget* page, const QString& text, int y) {
-        auto* c = new QCheckBox(text, page);
-        c->setGeometry(Px(120), Px(y), Px(5640), Px(255));
+    // The general page's captions are longer than the page is wide: each wraps under the one before.
+    int nextCheck = Px(420);
+    const auto check = [&nextCheck](QWidget* page, const QString& text) {
+        auto* c = new WrapCheckBox(text, page);
+        const int width = Px(5640);
+        const int height = std::max(Px(255), c->heightForWidth(width));
+        c->setGeometry(Px(120), nextCheck, width, height);
+        nextCheck += height + Px(105);
         return c;
     };
 
     QWidget* general = Page(QStringLiteral("全般"));
     label(general, QStringLiteral("アプリケーション全般の設定項目"), 120, 60, 5000);
-    chkNoCopyVoiceParam = check(general, QStringLiteral("歌詞変更時に原音から先行発声・オーバーラップ値をコピーしない"), 420);
+    chkNoCopyVoiceParam = check(general, QStringLiteral("歌詞変更時に原音から先行発声・オーバーラップ値をコピーしない"));
     chkExcludeVowelOnSetParam =
-        check(general, QStringLiteral("母音（あいうえおをん）は先行発声・オーバーラップ値を自動でコピーしない"), 780);
+        check(general, QStringLiteral("母音（あいうえおをん）は先行発声・オーバーラップ値を自動でコピーしない"));
     chkCheckVoiceFile = check(
-        general, QStringLiteral("レンダリング時にファイルの存在チェックを行い、なるべく音抜けしないようにする。（遅くなります）"),
-        1140);
-    chkEncPitchDatas = check(general, QStringLiteral("レンダリング時にピッチデータをbase64エンコードしない"), 1500);
-    chkOldTime = check(general, QStringLiteral("音符長の計算をGUI側で行う（旧splicer.exeの仕様）"), 1860);
-    chkNonBatchMode = check(general, QStringLiteral("WAV生成時にバッチを使用しない（非推奨）"), 2220);
+        general, QStringLiteral("レンダリング時にファイルの存在チェックを行い、なるべく音抜けしないようにする。（遅くなります）"));
+    chkEncPitchDatas = check(general, QStringLiteral("レンダリング時にピッチデータをbase64エンコードしない"));
+    chkOldTime = check(general, QStringLiteral("音符長の計算をGUI側で行う（旧splicer.exeの仕様）"));
+    chkNonBatchMode = check(general, QStringLiteral("WAV生成時にバッチを使用しない（非推奨）"));
 
     QWidget* banks = Page(QStringLiteral("原音の登録"));
     label(banks, QStringLiteral("原音の登録"), 120, 60, 2000);

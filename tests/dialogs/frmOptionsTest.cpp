@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <functional>
@@ -128,6 +129,32 @@ TEST_F(frmOptionsTest, GeneralSwitchesAndTheVoiceRoot) {
     EXPECT_FALSE(S().EncPitchDatas);
     EXPECT_TRUE(S().NoCopyVoiceParam);
     EXPECT_EQ(S().VoiceRoot, "");
+}
+
+TEST_F(frmOptionsTest, EveryCheckBoxShowsItsWholeCaptionAndTogglesFromIt) {
+    EXPECT_FALSE(Show([](frmOptions& f) {
+        for (int page = 0; page < f.tbsOptions->count(); ++page) {
+            f.tbsOptions->setCurrentIndex(page);
+            QWidget* shown = f.tbsOptions->currentWidget();
+            for (QCheckBox* box : shown->findChildren<QCheckBox*>()) {
+                EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
+                if (box->hasHeightForWidth()) {
+                    EXPECT_GE(box->height(), box->heightForWidth(box->width())) << box->objectName().toStdString();
+                }
+                EXPECT_LE(box->geometry().bottom(), shown->height()) << box->objectName().toStdString();
+            }
+        }
+        // A click on the caption's second line toggles the box like a click on the box.
+        QCheckBox* wrapped = f.chkCheckVoiceFile;
+        const bool before = wrapped->isChecked();
+        const QPointF at(wrapped->width() / 2, wrapped->height() - 3);
+        QMouseEvent press(QEvent::MouseButtonPress, at, wrapped->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(wrapped, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, wrapped->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(wrapped, &release);
+        EXPECT_NE(wrapped->isChecked(), before);
+        f.cmdCancel->click();
+    }));
 }
 
 TEST_F(frmOptionsTest, RegistrationsRefuseACommaInTheNameOnly) {
