@@ -132,23 +132,31 @@ frmOmakase::frmOmakase(QWidget* owner)
     auto* other = new QLabel(U(u"その他"), this);
     place(other, 2280, 480, 540, 300);
     txtCN = named(new QLineEdit(U(u"を"), this), "txtCN", 2790, 480, 420, 330);
-    QGroupBox* comb = frame(U(u"つなげかた"), 3300, 240, 2070, 660);
-    toggles(comb, "optComb", optComb, {u"しっかり", u"中くらい", u"すこし"}, row(45, 660, 3), 270, 330, true);
+    QGroupBox* comb = frame(U(u"つなげかた"), 3300, 360, 2220, 630);
+    toggles(comb, "optComb", optComb, {u"しっかり", u"中くらい", u"すこし"}, row(45, 710, 3), 255, 330, true);
     optComb[1]->setChecked(true);
 
     // Glides.
     Label1 = named(new QLabel(U(u"おとのたかさをなめらかにつなぐよ！"), this), "Label1", 120, 1020, 5200, 300);
-    chkUpper = check("chkUpper", U(u"音程が上がるとき"), 120, 1320, 2500);
-    chkDown = check("chkDown", U(u"音程が下がるとき"), 2790, 1320, 2500);
+    chkUpper = check("chkUpper", U(u"音程が上がるとき"), 120, 1320, 1800);
+    chkDown = check("chkDown", U(u"音程が下がるとき"), 2790, 1320, 1800);
     pictUp = named(new PictureBox(this), "pictUp", 90, 1650, 1875, 915);
     pictDn = named(new PictureBox(this), "pictDn", 2790, 1650, 1875, 915);
-    QGroupBox* upTiming = frame(U(u"タイミング"), 1980, 1560, 780, 1020);
-    QGroupBox* downTiming = frame(U(u"タイミング"), 4680, 1560, 780, 1020);
+    // Each preview leaves its timing frame less room than the frame's caption needs: the caption stands
+    // over the frame, free to reach past its right edge.
+    const auto timingFrame = [&](int x) {
+        QGroupBox* f = frame(QString(), x, 1650, 780, 915);
+        auto* caption = new QLabel(U(u"タイミング"), this);
+        place(caption, x - 60, 1380, 900, 270);
+        return f;
+    };
+    QGroupBox* upTiming = timingFrame(1980);
+    QGroupBox* downTiming = timingFrame(4680);
     for (int k = 0; k < 6; ++k) {
         const char16_t* captions[] = {u"早い", u"真ん中", u"遅い"};
         std::vector<QPushButton*> one;
         toggles(k < 3 ? upTiming : downTiming, "optPORT", one, {captions[k % 3]}, {{90, 600}},
-                225 + (k % 3) * 255, 255, true);
+                90 + (k % 3) * 270, 255, true);
         optPORT.push_back(one[0]);
     }
     optPORT[2]->setChecked(true);

@@ -2,8 +2,10 @@
 // previews and the run through the main window's launcher.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +15,7 @@
 #include <optional>
 
 #include "../support/EditorSandbox.h"
+#include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "ErrorTrap.h"
 #include "Form1.h"
@@ -82,6 +85,24 @@ TEST_F(frmOmakaseTest, WithoutAFileTheResetChoicesOpenAndAreWrittenOnClosing) {
                            "PMUStyle=Sine", "PMDown=1", "PMDStyle=Sine", U(u"PMOpt=2;はやい"), U(u"PMTmg=2;遅い"),
                            U(u"PMTmg=4;真ん中"), "Vibrato=1", U(u"VBDepth=1;ふつう"), U(u"VBVelcty=1;ふつう"),
                            U(u"VBLength=1;はんぶん"), "Modulation=0", "Settings="}));
+}
+
+TEST_F(frmOmakaseTest, EveryCaptionShowsWhole) {
+    frmOmakase form;
+    EXPECT_EQ(FormLayout::CoveredLabels(form), QStringList{});
+    const QList<QGroupBox*> frames = form.findChildren<QGroupBox*>();
+    for (const QGroupBox* frame : frames) {
+        const int need = frame->fontMetrics().horizontalAdvance(frame->title()) + 16;
+        EXPECT_GE(frame->width(), need) << frame->title().toStdString();
+    }
+    // A check box's caption must not run under a frame beside it.
+    for (const QCheckBox* box : form.findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
+        const QRect text(box->pos(), box->sizeHint());
+        for (const QGroupBox* frame : frames) {
+            EXPECT_FALSE(text.intersects(frame->geometry()))
+                << box->objectName().toStdString() << " under " << frame->title().toStdString();
+        }
+    }
 }
 
 TEST_F(frmOmakaseTest, TheFileBringsBackTheChoices) {
