@@ -2,7 +2,6 @@
 #include "Envelope.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "LeadingNumber.h"
@@ -43,13 +42,9 @@ Envelope Envelope::FromItems(const std::vector<std::string>& given) {
     return e;
 }
 
-double Envelope::Gain(double t, double endMs) const {
-    if (t < 0 || t >= endMs) return 0;
-    std::array<double, 7> x{0, p1_, p1_ + p2_, p1_ + p2_ + p5_, endMs - p4_ - p3_, endMs - p4_, endMs};
-    const std::array<double, 7> y{0, v1_, v2_, v5_, v3_, v4_, 0};
-    for (size_t i = 1; i < x.size(); ++i) x[i] = std::clamp(x[i], x[i - 1], endMs);
-    for (size_t i = 0; i + 1 < x.size(); ++i) {
-        if (t < x[i + 1]) return y[i] + (y[i + 1] - y[i]) * (t - x[i]) / (x[i + 1] - x[i]);
-    }
-    return 0;
+Envelope::Points Envelope::PointsFor(double endMs) const {
+    Points p{{0, p1_, p1_ + p2_, p1_ + p2_ + p5_, endMs - p4_ - p3_, endMs - p4_, endMs},
+             {0, v1_, v2_, v5_, v3_, v4_, 0}};
+    for (size_t i = 1; i < p.x.size(); ++i) p.x[i] = std::clamp(p.x[i], p.x[i - 1], endMs);
+    return p;
 }

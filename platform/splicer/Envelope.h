@@ -1,11 +1,36 @@
 // The volume envelope of one joined note: p1 p2 p3 v1 v2 v3 v4 [overlap p4 p5 v5].
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 class Envelope {
 public:
+    // The polyline of one sound: times in ms, levels (1 is the sample's own).
+    struct Points {
+        std::array<double, 7> x;
+        std::array<double, 7> y;
+    };
+
+    // Reads the levels of a sound at moments that never go back, each segment found once.
+    class Walk {
+    public:
+        explicit Walk(const Points& points) : p_(points) {}
+        // Gives what Gain gives, provided t never decreases from one call to the next.
+        double At(double t) {
+            if (t < 0 || t >= p_.x[6]) return 0;
+            while (segment_ < 6 && !(t < p_.x[segment_ + 1])) ++segment_;
+            if (segment_ == 6) return 0;
+            const size_t i = segment_;
+            return p_.y[i] + (p_.y[i + 1] - p_.y[i]) * (t - p_.x[i]) / (p_.x[i + 1] - p_.x[i]);
+        }
+
+    private:
+        Points p_;
+        size_t segment_ = 0;
+    };
+
     // Items as the joining call passes them. No items is "0 5 35 0 100 100 0"; fewer than seven are
     // completed the way the editor completes a short envelope; without the tail, p4 and p5 are 0 and
     // v5 is v2. The eighth item is the note's overlap in ms (a "%" marker reads as 0).
@@ -13,10 +38,13 @@ public:
 
     double OverlapMs() const { return overlap_; }
 
-    // The level (1 is the sample's own) at t ms of a sound of endMs: the polyline through (0, 0),
-    // (p1, v1), (p1 + p2, v2), (p1 + p2 + p5, v5), (end - p4 - p3, v3), (end - p4, v4), (end, 0). A point
-    // that would lie before the one ahead of it is moved onto it, so overlapping parts jump, never fold.
-    double Gain(double t, double endMs) const;
+    // The polyline for a sound of endMs: (0, 0), (p1, v1), (p1 + p2, v2), (p1 + p2 + p5, v5),
+    // (end - p4 - p3, v3), (end - p4, v4), (end, 0). A point that would lie before the one ahead of it is
+    // moved onto it, so overlapping parts jump, never fold.
+    Points PointsFor(double endMs) const;
+
+    // The level at t ms of a sound of endMs: 0 outside [0, endMs).
+    double Gain(double t, double endMs) const { return Walk(PointsFor(endMs)).At(t); }
 
 private:
     double p1_ = 0, p2_ = 5, p3_ = 35, p4_ = 0, p5_ = 0;

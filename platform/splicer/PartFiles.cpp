@@ -8,14 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int64_t kBlock = 65536;
 // A WAV file's sizes are 32-bit: the RIFF size (36 + data bytes) must fit.
 constexpr int64_t kMaxDataBytes = 0xFFFFFFFFLL - 36;
 
@@ -59,12 +56,42 @@ bool PartFiles::Open(const std::string& headerPath, const std::string& dataPath,
     return true;
 }
 
-bool PartFiles::Write(int64_t position, const int16_t* samples, size_t n, std::string& error) {
-    std::vector<unsigned char> bytes(n * 2);
-    for (size_t i = 0; i < n; ++i) PutLe(&bytes[i * 2], static_cast<uint16_t>(samples[i]), 2);
+bool PartFiles::Fits(int64_t end, std::string& error) const {
+    if (end * 2 <= kMaxDataBytes) return true;
+    error = "the output would exceed the size of a WAV file";
+    return false;
+}
+
+bool PartFiles::FillGap(int64_t start, std::string& error) {
+    if (start <= samples_) return true;
+    // A file grown past its end reads as zeros there.
+    if (ftruncate(fd_, start * 2) != 0) {
+        error = Reason("cannot write", dataPath_);
+        return false;
+    }
+    return true;
+}
+
+bool PartFiles::ReadExisting(int64_t at, unsigned char* bytes, size_t n, std::string& error) const {
+    const size_t old = static_cast<size_t>(std::clamp<int64_t>(samples_ - at, 0, static_cast<int64_t>(n)));
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = pwrite(fd_, bytes.data() + done, bytes.size() - done, position * 2 + done);
+    while (done < old * 2) {
+        ssize_t got = pread(fd_, bytes + done, old * 2 - done, at * 2 + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            error = Reason("cannot read", dataPath_);
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    std::memset(bytes + done, 0, n * 2 - done);
+    return true;
+}
+
+bool PartFiles::Write(int64_t at, const unsigned char* bytes, size_t n, std::string& error) {
+    size_t done = 0;
+    while (done < n * 2) {
+        ssize_t wrote = pwrite(fd_, bytes + done, n * 2 - done, at * 2 + static_cast<off_t>(done));
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
             error = Reason("cannot write", dataPath_);
@@ -72,45 +99,6 @@ bool PartFiles::Write(int64_t position, const int16_t* samples, size_t n, std::s
         }
         done += static_cast<size_t>(wrote);
     }
-    return true;
-}
-
-bool PartFiles::Place(int64_t start, int64_t count, const std::function<double(int64_t)>& sampleAt,
-                      std::string& error) {
-    int64_t end = std::max(samples_, start + count);
-    if (end * 2 > kMaxDataBytes) {
-        error = "the output would exceed the size of a WAV file";
-        return false;
-    }
-    std::vector<int16_t> block;
-    for (int64_t at = samples_; at < start; at += kBlock) {
-        block.assign(static_cast<size_t>(std::min(kBlock, start - at)), 0);
-        if (!Write(at, block.data(), block.size(), error)) return false;
-    }
-    std::vector<unsigned char> existing;
-    for (int64_t at = std::max<int64_t>(start, 0); at < start + count; at += kBlock) {
-        size_t n = static_cast<size_t>(std::min(kBlock, start + count - at));
-        block.assign(n, 0);
-        size_t old = static_cast<size_t>(std::clamp<int64_t>(samples_ - at, 0, static_cast<int64_t>(n)));
-        if (old > 0) {
-            existing.assign(old * 2, 0);
-            ssize_t got = pread(fd_, existing.data(), existing.size(), at * 2);
-            if (got != static_cast<ssize_t>(existing.size())) {
-                error = Reason("cannot read", dataPath_);
-                return false;
-            }
-            for (size_t i = 0; i < old; ++i) {
-                block[i] = static_cast<int16_t>(existing[i * 2] | (existing[i * 2 + 1] << 8));
-            }
-        }
-        for (size_t i = 0; i < n; ++i) {
-            double mixed = std::round(block[i] + sampleAt(at + static_cast<int64_t>(i) - start));
-            if (std::isnan(mixed)) mixed = block[i];
-            block[i] = static_cast<int16_t>(std::clamp(mixed, -32768.0, 32767.0));
-        }
-        if (!Write(at, block.data(), n, error)) return false;
-    }
-    samples_ = end;
     return true;
 }
 
@@ -129,12 +117,16 @@ bool PartFiles::WriteHeader(std::string& error) const {
     PutLe(h + 34, 16, 2);
     std::memcpy(h + 36, "data", 4);
     PutLe(h + 40, dataBytes, 4);
-    int fd = open(headerPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Written over in place rather than emptied first: a file emptied and written again is flushed to
+    // the disk on close by some file systems, once per note.
+    int fd = open(headerPath_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = Reason("cannot write", headerPath_);
         return false;
     }
-    bool ok = write(fd, h, sizeof h) == static_cast<ssize_t>(sizeof h);
+    struct stat info {};
+    bool ok = pwrite(fd, h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && fstat(fd, &info) == 0 &&
+              (info.st_size == sizeof h || ftruncate(fd, sizeof h) == 0);
     if (!ok) error = Reason("cannot write", headerPath_);
     if (close(fd) != 0 && ok) {
         error = Reason("cannot write", headerPath_);

@@ -1,8 +1,9 @@
 // The two parts of the output: a 44-byte WAV header (".whd") and the raw 16-bit samples (".dat").
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class PartFiles {
@@ -21,16 +22,47 @@ public:
 
     // Puts count samples, sampleAt(0..count-1), at position start of the data: the part that falls on
     // existing samples is added to them (clipped to 16 bits), the part before position 0 is dropped,
-    // silence fills a gap after the end, and the rest is appended. Fails, changing nothing, when the
-    // result would not fit a WAV file.
-    bool Place(int64_t start, int64_t count, const std::function<double(int64_t)>& sampleAt,
-               std::string& error);
+    // silence fills a gap after the end, and the rest is appended. sampleAt is called once for each
+    // sample placed, in order. Fails, changing nothing, when the result would not fit a WAV file.
+    template <typename SampleAt>
+    bool Place(int64_t start, int64_t count, SampleAt&& sampleAt, std::string& error) {
+        const int64_t end = std::max(samples_, start + count);
+        if (!Fits(end, error) || !FillGap(start, error)) return false;
+        unsigned char block[2 * kChunk];
+        for (int64_t at = std::max<int64_t>(start, 0); at < start + count; at += kChunk) {
+            const size_t n = static_cast<size_t>(std::min(kChunk, start + count - at));
+            if (!ReadExisting(at, block, n, error)) return false;
+            for (size_t i = 0; i < n; ++i) {
+                const int16_t old = static_cast<int16_t>(block[2 * i] | block[2 * i + 1] << 8);
+                const uint16_t mixed =
+                    static_cast<uint16_t>(Mix(old, sampleAt(at + static_cast<int64_t>(i) - start)));
+                block[2 * i] = static_cast<unsigned char>(mixed);
+                block[2 * i + 1] = static_cast<unsigned char>(mixed >> 8);
+            }
+            if (!Write(at, block, n, error)) return false;
+        }
+        samples_ = end;
+        return true;
+    }
 
     // Rewrites the header for 44100 Hz 16-bit mono with the data part's current size.
     bool WriteHeader(std::string& error) const;
 
 private:
-    bool Write(int64_t position, const int16_t* samples, size_t n, std::string& error);
+    // Samples mixed and written at a time: small, so the buffer is a page or two.
+    static constexpr int64_t kChunk = 2048;
+
+    static int16_t Mix(int16_t old, double added) {
+        double mixed = std::round(old + added);
+        if (std::isnan(mixed)) mixed = old;
+        return static_cast<int16_t>(std::clamp(mixed, -32768.0, 32767.0));
+    }
+    bool Fits(int64_t end, std::string& error) const;
+    // Silence from the end of the data to start.
+    bool FillGap(int64_t start, std::string& error);
+    // The n samples at position at as little-endian bytes, zeros past the end of the data.
+    bool ReadExisting(int64_t at, unsigned char* bytes, size_t n, std::string& error) const;
+    bool Write(int64_t at, const unsigned char* bytes, size_t n, std::string& error);
 
     int fd_ = -1;
     int64_t samples_ = 0;

@@ -20,53 +20,57 @@ constexpr double kLongestMs = 1e8;
 
 }  // namespace
 
-Result Run(const std::vector<std::string>& arguments, std::ostream& err) {
+Result Run(const std::vector<std::string>& arguments, std::string& err) {
     if (arguments.size() < 4) {
-        err << "usage: splicer OUT IN STP LENGTH [p1 p2 p3 v1 v2 v3 v4 [overlap p4 p5 v5]]\n";
+        err += "usage: splicer OUT IN STP LENGTH [p1 p2 p3 v1 v2 v3 v4 [overlap p4 p5 v5]]\n";
         return NotJoined;
     }
     std::optional<double> lengthMs = SpliceLength::ToMs(arguments[3]);
     if (!lengthMs) {
-        err << "splicer: unusable length " << arguments[3] << "\n";
+        err += "splicer: unusable length " + arguments[3] + "\n";
         return NotJoined;
     }
     double endMs = std::max(0.0, *lengthMs);
     double stpMs = LeadingNumber::Read(arguments[2]);
     Envelope envelope = Envelope::FromItems({arguments.begin() + 4, arguments.end()});
     if (endMs > kLongestMs || std::abs(envelope.OverlapMs()) > kLongestMs) {
-        err << "splicer: the note or its overlap is too long for a WAV file\n";
+        err += "splicer: the note or its overlap is too long for a WAV file\n";
         return NotJoined;
     }
 
     std::string why;
-    std::optional<MonoSound> sound = AudioFile::ReadMono(NativePath::Map(arguments[1]), why);
-    if (!sound) err << "splicer: " << why << "; joining silence in its place\n";
+    AudioFile sound;
+    const bool haveSound = sound.Open(NativePath::Map(arguments[1]), why);
+    if (!haveSound) err += "splicer: " + why + "; joining silence in its place\n";
 
     PartFiles parts;
     if (!parts.Open(NativePath::Map(arguments[0] + ".whd"), NativePath::Map(arguments[0] + ".dat"), why)) {
-        err << "splicer: " << why << "\n";
+        err += "splicer: " + why + "\n";
         return NotJoined;
     }
     int64_t count = std::llround(endMs * kSamplesPerMs);
     int64_t overlap = std::llround(envelope.OverlapMs() * kSamplesPerMs);
-    double step = sound ? sound->rate / 44100.0 : 1;
+    double step = haveSound ? sound.Rate() / 44100.0 : 1;
     // The note starts on a whole input sample, so a 44100 Hz note is copied without interpolation.
-    double first = sound ? std::round(stpMs * sound->rate / 1000.0) : 0;
+    double first = haveSound ? std::round(stpMs * sound.Rate() / 1000.0) : 0;
+    const double last = static_cast<double>(sound.Frames()) - 1;
+    Envelope::Walk gain(envelope.PointsFor(endMs));
     auto sampleAt = [&](int64_t k) -> double {
-        if (!sound) return 0;
+        if (!haveSound) return 0;
         double pos = first + k * step;
-        const std::vector<float>& s = sound->samples;
-        if (pos < 0 || pos > static_cast<double>(s.size()) - 1) return 0;
-        size_t i = static_cast<size_t>(pos);
+        if (pos < 0 || pos > last) return 0;
+        int64_t i = static_cast<int64_t>(pos);
         double frac = pos - i;
-        double value = frac > 0 ? s[i] + (s[i + 1] - s[i]) * frac : s[i];
-        return value * envelope.Gain(k / kSamplesPerMs, endMs);
+        const float here = sound.Mono(i);
+        // The difference of two samples is taken in float, as the level is kept.
+        double value = frac > 0 ? here + (sound.Mono(i + 1) - here) * frac : here;
+        return value * gain.At(k / kSamplesPerMs);
     };
     if (!parts.Place(parts.Samples() - overlap, count, sampleAt, why) || !parts.WriteHeader(why)) {
-        err << "splicer: " << why << "\n";
+        err += "splicer: " + why + "\n";
         return NotJoined;
     }
-    return sound ? Joined : JoinedSilence;
+    return haveSound ? Joined : JoinedSilence;
 }
 
 }  // namespace Splicer

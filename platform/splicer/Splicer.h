@@ -1,7 +1,6 @@
 // One joining call: splicer OUT IN STP LENGTH [envelope...] appends a note to OUT.whd and OUT.dat.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@ enum Result {
     NotJoined = 2       // bad arguments or the output could not be written: nothing was added
 };
 
-// arguments without the program name; messages go to err.
-Result Run(const std::vector<std::string>& arguments, std::ostream& err);
+// arguments without the program name; messages, each ending in a newline, are appended to err.
+Result Run(const std::vector<std::string>& arguments, std::string& err);
 
 }  // namespace Splicer

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "../cmdshell/TestFolder.h"
 #include "ChildProcess.h"
@@ -62,7 +61,7 @@ protected:
                            const Args& envelope = {}) {
         Args args{out_, in, stp, length};
         args.insert(args.end(), envelope.begin(), envelope.end());
-        std::ostringstream err;
+        std::string err;
         return Splicer::Run(args, err);
     }
     Args With(Args envelope, const std::string& overlap) {
@@ -77,6 +76,8 @@ protected:
 
 TEST_F(SplicerTest, TwoNotesOf100MsGive8820SamplesUnderACurrentHeader) {
     std::string in = folder_.Write("a.wav", Wav(Constant(1000)));
+    // A longer header part left from elsewhere is cut to the header.
+    folder_.Write("out put.wav.whd", std::string(100, 'x'));
     EXPECT_EQ(Splice(in, "0", "100"), Splicer::Joined);
     EXPECT_EQ(Splice(in, "0", "100"), Splicer::Joined);
     EXPECT_EQ(Data().size(), 8820u);
@@ -165,6 +166,34 @@ TEST_F(SplicerTest, StartPointAndRateReadTheRightSamples) {
     EXPECT_EQ(data[3], 250);
 }
 
+TEST_F(SplicerTest, ALongNoteAtAnotherRateReadsEverySampleInOrder) {
+    // Neighbouring frames far apart, so a frame read from the wrong place shows.
+    auto level = [](size_t frame) {
+        return static_cast<int16_t>(static_cast<int>(frame * 37 % 20000) - 10000);
+    };
+    struct Case {
+        int rate, channels;
+    } cases[] = {{22050, 1}, {48000, 1}, {48000, 2}, {44100, 3}};
+    for (const Case& c : cases) {
+        Samples interleaved;
+        for (size_t i = 0; i < 20000; ++i) interleaved.insert(interleaved.end(), c.channels, level(i));
+        std::filesystem::remove(out_ + ".dat");
+        ASSERT_EQ(Splice(folder_.Write("ramp.wav", Wav(interleaved, c.rate, c.channels)), "0", "300", kFlat),
+                  Splicer::Joined);
+        Samples data = Data();
+        ASSERT_EQ(data.size(), 13230u);
+        double step = c.rate / 44100.0;
+        for (size_t k = 0; k < data.size(); ++k) {
+            double pos = k * step;
+            size_t i = static_cast<size_t>(pos);
+            double frac = pos - i;
+            double expected = frac > 0 ? level(i) + (level(i + 1) - level(i)) * frac : level(i);
+            ASSERT_EQ(data[k], std::round(expected))
+                << c.rate << " Hz, " << c.channels << " channels, sample " << k;
+        }
+    }
+}
+
 TEST_F(SplicerTest, EveryFormatABankMayHoldReadsAtItsLevel) {
     std::string wav = folder_.Write("a.wav", Wav(Constant(8192, 4410)));
     struct Case {
@@ -204,15 +233,15 @@ TEST_F(SplicerTest, PathsWithBackslashesFindFilesInAnyCase) {
     folder_.Write("Bank/a.wav", Wav(Constant(1000)));
     std::filesystem::create_directories(folder_ / "Out Dir");
     Args args{folder_.Path() + "\\out dir\\Song", folder_.Path() + "\\BANK\\A.WAV", "0", "10"};
-    std::ostringstream err;
-    EXPECT_EQ(Splicer::Run(args, err), Splicer::Joined) << err.str();
+    std::string err;
+    EXPECT_EQ(Splicer::Run(args, err), Splicer::Joined) << err;
     EXPECT_EQ(ReadSamples(folder_ / "Out Dir/Song.dat").size(), 441u);
     EXPECT_TRUE(TestFolder::Exists(folder_ / "Out Dir/Song.whd"));
 }
 
 TEST_F(SplicerTest, BadArgumentsAddNothing) {
     std::string in = folder_.Write("a.wav", Wav(Constant(1000)));
-    std::ostringstream err;
+    std::string err;
     EXPECT_EQ(Splicer::Run({out_, in, "0"}, err), Splicer::NotJoined);
     EXPECT_EQ(Splice(in, "0", "480@0.00+10.0"), Splicer::NotJoined);
     EXPECT_EQ(Splice(in, "0", "1e12"), Splicer::NotJoined);
