@@ -1,7 +1,7 @@
-// posix_spawn, which starts the program without copying this process's memory map as a fork would.
+// vfork and exec: the program starts without copying this process's memory map as a fork would, and
+// without the per-start stack, mapping changes and signal resets of posix_spawn.
 #include "ChildProcess.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,21 +26,32 @@ Outcome RunAndWait(const std::string& program, const std::vector<std::string>& a
     for (std::string& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    if (const int error = posix_spawn_file_actions_init(&actions); error != 0) {
-        outcome.error = std::strerror(error);
-        return outcome;
-    }
-    int error = folder.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    const char* volatile where = folder.empty() ? nullptr : folder.c_str();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    // A program that cannot start (or a folder it cannot enter) comes back as the error here.
-    pid_t pid = 0;
-    if (error == 0) error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        outcome.error = std::strerror(error);
+    // The child shares this process's memory until it runs the program, so it only enters the folder
+    // and starts the program, leaving why it could not in childError. The programs using this set no
+    // signal handlers that the child could run meanwhile.
+    volatile int childError = 0;
+    pid_t pid = vfork();
+    if (pid == 0) {
+        if (where && chdir(where) != 0) {
+            childError = errno;
+        } else {
+            execve(argv[0], argv.data(), environ);
+            childError = errno;
+        }
+        _exit(127);
+    }
+    if (pid < 0) {
+        outcome.error = std::strerror(errno);
+        return outcome;
+    }
+    if (childError != 0) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        outcome.error = std::strerror(childError);
         return outcome;
     }
 

@@ -225,7 +225,8 @@ del "%output%.dat"
         if (joined) {
             EXPECT_EQ(TestFolder::Read(InProject("o.wav")), "HD");
             // A new file's usual mode, as the parts got, not a temporary file's private one.
-            struct stat output {}, part {};
+            struct stat output {
+            }, part{};
             stat(InProject("o.wav").c_str(), &output);
             stat(InProject("footer.bat").c_str(), &part);
             EXPECT_EQ(output.st_mode & 0777, part.st_mode & 0777);
@@ -290,14 +291,21 @@ TEST_F(RenderBatchTest, BatchVariablesNeverReachTheEnvironmentOfTools) {
 }
 
 TEST_F(RenderBatchTest, AToolThatCannotStartIsReportedAndTheRunGoesOn) {
-    WriteBatch("missing.bat", R"(@set tool=ROOT/fake tools/nothing here
+    // Missing, or there but refused by the system when started (its interpreter is missing).
+    folder_.Write("render root/fake tools/no interpreter", "#!/no/such/interpreter\n", true);
+    for (const char* tool : {"nothing here", "no interpreter"}) {
+        WriteBatch("missing.bat", "@set tool=ROOT/fake tools/" + std::string(tool) + R"(
 @set resamp=ROOT/fake tools/splicer
 "%tool%" first
 "%resamp%" second
 )");
-    EXPECT_EQ(Run("missing.bat"), BatchRunner::SomethingFailed);
-    EXPECT_NE(errors_.str().find("nothing here"), std::string::npos);
-    EXPECT_EQ(Log(), "splicer [second]\n");
+        std::filesystem::remove(root_ + "/fake tools/calls.log");
+        errors_.str("");
+        EXPECT_EQ(Run("missing.bat"), BatchRunner::SomethingFailed) << tool;
+        EXPECT_NE(errors_.str().find(tool), std::string::npos) << errors_.str();
+        EXPECT_EQ(Log(), "splicer [second]\n") << tool;
+    }
+    EXPECT_NE(errors_.str().find("cannot start"), std::string::npos) << errors_.str();
 }
 
 // A tool that exits non-zero or is ended by a signal makes the whole run fail, though the run goes on
@@ -315,8 +323,9 @@ TEST_F(RenderBatchTest, AToolThatFailsMakesTheRunFail) {
     };
     for (const auto& t : tools) {
         folder_.Write("render root/fake tools/probe", t.script, true);
-        WriteBatch("probe.bat", "@set resamp=ROOT/fake tools/probe\n@set tool=ROOT/fake tools/splicer\n"
-                                "\"%resamp%\" note\n\"%tool%\" after\n");
+        WriteBatch("probe.bat",
+                   "@set resamp=ROOT/fake tools/probe\n@set tool=ROOT/fake tools/splicer\n"
+                   "\"%resamp%\" note\n\"%tool%\" after\n");
         std::filesystem::remove(root_ + "/fake tools/calls.log");
         EXPECT_EQ(Run("probe.bat"), t.status) << t.name << ": " << errors_.str();
         EXPECT_EQ(Log(), "splicer [after]\n") << t.name;
@@ -333,8 +342,8 @@ TEST_F(RenderBatchTest, FailedDelAndCopyFailTheRun) {
     EXPECT_FALSE(std::filesystem::exists(InProject("out.wav")));
     if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
     folder_.Write("render root/proj dir/locked/old.wav", "old");
-    std::filesystem::permissions(InProject("locked"), std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(InProject("locked"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     WriteBatch("del.bat", "del \"locked\\old.wav\"\n");
     EXPECT_EQ(Run("del.bat"), BatchRunner::SomethingFailed);
     std::filesystem::permissions(InProject("locked"), std::filesystem::perms::owner_all);
@@ -345,9 +354,10 @@ TEST_F(RenderBatchTest, FailedDelAndCopyFailTheRun) {
 // before any line runs, as text outside the code page is.
 TEST_F(RenderBatchTest, ABatchHoldingANulByteRunsNothing) {
     folder_.Write("render root/proj dir/keep.wav", "keep");
-    folder_.Write("render root/proj dir/nul.bat",
-                  Replace(BatchBytes("@set tool=ROOT/fake tools/splicer\n\"%tool%\" first\n"), "ROOT", root_) +
-                      std::string("del \"keep.wav\0.bak\"\r\n", 21));
+    folder_.Write(
+        "render root/proj dir/nul.bat",
+        Replace(BatchBytes("@set tool=ROOT/fake tools/splicer\n\"%tool%\" first\n"), "ROOT", root_) +
+            std::string("del \"keep.wav\0.bak\"\r\n", 21));
     EXPECT_EQ(Run("nul.bat"), BatchRunner::Stopped);
     EXPECT_NE(errors_.str().find("NUL"), std::string::npos) << errors_.str();
     EXPECT_EQ(TestFolder::Read(InProject("keep.wav")), "keep");
