@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "LeadingNumber.h"
 
@@ -47,4 +48,35 @@ Envelope::Points Envelope::PointsFor(double endMs) const {
              {0, v1_, v2_, v5_, v3_, v4_, 0}};
     for (size_t i = 1; i < p.x.size(); ++i) p.x[i] = std::clamp(p.x[i], p.x[i - 1], endMs);
     return p;
+}
+
+double Envelope::Gain(double t, double endMs) const {
+    if (t < 0 || t >= endMs) return 0;
+    const Points p = PointsFor(endMs);
+    for (size_t i = 0; i + 1 < p.x.size(); ++i) {
+        if (t < p.x[i + 1]) return p.y[i] + (p.y[i + 1] - p.y[i]) * (t - p.x[i]) / (p.x[i + 1] - p.x[i]);
+    }
+    return 0;
+}
+
+Envelope::Walk::Walk(const Points& points, double samplesPerMs) : p_(points), samplesPerMs_(samplesPerMs) {
+    for (size_t i = 0; i < starts_.size(); ++i) starts_[i] = FirstAtOrPast(p_.x[i]);
+    Enter(0);
+}
+
+int64_t Envelope::Walk::FirstAtOrPast(double ms) const {
+    if (!(ms > 0)) return 0;
+    // A guess from the product, then the very comparison At's moments would make: k / rate is never
+    // smaller for a larger k.
+    auto k = static_cast<int64_t>(std::ceil(ms * samplesPerMs_));
+    while (k > 0 && (k - 1) / samplesPerMs_ >= ms) --k;
+    while (k / samplesPerMs_ < ms) ++k;
+    return k;
+}
+
+void Envelope::Walk::Enter(int64_t k) {
+    // Past the end (the last point), or in the first segment i whose end point lies past k.
+    segment_ = 0;
+    while (segment_ < 6 && k >= starts_[segment_ + 1]) ++segment_;
+    segmentEnd_ = segment_ == 6 ? INT64_MAX : starts_[segment_ + 1];
 }

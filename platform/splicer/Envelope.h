@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,22 +14,32 @@ public:
         std::array<double, 7> y;
     };
 
-    // Reads the levels of a sound at moments that never go back, each segment found once.
+    // The levels of a sound sample by sample, forward only: each segment is found once, and the
+    // moment of a sample is worked out only where the level slopes.
     class Walk {
     public:
-        explicit Walk(const Points& points) : p_(points) {}
-        // Gives what Gain gives, provided t never decreases from one call to the next.
-        double At(double t) {
-            if (t < 0 || t >= p_.x[6]) return 0;
-            while (segment_ < 6 && !(t < p_.x[segment_ + 1])) ++segment_;
+        Walk(const Points& points, double samplesPerMs);
+        // What Gain gives at k / samplesPerMs ms, provided k >= 0 and never decreases from call to call.
+        double At(int64_t k) {
+            if (k >= segmentEnd_) Enter(k);
             if (segment_ == 6) return 0;
             const size_t i = segment_;
+            // A level segment gives its level exactly: the sloped form adds a zero to it.
+            if (p_.y[i] == p_.y[i + 1]) return p_.y[i];
+            const double t = k / samplesPerMs_;
             return p_.y[i] + (p_.y[i + 1] - p_.y[i]) * (t - p_.x[i]) / (p_.x[i + 1] - p_.x[i]);
         }
 
     private:
+        // The first sample whose moment is at or past ms.
+        int64_t FirstAtOrPast(double ms) const;
+        void Enter(int64_t k);
+
         Points p_;
-        size_t segment_ = 0;
+        double samplesPerMs_;
+        std::array<int64_t, 7> starts_;  // the first sample at or past each point
+        size_t segment_ = 0;             // 6: past the end
+        int64_t segmentEnd_ = 0;
     };
 
     // Items as the joining call passes them. No items is "0 5 35 0 100 100 0"; fewer than seven are
@@ -44,7 +55,7 @@ public:
     Points PointsFor(double endMs) const;
 
     // The level at t ms of a sound of endMs: 0 outside [0, endMs).
-    double Gain(double t, double endMs) const { return Walk(PointsFor(endMs)).At(t); }
+    double Gain(double t, double endMs) const;
 
 private:
     double p1_ = 0, p2_ = 5, p3_ = 35, p4_ = 0, p5_ = 0;

@@ -52,10 +52,16 @@ private:
     // Samples mixed and written at a time: small, so the buffer is a page or two.
     static constexpr int64_t kChunk = 2048;
 
+    // old + added rounded half away from zero and clipped to 16 bits; NaN adds nothing. Rounds inline:
+    // the library's round is a call per sample.
     static int16_t Mix(int16_t old, double added) {
-        double mixed = std::round(old + added);
-        if (std::isnan(mixed)) mixed = old;
-        return static_cast<int16_t>(std::clamp(mixed, -32768.0, 32767.0));
+        const double mixed = old + added;
+        if (std::isnan(mixed)) return old;
+        if (mixed >= 32767) return 32767;
+        if (mixed <= -32768) return -32768;
+        const int whole = static_cast<int>(mixed);  // toward zero
+        const double rest = mixed - whole;          // exact
+        return static_cast<int16_t>(whole + (rest >= 0.5) - (rest <= -0.5));
     }
     bool Fits(int64_t end, std::string& error) const;
     // Silence from the end of the data to start.

@@ -54,7 +54,7 @@ Result Run(const std::vector<std::string>& arguments, std::string& err) {
     // The note starts on a whole input sample, so a 44100 Hz note is copied without interpolation.
     double first = haveSound ? std::round(stpMs * sound.Rate() / 1000.0) : 0;
     const double last = static_cast<double>(sound.Frames()) - 1;
-    Envelope::Walk gain(envelope.PointsFor(endMs));
+    Envelope::Walk gain(envelope.PointsFor(endMs), kSamplesPerMs);
     auto sampleAt = [&](int64_t k) -> double {
         if (!haveSound) return 0;
         double pos = first + k * step;
@@ -64,7 +64,7 @@ Result Run(const std::vector<std::string>& arguments, std::string& err) {
         const float here = sound.Mono(i);
         // The difference of two samples is taken in float, as the level is kept.
         double value = frac > 0 ? here + (sound.Mono(i + 1) - here) * frac : here;
-        return value * gain.At(k / kSamplesPerMs);
+        return value * gain.At(k);
     };
     if (!parts.Place(parts.Samples() - overlap, count, sampleAt, why) || !parts.WriteHeader(why)) {
         err += "splicer: " + why + "\n";

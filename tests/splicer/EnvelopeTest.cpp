@@ -57,4 +57,28 @@ TEST(EnvelopeTest, TheEighthItemIsTheOverlap) {
     }
 }
 
+// The joining tool walks the envelope sample by sample; every sample must get the level Gain gives at
+// its moment, to the last bit, also where points coincide, overlap or fall between two samples.
+TEST(EnvelopeTest, AWalkGivesEachSampleTheLevelAtItsMoment) {
+    const Items envelopes[] = {
+        {},
+        {"0", "5", "35", "0", "100", "100", "0", "15"},
+        {"10", "20", "30", "50", "100", "80", "40", "20", "5", "15", "60"},
+        {"0", "80", "80", "0", "100", "100", "0"},
+        {"0.01", "0.0227", "1e-3", "33", "67", "67", "33", "0", "0.0113", "7.7", "67"},
+        {"0", "0", "0", "100", "100", "100", "100"},
+        {"1e999", "-1e999", "1e999", "1e999", "1e999", "1e999", "1e999"},
+    };
+    for (const Items& items : envelopes) {
+        const Envelope envelope = Envelope::FromItems(items);
+        for (double end : {0.0, 0.05, 100.0, 123.456789, 1000.0 / 3}) {
+            Envelope::Walk walk(envelope.PointsFor(end), 44.1);
+            for (int64_t k = 0; k < static_cast<int64_t>(end * 44.1) + 50; ++k) {
+                ASSERT_EQ(walk.At(k), envelope.Gain(k / 44.1, end))
+                    << ::testing::PrintToString(items) << " end " << end << " sample " << k;
+            }
+        }
+    }
+}
+
 }  // namespace

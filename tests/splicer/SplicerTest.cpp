@@ -109,6 +109,19 @@ TEST_F(SplicerTest, TheOverlapIsSummedIntoTheTail) {
     EXPECT_EQ(Data()[7937], 32767);
 }
 
+TEST_F(SplicerTest, HalvesRoundAwayFromZero) {
+    const struct {
+        int16_t in, out;
+    } cases[] = {{1001, 501}, {-1001, -501}, {1000, 500}, {3, 2},
+                 {-3, -2},    {1, 1},        {-1, -1},    {-32768, -16384}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(out_ + ".dat");
+        Splice(folder_.Write("a.wav", Wav(Constant(c.in, 441))), "0", "10",
+               {"0", "0", "0", "50", "50", "50", "50"});
+        EXPECT_EQ(Data(), Constant(c.out, 441)) << c.in;
+    }
+}
+
 TEST_F(SplicerTest, ANegativeOverlapLeavesAGap) {
     std::string in = folder_.Write("a.wav", Wav(Constant(1000)));
     Splice(in, "0", "10", kFlat);
