@@ -9,9 +9,122 @@
 #include "ResamplerFlags.h"
 #include "ResynthSpline.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VOKO_NOISE_AVX2 1
+#endif
+
+namespace {
+
+#ifdef VOKO_NOISE_AVX2
+
+#define VOKO_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// The block as four lanes read it.
+struct FourReads {
+    __m256d start, before, lastKnot;
+    __m128i low, high;
+    const SplineBlock::Knot* knots;
+    // Cleared when a lane leaves the block's inner part.
+    bool inner = true;
+};
+
+// spline_eval at four positions.
+VOKO_AVX2 __m256d ReadFour(__m256d x, FourReads& block) {
+    const __m256d k = _mm256_round_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m256d j = _mm256_add_pd(_mm256_sub_pd(k, block.start), block.before);
+    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(j, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                         _mm256_cmp_pd(j, block.lastKnot, _CMP_LE_OQ));
+    const __m128i at = _mm256_cvttpd_epi32(j);
+    const __m128i edge = _mm_or_si128(_mm_cmpgt_epi32(block.low, at), _mm_cmpgt_epi32(at, block.high));
+    block.inner = block.inner && _mm256_movemask_pd(inside) == 0xF && _mm_movemask_epi8(edge) == 0;
+    if (!block.inner) return _mm256_setzero_pd();
+    // Four knots (y, b, c, d each) turned into vectors of the four y, b, c and d.
+    const __m256d k0 = _mm256_loadu_pd(&block.knots[_mm_cvtsi128_si32(at)].y);
+    const __m256d k1 = _mm256_loadu_pd(&block.knots[_mm_extract_epi32(at, 1)].y);
+    const __m256d k2 = _mm256_loadu_pd(&block.knots[_mm_extract_epi32(at, 2)].y);
+    const __m256d k3 = _mm256_loadu_pd(&block.knots[_mm_extract_epi32(at, 3)].y);
+    const __m256d yc01 = _mm256_unpacklo_pd(k0, k1), bd01 = _mm256_unpackhi_pd(k0, k1);
+    const __m256d yc23 = _mm256_unpacklo_pd(k2, k3), bd23 = _mm256_unpackhi_pd(k2, k3);
+    const __m256d y = _mm256_permute2f128_pd(yc01, yc23, 0x20);
+    const __m256d c = _mm256_permute2f128_pd(yc01, yc23, 0x31);
+    const __m256d b = _mm256_permute2f128_pd(bd01, bd23, 0x20);
+    const __m256d d = _mm256_permute2f128_pd(bd01, bd23, 0x31);
+    const __m256d f = _mm256_sub_pd(x, k);
+    const __m256d sum =
+        _mm256_add_pd(_mm256_add_pd(y, _mm256_mul_pd(b, f)), _mm256_mul_pd(_mm256_mul_pd(c, f), f));
+    return _mm256_add_pd(sum, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(d, f), f), f));
+}
+
+VOKO_AVX2 __m256d DiffFour(__m256d x, __m256d l, FourReads& block) {
+    return _mm256_sub_pd(ReadFour(x, block), ReadFour(_mm256_add_pd(x, l), block));
+}
+
+// HalfTurnCosine::Cos of four angles; false when one is outside 0..π.
+VOKO_AVX2 bool CosFour(__m256d radians, __m256d& cosine) {
+    const __m256d covered =
+        _mm256_and_pd(_mm256_cmp_pd(radians, _mm256_setzero_pd(), _CMP_GE_OQ),
+                      _mm256_cmp_pd(radians, _mm256_set1_pd(std::numbers::pi), _CMP_LE_OQ));
+    if (_mm256_movemask_pd(covered) != 0xF) return false;
+    const __m128i k = _mm256_cvttpd_epi32(_mm256_add_pd(
+        _mm256_mul_pd(radians, _mm256_set1_pd(1.0 / HalfTurnCosine::kStep)), _mm256_set1_pd(0.5)));
+    const __m256d r =
+        _mm256_sub_pd(radians, _mm256_mul_pd(_mm256_cvtepi32_pd(k), _mm256_set1_pd(HalfTurnCosine::kStep)));
+    const __m256d r2 = _mm256_mul_pd(r, r);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d cosR = _mm256_sub_pd(
+        one,
+        _mm256_mul_pd(r2, _mm256_sub_pd(_mm256_set1_pd(0.5), _mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 24.0)))));
+    const __m256d sinR = _mm256_mul_pd(
+        r,
+        _mm256_sub_pd(one, _mm256_mul_pd(r2, _mm256_sub_pd(_mm256_set1_pd(1.0 / 6.0),
+                                                           _mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 120.0))))));
+    const __m256d zero = _mm256_setzero_pd(), all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256d tableCos = _mm256_mask_i32gather_pd(zero, HalfTurnCosine::kTable.cosine.data(), k, all, 8);
+    const __m256d tableSin = _mm256_mask_i32gather_pd(zero, HalfTurnCosine::kTable.sine.data(), k, all, 8);
+    cosine = _mm256_sub_pd(_mm256_mul_pd(tableCos, cosR), _mm256_mul_pd(tableSin, sinR));
+    return true;
+}
+
+// Four taps' shares, lane by lane the very operations of NoiseTaps::Tap (no fused multiply-add, so
+// every rounding is the same). False, with nothing written, when a lane takes a rare path: an angle
+// the cosine table does not cover, or a read outside the block or near its ends.
+__attribute__((target("avx2"))) bool FourTaps(const double* delays, const double* periods, double u, double l,
+                                              const SplineBlock& block, double* shares) {
+    const __m256d f = _mm256_loadu_pd(delays);
+    const __m256d period = _mm256_loadu_pd(periods);
+    __m256d cosine;
+    if (!CosFour(_mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(std::numbers::pi), f), period), cosine))
+        return false;
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d w = _mm256_sub_pd(half, _mm256_mul_pd(half, cosine));
+
+    FourReads reads{_mm256_set1_pd(static_cast<double>(block.start)),      _mm256_set1_pd(block.before),
+                    _mm256_set1_pd(static_cast<double>(block.size) - 2.0), _mm_set1_epi32(kSplineEdge - 1),
+                    _mm_set1_epi32(block.size - 1 - kSplineEdge),          block.knots.data() + block.offset};
+    const __m256d l4 = _mm256_set1_pd(l);
+    const __m256d here = _mm256_add_pd(_mm256_set1_pd(u), f);
+    const __m256d early = DiffFour(_mm256_sub_pd(here, period), l4, reads);
+    const __m256d late = DiffFour(here, l4, reads);
+    if (!reads.inner) return false;
+    const __m256d rest = _mm256_sub_pd(_mm256_set1_pd(1.0), w);
+    _mm256_storeu_pd(shares, _mm256_add_pd(_mm256_mul_pd(w, early), _mm256_mul_pd(rest, late)));
+    return true;
+}
+
+#endif
+
+}  // namespace
+
 NoiseTaps::NoiseTaps(int taps, double speed, double floor, double fixedIn, double fixedOut, double rate,
-                     double q)
-    : delays_(taps, 0.0), speed_(speed), floor_(floor), fixedIn_(fixedIn), fixedOut_(fixedOut), q_(q) {
+                     double q, bool vectorised)
+    : delays_(taps, 0.0),
+      speed_(speed),
+      floor_(floor),
+      fixedIn_(fixedIn),
+      fixedOut_(fixedOut),
+      q_(q),
+      vectorised_(vectorised && CanVectorise()) {
     for (int k = 0; k < taps; ++k) periods_.push_back(rate / (55.0 * std::pow(2.0, double(k) / taps)));
 }
 
@@ -23,6 +136,15 @@ NoiseTaps NoiseTaps::FromFlags(const ResamplerFlags& flags, bool warbler, double
 }
 
 double NoiseTaps::LongestPeriod(double rate) { return rate / 55.0; }
+
+bool NoiseTaps::CanVectorise() {
+#ifdef VOKO_NOISE_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
 
 double WrapIntoPeriod(double x, double period) {
     if (!(period > 0.0) || !std::isfinite(x)) return 0.0;
@@ -41,15 +163,36 @@ double NoiseTaps::Weight(int o) const {
     return floor_;
 }
 
+double NoiseTaps::Tap(std::size_t k, double u, double l, const SplineBlock& block) const {
+    const auto diff = [&](double x) { return spline_eval(x, block) - spline_eval(x + l, block); };
+    const double period = periods_[k];
+    const double f = delays_[k];
+    const double w = 0.5 - 0.5 * HalfTurnCosine::Cos(std::numbers::pi * f / period);
+    return w * diff(u + f - period) + (1.0 - w) * diff(u + f);
+}
+
 double NoiseTaps::Step(int o, double u, double l, double readRate, const SplineBlock& block) {
     const double inc = speed_ * q_ - readRate;
-    const auto diff = [&](double x) { return spline_eval(x, block) - spline_eval(x + l, block); };
-    double sum = 0.0;
-    for (std::size_t k = 0; k < delays_.size(); ++k) {
-        const double period = periods_[k];
-        const double f = delays_[k] = WrapIntoPeriod(delays_[k] + inc, period);
-        const double w = 0.5 - 0.5 * HalfTurnCosine::Cos(std::numbers::pi * f / period);
-        sum += w * diff(u + f - period) + (1.0 - w) * diff(u + f);
+    const std::size_t taps = delays_.size();
+    for (std::size_t k = 0; k < taps; ++k) {
+        // A delay leaves its period only once in many samples.
+        const double moved = delays_[k] + inc;
+        delays_[k] = moved >= 0.0 && moved <= periods_[k] ? moved : WrapIntoPeriod(moved, periods_[k]);
     }
-    return sum * Weight(o) / (2.0 * static_cast<double>(delays_.size()));
+    double sum = 0.0;
+    std::size_t k = 0;
+#ifdef VOKO_NOISE_AVX2
+    if (vectorised_) {
+        double shares[4];
+        for (; k + 4 <= taps; k += 4) {
+            if (FourTaps(&delays_[k], &periods_[k], u, l, block, shares)) {
+                for (const double share : shares) sum += share;
+            } else {
+                for (std::size_t i = k; i < k + 4; ++i) sum += Tap(i, u, l, block);
+            }
+        }
+    }
+#endif
+    for (; k < taps; ++k) sum += Tap(k, u, l, block);
+    return sum * Weight(o) / (2.0 * static_cast<double>(taps));
 }
