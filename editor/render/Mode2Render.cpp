@@ -146,7 +146,11 @@ qint32 PitchStepSamples(float tempo) {
 
 void RenderNotePitches(SongModel& song, qint32 i) {
     RequireNote(song, i);
-    const float tempo = song.GetTempo(i);
+    RenderNotePitches(song, i, song.GetTempo(i));
+}
+
+void RenderNotePitches(SongModel& song, qint32 i, float tempo) {
+    RequireNote(song, i);
     NoteMan::SetNoteOption(song.Datas[i], kPitches, QString());
     RenderMode2Pitch(song, tempo, tempo, i, CurveMode::Curr);
     if (i < song.NoteCount - 1 && IsSung(song, i + 1))

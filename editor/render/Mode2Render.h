@@ -19,6 +19,9 @@ qint32 PitchStepSamples(float tempo);
 // Rebuilds note i's "pitches" (and "expression") from its curve, the next note's curve, the
 // previous note's vibrato and its own vibrato, all at the tempo of note i.
 void RenderNotePitches(SongModel& song, qint32 i);
+// The same with the tempo of note i given by a caller that keeps it while walking the notes in order
+// (finding it reads every note before i).
+void RenderNotePitches(SongModel& song, qint32 i, float tempo);
 
 void RenderMode2Pitch(SongModel& song, float tempo, float prevTempo, qint32 i, CurveMode mode);
 void ApplyMode2Vibrato(SongModel& song, float tempo, qint32 i, VibratoMode mode);

@@ -100,7 +100,7 @@ QString PitchData(SongModel& song, WindowHost& host, const RenderRunState& state
                   const QString& pitchField) {
     QString pitchList = pitchField;
     SetPitchTempo(pitchList, state.tempo);
-    if (host.Mode2Checked()) Mode2Render::RenderNotePitches(song, i);
+    if (host.Mode2Checked()) Mode2Render::RenderNotePitches(song, i, state.tempo);
     QString& record = song.Datas[i];
     if (!NoteMan::GetNoteOption(record, QStringLiteral("expression")).isEmpty())
         NoteMan::SetNoteOption(record, QStringLiteral("expression"), QString());
