@@ -1,10 +1,12 @@
 // The batch interpreter's run loop and its commands.
 #include "BatchRunner.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,7 +52,32 @@ bool IsExecutableFile(const std::string& path) {
     return fs::is_regular_file(path, ec) && access(path.c_str(), X_OK) == 0;
 }
 
-// Streams the sources into a temporary file beside the destination, then renames it into place, so
+// Copies what is left of in onto the end of out. The kernel copies between the files where it can
+// (one call for a whole file instead of a read and a write per 8 KB); elsewhere a plain read-write loop
+// does, and tells a failed read from a failed write.
+enum class CopyResult { Done, ReadFailed, WriteFailed };
+CopyResult CopyRest(int in, int out) {
+    for (;;) {
+        ssize_t copied = copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
+        if (copied == 0) return CopyResult::Done;
+        if (copied < 0 && errno != EINTR) break;
+    }
+    std::vector<char> buffer(size_t{1} << 16);
+    for (;;) {
+        ssize_t got = read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return CopyResult::ReadFailed;
+        if (got == 0) return CopyResult::Done;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t wrote = write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) return CopyResult::WriteFailed;
+            done += wrote;
+        }
+    }
+}
+
+// Copies the sources into a temporary file beside the destination, then renames it into place, so
 // a destination that is also a source is read whole and a failed copy leaves no half-written file.
 bool Concatenate(const std::vector<std::string>& sources, const std::string& destination,
                  std::string& error) {
@@ -65,20 +92,15 @@ bool Concatenate(const std::vector<std::string>& sources, const std::string& des
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
-    close(fd);
-    {
-        std::ofstream out(pattern, std::ios::binary | std::ios::trunc);
-        for (const std::string& source : sources) {
-            std::ifstream in(source, std::ios::binary);
-            if (!in) {
-                error = "cannot read " + source;
-                break;
-            }
-            out << in.rdbuf();
-        }
-        out.flush();
-        if (error.empty() && !out) error = "cannot write " + destination;
+    for (const std::string& source : sources) {
+        int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        CopyResult result = in < 0 ? CopyResult::ReadFailed : CopyRest(in, fd);
+        if (in >= 0) close(in);
+        if (result == CopyResult::ReadFailed) error = "cannot read " + source;
+        if (result == CopyResult::WriteFailed) error = "cannot write " + destination;
+        if (!error.empty()) break;
     }
+    if (close(fd) != 0 && error.empty()) error = "cannot write " + destination;
     std::error_code ec;
     if (error.empty()) {
         fs::rename(pattern, destination, ec);

@@ -49,4 +49,18 @@ TEST(CmdshellProgramTest, SlashCJoinsThePartsAsTheDirectRendererAsks) {
     EXPECT_EQ(RunCmdshell({"/C", "dir"}), 1);
 }
 
+// The copy is made in the kernel between files of one file system, and read and written where the
+// kernel refuses (a source on another file system, here the kernel's own).
+TEST(CmdshellProgramTest, CopyJoinsSourcesFromAnyFileSystemWhole) {
+    TestFolder root;
+    std::string data;
+    for (int i = 0; i < 300000; ++i) data += static_cast<char>('a' + i % 23);
+    root.Write("x.dat", data);
+    const std::string out = root / "out.wav";
+    EXPECT_EQ(RunCmdshell({"/C", "copy", "/Y", "/B", "/proc/version", "+", "/B", root / "x.dat", out}), 0);
+    const std::string version = TestFolder::Read("/proc/version");
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(TestFolder::Read(out), version + data);
+}
+
 }  // namespace
