@@ -19,11 +19,12 @@ namespace {
 // times faster than a hypot that guards against it.
 double Magnitude(double re, double im) { return std::sqrt(re * re + im * im); }
 
-double PowerSpectrum(double* x, double* im, int n, const std::vector<double>& cosine,
-                     const std::vector<double>& sine) {
+double PowerSpectrum(double* x, double* im, Fft& fft) {
+    const int n = fft.Size();
+    const std::vector<double>& cosine = fft.Cosine();
     std::fill(im, im + n, 0.0);
     for (int i = 0; i < n; ++i) x[i] *= 0.5 - 0.5 * cosine[i];
-    fft_forward(x, im, n, cosine.data(), sine.data());
+    fft.Forward(x, im);
     double sum = 0.0;
     for (int i = 0; i < n; ++i) {
         x[i] = Magnitude(x[i], im[i]) / n;
@@ -34,9 +35,9 @@ double PowerSpectrum(double* x, double* im, int n, const std::vector<double>& co
 
 }  // namespace
 
-double power_spectrum(double* x, int n, const std::vector<double>& cosine, const std::vector<double>& sine) {
-    std::vector<double> im(n);
-    return PowerSpectrum(x, im.data(), n, cosine, sine);
+double power_spectrum(double* x, Fft& fft) {
+    std::vector<double> im(fft.Size());
+    return PowerSpectrum(x, im.data(), fft);
 }
 
 namespace {
@@ -102,13 +103,13 @@ public:
         : fine_(fine),
           size_(fine ? 1024 : 256),
           hop_(size_ / 2),
+          fft_(size_),
           note_(note),
           noise_(noise),
           t_(std::clamp(t, 0, static_cast<int>(std::min(note.size(), noise ? noise->size() : note.size())))),
           src_(src),
           settings_(settings),
           log_(log) {
-        make_twiddles(size_, cos_, sin_);
         window_.resize(size_);
         for (int i = 0; i < size_; ++i) window_[i] = std::sin((i + 0.5) * kPi / size_);
         ramp_.resize(kBlock + 1);
@@ -222,7 +223,7 @@ private:
         double halves = 0.0;
         for (int f = 0; f < frames; ++f) {
             FetchInput(frame_.data(), e - hop_ + std::int64_t{f} * hop_);
-            halves += PowerSpectrum(frame_.data(), im_.data(), size_, cos_, sin_);
+            halves += PowerSpectrum(frame_.data(), im_.data(), fft_);
             for (int i = 0; i < size_; ++i) a[i] += frame_[i];
         }
         if (!fine_) a[0] = halves / 8.0;
@@ -233,7 +234,7 @@ private:
         const std::int64_t frames = (2 * span) / size_;
         for (std::int64_t f = 0; f < frames; ++f) {
             FetchNote(frame_.data(), c - hop_ + f * hop_, note_);
-            PowerSpectrum(frame_.data(), im_.data(), size_, cos_, sin_);
+            PowerSpectrum(frame_.data(), im_.data(), fft_);
             for (int i = 0; i < size_; ++i) b[i] += frame_[i];
         }
     }
@@ -338,7 +339,7 @@ private:
         FetchNote(re_.data(), std::int64_t{c} - hop_, note_);
         std::fill(im_.begin(), im_.end(), 0.0);
         for (int i = 0; i < size_; ++i) re_[i] *= window_[i];
-        fft_forward(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
+        fft_.Forward(re_.data(), im_.data());
         double before = 0.0, after = 0.0;
         std::vector<double> dump(dump_ ? 128 : 0);
         for (int i = 0; i < size_; ++i) {
@@ -352,7 +353,7 @@ private:
             if (i < 128 && dump_) dump[i] = m;
         }
         if (dump_) std::fwrite(dump.data(), sizeof(double), dump.size(), dump_.get());
-        fft_inverse(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
+        fft_.Inverse(re_.data(), im_.data());
         const double scale = (after > 0.0 && std::isfinite(after)) ? before / after : 1.0;
         for (int i = 0; i < size_; ++i) re_[i] *= scale * window_[i];
         OverlapAdd(c, overlap_, pending_, note_);
@@ -361,13 +362,13 @@ private:
         FetchNote(re_.data(), std::int64_t{c} - hop_, *noise_);
         std::fill(im_.begin(), im_.end(), 0.0);
         for (int i = 0; i < size_; ++i) re_[i] *= window_[i];
-        fft_forward(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
+        fft_.Forward(re_.data(), im_.data());
         for (int i = 0; i < size_; ++i) {
             const double g = i < cutoff_ ? cutGain_ : i == cutoff_ ? (cutGain_ + 1.0) * 0.5 : 1.0;
             re_[i] *= g;
             im_[i] *= g;
         }
-        fft_inverse(re_.data(), im_.data(), size_, cos_.data(), sin_.data());
+        fft_.Inverse(re_.data(), im_.data());
         for (int i = 0; i < size_; ++i) re_[i] *= window_[i];
         OverlapAdd(c, noiseOverlap_, noisePending_, *noise_);
     }
@@ -401,6 +402,7 @@ private:
     const bool fine_;
     const int size_;
     const int hop_;
+    Fft fft_;
     std::vector<double>& note_;
     std::vector<double>* noise_;
     const int t_;
@@ -416,7 +418,7 @@ private:
     double stretch_ = 0.0;
     double stretchedSpan_ = kBlock;
 
-    std::vector<double> cos_, sin_, window_, ramp_, gain_, previous_;
+    std::vector<double> window_, ramp_, gain_, previous_;
     std::vector<double> overlap_, noiseOverlap_, re_, im_;
     Delayed pending_, noisePending_;
     // Scratch of each gain curve, kept from one to the next.

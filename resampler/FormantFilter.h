@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+class Fft;
 class ResamplerFlags;
 
 // The input the note was made from, and where the note's samples read it.
@@ -47,6 +48,6 @@ double formant_filter_256(std::vector<double>& note, int t, const FormantFilterS
                           const FormantFilterSettings& settings, double target, const ResamplerFlags& flags,
                           std::ostream* log);
 
-// Periodic-Hann windowed magnitude spectrum of x (n values, replaced by |bin| / n); gives half the sum
-// of those magnitudes.
-double power_spectrum(double* x, int n, const std::vector<double>& cosine, const std::vector<double>& sine);
+// Periodic-Hann windowed magnitude spectrum of x (fft.Size() values, replaced by |bin| / n); gives half
+// the sum of those magnitudes.
+double power_spectrum(double* x, Fft& fft);

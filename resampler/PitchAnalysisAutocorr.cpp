@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "Fft.h"
 
@@ -33,37 +34,29 @@ int TransformSize(int n) {
     return size;
 }
 
-struct Twiddles {
-    explicit Twiddles(int n) : size(n) {
-        if (n > 0) make_twiddles(n, cosine, sine);
-    }
-    int size;
-    std::vector<double> cosine, sine;
-};
-
 }  // namespace
 
 std::vector<double> weighted_autocorr(const double* x, int n) {
     // The sums are a correlation of the weighted first half with the whole window: three transforms of
     // a power of two that holds 2n samples without wrapping around cost far less than n^2 products.
     const int size = TransformSize(n);
-    static const Twiddles usual(TransformSize(kAutocorrLags));
-    const Twiddles other(size == usual.size ? 0 : size);
-    const Twiddles& twiddles = size == usual.size ? usual : other;
-    const double* cosine = twiddles.cosine.data();
-    const double* sine = twiddles.sine.data();
+    // The usual size's tables are made once per thread; a transform writes into its object.
+    static thread_local Fft usual(TransformSize(kAutocorrLags));
+    std::optional<Fft> other;
+    if (size != usual.Size()) other.emplace(size);
+    Fft& fft = other ? *other : usual;
     std::vector<double> weightedRe(size, 0.0), weightedIm(size, 0.0), re(size, 0.0), im(size, 0.0);
     for (int j = 0; j < n; ++j) weightedRe[j] = x[j] * (1.0 + std::cos(2.0 * std::numbers::pi * j / n)) * 0.5;
     std::copy(x, x + 2 * n, re.begin());
-    fft_forward(weightedRe.data(), weightedIm.data(), size, cosine, sine);
-    fft_forward(re.data(), im.data(), size, cosine, sine);
+    fft.Forward(weightedRe.data(), weightedIm.data());
+    fft.Forward(re.data(), im.data());
     for (int k = 0; k < size; ++k) {
         const double r = weightedRe[k] * re[k] + weightedIm[k] * im[k];
         const double i = weightedRe[k] * im[k] - weightedIm[k] * re[k];
         re[k] = r;
         im[k] = i;
     }
-    fft_inverse(re.data(), im.data(), size, cosine, sine);
+    fft.Inverse(re.data(), im.data());
     const double scale = 1.0 / (static_cast<double>(n) * n);
     std::vector<double> p(n);
     for (int i = 0; i < n; ++i) p[i] = re[i] * scale;

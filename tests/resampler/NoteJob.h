@@ -102,12 +102,13 @@ inline double Amplitude(const std::vector<double>& x, double hz, std::size_t fro
 // Energy of x[from, to) in the band [lo, hi) Hz, from Hann-windowed transforms of 4096 samples every 2048.
 inline double BandEnergy(const std::vector<double>& x, std::size_t from, std::size_t to, double lo, double hi) {
     constexpr int n = 4096;
-    std::vector<double> cosine, sine, re(n), im(n);
-    make_twiddles(n, cosine, sine);
+    Fft fft(n);
+    const std::vector<double>& cosine = fft.Cosine();
+    std::vector<double> re(n), im(n);
     double energy = 0.0;
     for (std::size_t start = from; start + n <= to; start += n / 2) {
         for (int i = 0; i < n; ++i) re[i] = x[start + i] * (0.5 - 0.5 * cosine[i]), im[i] = 0.0;
-        fft_forward(re.data(), im.data(), n, cosine.data(), sine.data());
+        fft.Forward(re.data(), im.data());
         for (int k = static_cast<int>(lo * n / kRate); k < hi * n / kRate && k < n / 2; ++k) {
             energy += re[k] * re[k] + im[k] * im[k];
         }

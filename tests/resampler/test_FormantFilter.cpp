@@ -18,11 +18,10 @@ namespace {
 using namespace notejob;
 
 TEST(PowerSpectrum, MagnitudesOfASineAndOfAConstant) {
-    std::vector<double> cosine, sine;
-    make_twiddles(256, cosine, sine);
+    Fft fft(256);
     std::vector<double> x(256);
     for (int i = 0; i < 256; ++i) x[i] = 1000 * std::cos(2 * std::numbers::pi * 20 * i / 256) + 300;
-    const double half = power_spectrum(x.data(), 256, cosine, sine);
+    const double half = power_spectrum(x.data(), fft);
     EXPECT_NEAR(x[0], 150.0, 1e-9);   // constant x mean Hann weight 0.5
     EXPECT_NEAR(x[20], 250.0, 1e-9);  // amplitude / 2 x 0.5
     EXPECT_NEAR(x[236], 250.0, 1e-9);
