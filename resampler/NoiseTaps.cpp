@@ -86,16 +86,23 @@ VOKO_AVX2 bool CosFour(__m256d radians, __m256d& cosine) {
     return true;
 }
 
-// Four taps' shares, lane by lane the very operations of NoiseTaps::Tap (no fused multiply-add, so
-// every rounding is the same). False, with nothing written, when a lane takes a rare path: an angle
-// the cosine table does not cover, or a read outside the block or near its ends.
-__attribute__((target("avx2"))) bool FourTaps(const double* delays, const double* periods, double u, double l,
-                                              const SplineBlock& block, double* shares) {
-    const __m256d f = _mm256_loadu_pd(delays);
+enum class Four { Done, Moved, Untouched };
+
+// Moves four delays and writes the four taps' shares, lane by lane the very operations of
+// NoiseTaps::Move and NoiseTaps::Tap (no fused multiply-add, so every rounding is the same). A lane on
+// a rare path stops it: a delay leaving its period (Untouched: nothing written), an angle the cosine
+// table does not cover or a read outside the block or near its ends (Moved: only the delays written).
+__attribute__((target("avx2"))) Four FourTaps(double* delays, const double* periods, double inc, double u,
+                                              double l, const SplineBlock& block, double* shares) {
+    const __m256d f = _mm256_add_pd(_mm256_loadu_pd(delays), _mm256_set1_pd(inc));
     const __m256d period = _mm256_loadu_pd(periods);
+    const __m256d within = _mm256_and_pd(_mm256_cmp_pd(f, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                         _mm256_cmp_pd(f, period, _CMP_LE_OQ));
+    if (_mm256_movemask_pd(within) != 0xF) return Four::Untouched;
+    _mm256_storeu_pd(delays, f);
     __m256d cosine;
     if (!CosFour(_mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(std::numbers::pi), f), period), cosine))
-        return false;
+        return Four::Moved;
     const __m256d half = _mm256_set1_pd(0.5);
     const __m256d w = _mm256_sub_pd(half, _mm256_mul_pd(half, cosine));
 
@@ -106,10 +113,10 @@ __attribute__((target("avx2"))) bool FourTaps(const double* delays, const double
     const __m256d here = _mm256_add_pd(_mm256_set1_pd(u), f);
     const __m256d early = DiffFour(_mm256_sub_pd(here, period), l4, reads);
     const __m256d late = DiffFour(here, l4, reads);
-    if (!reads.inner) return false;
+    if (!reads.inner) return Four::Moved;
     const __m256d rest = _mm256_sub_pd(_mm256_set1_pd(1.0), w);
     _mm256_storeu_pd(shares, _mm256_add_pd(_mm256_mul_pd(w, early), _mm256_mul_pd(rest, late)));
-    return true;
+    return Four::Done;
 }
 
 #endif
@@ -171,28 +178,36 @@ double NoiseTaps::Tap(std::size_t k, double u, double l, const SplineBlock& bloc
     return w * diff(u + f - period) + (1.0 - w) * diff(u + f);
 }
 
+void NoiseTaps::Move(std::size_t k, double inc) {
+    // A delay leaves its period only once in many samples.
+    const double moved = delays_[k] + inc;
+    delays_[k] = moved >= 0.0 && moved <= periods_[k] ? moved : WrapIntoPeriod(moved, periods_[k]);
+}
+
 double NoiseTaps::Step(int o, double u, double l, double readRate, const SplineBlock& block) {
     const double inc = speed_ * q_ - readRate;
     const std::size_t taps = delays_.size();
-    for (std::size_t k = 0; k < taps; ++k) {
-        // A delay leaves its period only once in many samples.
-        const double moved = delays_[k] + inc;
-        delays_[k] = moved >= 0.0 && moved <= periods_[k] ? moved : WrapIntoPeriod(moved, periods_[k]);
-    }
     double sum = 0.0;
     std::size_t k = 0;
 #ifdef VOKO_NOISE_AVX2
     if (vectorised_) {
         double shares[4];
         for (; k + 4 <= taps; k += 4) {
-            if (FourTaps(&delays_[k], &periods_[k], u, l, block, shares)) {
+            const Four four = FourTaps(&delays_[k], &periods_[k], inc, u, l, block, shares);
+            if (four == Four::Done) {
                 for (const double share : shares) sum += share;
-            } else {
-                for (std::size_t i = k; i < k + 4; ++i) sum += Tap(i, u, l, block);
+                continue;
+            }
+            for (std::size_t i = k; i < k + 4; ++i) {
+                if (four == Four::Untouched) Move(i, inc);
+                sum += Tap(i, u, l, block);
             }
         }
     }
 #endif
-    for (; k < taps; ++k) sum += Tap(k, u, l, block);
+    for (; k < taps; ++k) {
+        Move(k, inc);
+        sum += Tap(k, u, l, block);
+    }
     return sum * Weight(o) / (2.0 * static_cast<double>(taps));
 }

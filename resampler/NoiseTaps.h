@@ -31,6 +31,8 @@ public:
 
 private:
     double Weight(int o) const;
+    // Moves tap k's delay by inc, within its period.
+    void Move(std::size_t k, double inc);
     // Tap k's share of the sum, its delay already moved.
     double Tap(std::size_t k, double u, double l, const SplineBlock& block) const;
 
