@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "AnsiText.h"
 #include "AsciiCase.h"
@@ -41,6 +39,24 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
     }
     if (!line.empty()) lines.push_back(std::move(line));
     return lines;
+}
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadWhole(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            close(fd);
+            if (got < 0) return std::nullopt;
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
 }
 
 bool Jumps(const BatchCommand& c) {
@@ -122,19 +138,19 @@ void BatchRunner::Fail(const std::string& message) {
     failed_ = true;
 }
 
-const BatchRunner::Lines& BatchRunner::Load(const std::string& path) {
+std::shared_ptr<const BatchRunner::Lines> BatchRunner::Load(const std::string& path) {
+    std::optional<std::string> bytes = ReadWhole(path);
+    if (!bytes) throw BatchError("cannot read " + path, true);
+    // A batch may rewrite one it calls (the render batch calls its helper once a note): the lines
+    // read before are used again only for the very same bytes.
     auto known = loaded_.find(path);
-    if (known != loaded_.end()) return known->second;
+    if (known != loaded_.end() && known->second.bytes == *bytes) return known->second.lines;
 
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw BatchError("cannot read " + path, true);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
     Lines lines;
     // A NUL would end an operand early in every program the batch starts, so a "del" could name
     // another file than the one written.
-    if (bytes.str().find('\0') != std::string::npos) throw BatchError(path + ": holds a NUL byte", true);
-    std::vector<std::string> texts = SplitLines(bytes.str());
+    if (bytes->find('\0') != std::string::npos) throw BatchError(path + ": holds a NUL byte", true);
+    std::vector<std::string> texts = SplitLines(*bytes);
     for (size_t i = 0; i < texts.size(); ++i) {
         Line line;
         line.number = static_cast<int>(i) + 1;
@@ -161,16 +177,19 @@ const BatchRunner::Lines& BatchRunner::Load(const std::string& path) {
                              true);
         }
     }
-    return loaded_.emplace(path, std::move(lines)).first->second;
+    Loaded& entry = loaded_[path];
+    entry.bytes = std::move(*bytes);
+    entry.lines = std::make_shared<const Lines>(std::move(lines));
+    return entry.lines;
 }
 
 BatchRunner::Status BatchRunner::RunFile(const std::string& path, const std::vector<std::string>& arguments) {
     failed_ = false;
     try {
         std::string mapped = NativePath::Map(path, folder_);
-        const Lines& lines = Load(mapped);
+        const std::shared_ptr<const Lines> lines = Load(mapped);
         scope_.SetParameters(path, arguments, {});
-        RunLines(mapped, lines, 0);
+        RunLines(mapped, *lines, 0);
     } catch (const BatchError& e) {
         err_ << "cmdshell: " << e.what() << "\n";
         return Stopped;
@@ -314,10 +333,10 @@ void BatchRunner::Call(const std::vector<BatchToken>& words, int depth) {
         scope_.AppendArguments(words[i], arguments);
         quoted.resize(arguments.size(), words[i].hasQuote);
     }
-    const Lines& lines = Load(mapped);
+    const std::shared_ptr<const Lines> lines = Load(mapped);
     std::vector<std::string> saved = scope_.Parameters();
     scope_.SetParameters(target, arguments, quoted);
-    RunLines(mapped, lines, depth + 1);
+    RunLines(mapped, *lines, depth + 1);
     scope_.RestoreParameters(std::move(saved));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,8 +37,13 @@ private:
         BatchCommand command;
     };
     using Lines = std::vector<Line>;
+    // A batch read before: its bytes, and its lines, held also by each run of them still going.
+    struct Loaded {
+        std::string bytes;
+        std::shared_ptr<const Lines> lines;
+    };
 
-    const Lines& Load(const std::string& path);
+    std::shared_ptr<const Lines> Load(const std::string& path);
     void RunLines(const std::string& path, const Lines& lines, int depth);
     std::optional<std::string> Execute(const BatchCommand& command, int depth);
     void Delete(const std::vector<BatchToken>& words);
@@ -53,6 +59,6 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     BatchScope scope_;
-    std::map<std::string, Lines> loaded_;
+    std::map<std::string, Loaded> loaded_;
     bool failed_ = false;
 };

@@ -308,6 +308,24 @@ TEST_F(RenderBatchTest, AToolThatCannotStartIsReportedAndTheRunGoesOn) {
     EXPECT_NE(errors_.str().find("cannot start"), std::string::npos) << errors_.str();
 }
 
+// A called batch is read again at each call: one rewritten between calls (here to the same size, within
+// one tick of the file clock) runs as it now reads, also when it rewrites itself while it runs.
+TEST_F(RenderBatchTest, ACalledBatchRewrittenBetweenCallsRunsAsItNowReads) {
+    WriteBatch("one.bat", "@\"%tool%\" one\n");
+    WriteBatch("two.bat", "@\"%tool%\" two\n");
+    WriteBatch("self.bat", "@\"%tool%\" self\n@copy /Y \"two.bat\" \"helper.bat\"\n@call helper.bat\n");
+    WriteBatch("main.bat", R"(@set tool=ROOT/fake tools/splicer
+@copy /Y "one.bat" "helper.bat"
+@call helper.bat
+@copy /Y "two.bat" "helper.bat"
+@call helper.bat
+@copy /Y "self.bat" "helper.bat"
+@call helper.bat
+)");
+    EXPECT_EQ(Run("main.bat"), BatchRunner::Completed) << errors_.str();
+    EXPECT_EQ(Log(), "splicer [one]\nsplicer [two]\nsplicer [self]\nsplicer [two]\n");
+}
+
 // A tool that exits non-zero or is ended by a signal makes the whole run fail, though the run goes on
 // to its end; a tool that exits 0 does not.
 TEST_F(RenderBatchTest, AToolThatFailsMakesTheRunFail) {
