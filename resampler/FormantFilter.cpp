@@ -19,17 +19,17 @@ namespace {
 // times faster than a hypot that guards against it.
 double Magnitude(double re, double im) { return std::sqrt(re * re + im * im); }
 
-double PowerSpectrum(double* x, double* im, Fft& fft) {
+// The loops over bins are kept apart from the sums so that they run in vector lanes (each value is
+// computed as before; the sums keep their order).
+double PowerSpectrum(double* __restrict x, double* __restrict im, Fft& fft) {
     const int n = fft.Size();
-    const std::vector<double>& cosine = fft.Cosine();
+    const double* cosine = fft.Cosine().data();
     std::fill(im, im + n, 0.0);
     for (int i = 0; i < n; ++i) x[i] *= 0.5 - 0.5 * cosine[i];
     fft.Forward(x, im);
+    for (int i = 0; i < n; ++i) x[i] = Magnitude(x[i], im[i]) / n;
     double sum = 0.0;
-    for (int i = 0; i < n; ++i) {
-        x[i] = Magnitude(x[i], im[i]) / n;
-        sum += x[i];
-    }
+    for (int i = 0; i < n; ++i) sum += x[i];
     return sum * 0.5;
 }
 
@@ -126,6 +126,8 @@ public:
         frame_.resize(size_);
         sourceSum_.resize(size_);
         noteSum_.resize(size_);
+        hopGain_.resize(size_);
+        hopMagnitude_.resize(size_);
         logA_.resize(size_);
         logB_.resize(size_);
         zeroA_.resize(size_);
@@ -333,6 +335,34 @@ private:
         }
     }
 
+    // Scales the hop's bins by the gains faded from the previous curve's by r, and the result back to
+    // the frame's summed magnitude. Bin loops apart from the sums, as in PowerSpectrum.
+    void ApplyGains(double r) {
+        double* __restrict re = re_.data();
+        double* __restrict im = im_.data();
+        double* __restrict g = hopGain_.data();
+        double* __restrict m0 = hopMagnitude_.data();
+        const double* __restrict now = gain_.data();
+        const double* __restrict before = previous_.data();
+        for (int i = 0; i < size_; ++i) {
+            g[i] = now[i] * r + (1.0 - r) * before[i];
+            m0[i] = Magnitude(re[i], im[i]);
+            re[i] *= g[i];
+            im[i] *= g[i];
+        }
+        double sumBefore = 0.0, sumAfter = 0.0;
+        for (int i = 0; i < size_; ++i) {
+            sumBefore += m0[i];
+            sumAfter += g[i] * m0[i];
+        }
+        if (dump_) {
+            double dump[128];
+            for (int i = 0; i < 128; ++i) dump[i] = g[i] * m0[i];
+            std::fwrite(dump, sizeof(double), 128, dump_.get());
+        }
+        scale_ = (sumAfter > 0.0 && std::isfinite(sumAfter)) ? sumBefore / sumAfter : 1.0;
+    }
+
     // Filters one frame around c into the output by overlap-add.
     void Hop(int c, int d) {
         const double r = ramp_[std::clamp(d, 0, kBlock)];
@@ -340,22 +370,9 @@ private:
         std::fill(im_.begin(), im_.end(), 0.0);
         for (int i = 0; i < size_; ++i) re_[i] *= window_[i];
         fft_.Forward(re_.data(), im_.data());
-        double before = 0.0, after = 0.0;
-        std::vector<double> dump(dump_ ? 128 : 0);
-        for (int i = 0; i < size_; ++i) {
-            const double g = gain_[i] * r + (1.0 - r) * previous_[i];
-            const double m0 = Magnitude(re_[i], im_[i]);
-            before += m0;
-            re_[i] *= g;
-            im_[i] *= g;
-            const double m = g * m0;
-            after += m;
-            if (i < 128 && dump_) dump[i] = m;
-        }
-        if (dump_) std::fwrite(dump.data(), sizeof(double), dump.size(), dump_.get());
+        ApplyGains(r);
         fft_.Inverse(re_.data(), im_.data());
-        const double scale = (after > 0.0 && std::isfinite(after)) ? before / after : 1.0;
-        for (int i = 0; i < size_; ++i) re_[i] *= scale * window_[i];
+        for (int i = 0; i < size_; ++i) re_[i] *= scale_ * window_[i];
         OverlapAdd(c, overlap_, pending_, note_);
 
         if (!split_) return;
@@ -423,6 +440,9 @@ private:
     Delayed pending_, noisePending_;
     // Scratch of each gain curve, kept from one to the next.
     std::vector<double> frame_, sourceSum_, noteSum_, logA_, logB_;
+    // Scratch of each hop: the faded gains, the magnitudes before them, the scale that keeps their sum.
+    std::vector<double> hopGain_, hopMagnitude_;
+    double scale_ = 1.0;
     std::vector<char> zeroA_, zeroB_;
     std::unique_ptr<std::FILE, FileCloser> dump_;
     double peak_ = 0.0;
