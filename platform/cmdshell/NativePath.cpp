@@ -1,20 +1,36 @@
 // Batch-style path mapping: separators, case-insensitive lookup and wildcards.
 #include "NativePath.h"
 
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <functional>
 
 #include "AsciiCase.h"
 
-namespace fs = std::filesystem;
+// System calls rather than the standard file system library: the splicer maps its paths with this and
+// starts once per note; that library and the locale machinery it brings double the program.
 
 namespace NativePath {
 namespace {
 
 bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Calls visit(name) for each entry of folder (the current folder when empty) but "." and "..".
+void ForEachEntry(const std::string& folder, const std::function<void(const std::string&)>& visit) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name != "." && name != "..") visit(std::string(name));
+    }
+    closedir(dir);
 }
 
 // Length of the UTF-8 sequence that starts with c, so "?" takes a whole character.
@@ -27,12 +43,9 @@ size_t CharLength(unsigned char c) {
 
 std::string FindFolded(const std::string& folder, std::string_view name) {
     std::vector<std::string> hits;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string entry = it->path().filename().string();
+    ForEachEntry(folder, [&](const std::string& entry) {
         if (AsciiCase::Same(entry, name)) hits.push_back(entry);
-    }
+    });
     if (hits.empty()) return {};
     std::sort(hits.begin(), hits.end());
     return hits.front();
@@ -109,9 +122,9 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 
 std::vector<std::string> Glob(std::string_view pattern, const std::string& base, bool filesOnly) {
     std::vector<std::string> hits;
-    auto wanted = [filesOnly](const fs::path& p) {
-        std::error_code ec;
-        return filesOnly ? fs::is_regular_file(p, ec) : fs::exists(p, ec);
+    auto wanted = [filesOnly](const std::string& p) {
+        struct stat info {};
+        return stat(p.c_str(), &info) == 0 && (!filesOnly || S_ISREG(info.st_mode));
     };
     if (!HasWildcard(pattern)) {
         std::string mapped = Map(pattern, base);
@@ -126,20 +139,22 @@ std::vector<std::string> Glob(std::string_view pattern, const std::string& base,
     } else {
         folder = Map(cut == 0 ? std::string_view("/") : pattern.substr(0, cut), base);
     }
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (WildcardMatch(last, entry) && wanted(it->path())) hits.push_back(Join(folder, entry));
-    }
+    ForEachEntry(folder, [&](const std::string& entry) {
+        const std::string path = Join(folder.empty() ? "." : folder, entry);
+        if (WildcardMatch(last, entry) && wanted(path)) hits.push_back(Join(folder, entry));
+    });
     std::sort(hits.begin(), hits.end());
     return hits;
 }
 
 std::string ProgramFolder() {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.parent_path().string();
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof self) return {};
+    std::string path(self, static_cast<size_t>(length));
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 }  // namespace NativePath
