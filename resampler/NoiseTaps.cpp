@@ -23,6 +23,7 @@ namespace {
 // The block as four lanes read it.
 struct FourReads {
     __m256d start, before, lastKnot;
+    // The segments whose reads need no end terms (spline_eval): low to high.
     __m128i low, high;
     const SplineBlock::Knot* knots;
     // Cleared when a lane leaves the block's inner part.
@@ -107,8 +108,8 @@ __attribute__((target("avx2"))) Four FourTaps(double* delays, const double* peri
     const __m256d w = _mm256_sub_pd(half, _mm256_mul_pd(half, cosine));
 
     FourReads reads{_mm256_set1_pd(static_cast<double>(block.start)),      _mm256_set1_pd(block.before),
-                    _mm256_set1_pd(static_cast<double>(block.size) - 2.0), _mm_set1_epi32(kSplineEdge - 1),
-                    _mm_set1_epi32(block.size - 1 - kSplineEdge),          block.knots.data() + block.offset};
+                    _mm256_set1_pd(static_cast<double>(block.size) - 2.0), _mm_set1_epi32(kSplineEdge),
+                    _mm_set1_epi32(block.size - 2 - kSplineEdge),          block.knots.data() + block.offset};
     const __m256d l4 = _mm256_set1_pd(l);
     const __m256d here = _mm256_add_pd(_mm256_set1_pd(u), f);
     const __m256d early = DiffFour(_mm256_sub_pd(here, period), l4, reads);
