@@ -34,18 +34,42 @@ ProgramHeap::~ProgramHeap() {
     if (mapping_) munmap(mapping_, mapped_);
 }
 
+// Each block has kAlign bytes in front holding its size, rounded up to kAlign.
 void* ProgramHeap::Allocate(std::size_t size) {
-    if (!base_ || size < smallest_ || size > capacity_ - used_) return nullptr;
+    if (!base_ || size < smallest_ || size > capacity_) return nullptr;
     const std::size_t rounded = (size + kAlign - 1) & ~(kAlign - 1);
-    if (rounded > capacity_ - used_) return nullptr;
+    for (Shelf& shelf : shelves_) {
+        if (shelf.size == rounded && shelf.first) {
+            void* block = shelf.first;
+            shelf.first = *static_cast<void**>(block);
+            return block;
+        }
+    }
+    if (rounded + kAlign > capacity_ - used_) return nullptr;
+    *reinterpret_cast<std::size_t*>(base_ + used_) = rounded;
     last_ = used_;
-    used_ += rounded;
-    return base_ + last_;
+    used_ += rounded + kAlign;
+    return base_ + last_ + kAlign;
 }
 
 bool ProgramHeap::Release(void* p) {
-    char* c = static_cast<char*>(p);
-    if (!base_ || c < base_ || c >= base_ + capacity_) return false;
-    if (c == base_ + last_) used_ = last_;
+    char* block = static_cast<char*>(p);
+    if (!base_ || block < base_ || block >= base_ + capacity_) return false;
+    const std::size_t size = *reinterpret_cast<const std::size_t*>(block - kAlign);
+    if (block == base_ + last_ + kAlign && used_ == last_ + kAlign + size) {
+        used_ = last_;
+        return true;
+    }
+    Shelf* shelf = nullptr;
+    for (Shelf& s : shelves_) {
+        if (s.size == size || (!shelf && !s.first)) shelf = &s;
+        if (s.size == size) break;
+    }
+    // With every shelf taken by other sizes the block stays unused until the run ends.
+    if (shelf) {
+        shelf->size = size;
+        *reinterpret_cast<void**>(block) = shelf->first;
+        shelf->first = block;
+    }
     return true;
 }

@@ -10,7 +10,7 @@ namespace {
 // freed after the static destructors ran.
 ProgramHeap& Heap() {
     alignas(ProgramHeap) static unsigned char storage[sizeof(ProgramHeap)];
-    static ProgramHeap* heap = new (storage) ProgramHeap(std::size_t(64) << 20, std::size_t(32) << 10);
+    static ProgramHeap* heap = new (storage) ProgramHeap(std::size_t(64) << 20, std::size_t(4) << 10);
     return *heap;
 }
 

@@ -27,20 +27,49 @@ TEST(ProgramHeap, HandsOutLargeBlocksOneAfterTheOther) {
     EXPECT_EQ(a[99999], 1);
 }
 
-TEST(ProgramHeap, TakesBackOnlyTheLastBlock) {
+// A freed block serves the next block of its size; the last one any size; nothing else is handed out
+// twice.
+TEST(ProgramHeap, HandsFreedBlocksOutAgain) {
     ProgramHeap heap(2 * kMiB, 1024);
     void* a = heap.Allocate(4096);
-    void* b = heap.Allocate(4096);
-    EXPECT_TRUE(heap.Release(a));
+    void* b = heap.Allocate(5000);
     void* c = heap.Allocate(4096);
-    EXPECT_NE(c, a);
+    void* d = heap.Allocate(2000);
+    EXPECT_TRUE(heap.Release(a));
     EXPECT_TRUE(heap.Release(c));
-    EXPECT_EQ(heap.Allocate(8192), c);
-    EXPECT_NE(b, nullptr);
+    EXPECT_TRUE(heap.Release(b));
+    EXPECT_EQ(heap.Allocate(4090), c);
+    EXPECT_EQ(heap.Allocate(4096), a);
+    void* e = heap.Allocate(4096);
+    EXPECT_NE(e, a);
+    EXPECT_NE(e, c);
+    EXPECT_EQ(heap.Allocate(5000), b);
+    EXPECT_TRUE(heap.Release(e));
+    EXPECT_EQ(heap.Allocate(20000), e);
+    EXPECT_NE(d, nullptr);
     int outside = 0;
     std::vector<char> elsewhere(4096);
     EXPECT_FALSE(heap.Release(&outside));
     EXPECT_FALSE(heap.Release(elsewhere.data()));
+}
+
+// Blocks of many sizes freed out of order: each is handed out once at a time, and the region does not
+// run out however often the pattern repeats.
+TEST(ProgramHeap, ManySizesFreedOutOfOrderDoNotFillTheRegion) {
+    ProgramHeap heap(2 * kMiB, 1024);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<char*> blocks;
+        for (int i = 0; i < 20; ++i) {
+            const std::size_t size = 1024 + 1000 * static_cast<std::size_t>(i % 7);
+            char* p = static_cast<char*>(heap.Allocate(size));
+            ASSERT_NE(p, nullptr) << "round " << round;
+            std::memset(p, i, size);
+            blocks.push_back(p);
+        }
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(blocks[i][0], static_cast<char>(i)) << "handed out twice";
+        for (int i = 0; i < 20; i += 2) heap.Release(blocks[i]);
+        for (int i = 1; i < 20; i += 2) heap.Release(blocks[i]);
+    }
 }
 
 TEST(ProgramHeap, DeclinesWhatDoesNotFit) {
