@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -88,6 +89,52 @@ double WeightedGeometric(std::span<const double> logs, std::span<const char> zer
     return std::exp(power * sum / weights);
 }
 
+// WeightedGeometric at every bin into out. Where a bin's positive weights all fall on bins inside the
+// spectrum that hold a value (the usual case), four bins' sums are taken together in vector lanes, each
+// lane adding in WeightedGeometric's order; the weights then sum to the same value for each such bin.
+void WeightedGeometrics(std::span<const double> logs, std::span<const char> zero, const std::vector<double>& h,
+                        double power, std::vector<int>& flaggedBefore, double* out) {
+    const int n = static_cast<int>(logs.size());
+    const int w = static_cast<int>(h.size()) / 2;
+    int lo = 0, hi = static_cast<int>(h.size()) - 1;
+    while (lo <= hi && !(h[lo] > 0.0)) ++lo;
+    while (hi >= lo && !(h[hi] > 0.0)) --hi;
+    bool positive = lo <= hi;
+    for (int i = lo; i <= hi && positive; ++i) positive = h[i] > 0.0;
+    double weights = 0.0;
+    for (int i = lo; i <= hi; ++i) weights += h[i];
+    flaggedBefore.resize(n + 1);
+    flaggedBefore[0] = 0;
+    for (int j = 0; j < n; ++j) flaggedBefore[j + 1] = flaggedBefore[j] + (zero[j] != 0);
+    // Whether bins q .. q + 3 all take the lanes.
+    const auto lanes = [&](int q) {
+        const int first = q - w + lo;
+        const int last = q + 3 - w + hi;
+        return positive && q + 4 <= n && first >= 0 && last < n && flaggedBefore[last + 1] == flaggedBefore[first];
+    };
+    typedef double Two __attribute__((vector_size(16)));
+    for (int q = 0; q < n;) {
+        if (!lanes(q)) {
+            out[q] = WeightedGeometric(logs, zero, q, h, power);
+            ++q;
+            continue;
+        }
+        const double* at = logs.data() + (q - w);
+        Two low = {0.0, 0.0}, high = {0.0, 0.0};
+        for (int i = lo; i <= hi; ++i) {
+            const Two weight = {h[i], h[i]};
+            Two a, b;
+            std::memcpy(&a, at + i, sizeof a);
+            std::memcpy(&b, at + i + 2, sizeof b);
+            low += weight * a;
+            high += weight * b;
+        }
+        const double sums[4] = {low[0], low[1], high[0], high[1]};
+        for (int k = 0; k < 4; ++k) out[q + k] = std::exp(power * sums[k] / weights);
+        q += 4;
+    }
+}
+
 // One hop of filtered samples waiting to be written at `at`.
 struct Delayed {
     std::vector<double> values;
@@ -127,6 +174,8 @@ public:
         sourceSum_.resize(size_);
         noteSum_.resize(size_);
         hopGain_.resize(size_);
+        sourceEnvelope_.resize(size_);
+        noteEnvelope_.resize(size_);
         hopMagnitude_.resize(size_);
         logA_.resize(size_);
         logB_.resize(size_);
@@ -158,8 +207,15 @@ public:
         const double p = src_.fixedIn;
         std::int64_t lastBlock = std::numeric_limits<std::int64_t>::min();
         std::int64_t lastHop = -1;
+        // The hop of c (c / hop_), counted instead of divided per sample.
+        std::int64_t hop = 0;
+        std::int64_t nextHop = hop_;
         int d = 0;
         for (int c = 0; c < t_; ++c) {
+            if (c == nextHop) {
+                ++hop;
+                nextHop += hop_;
+            }
             double pos, span;
             if (c < p) {
                 pos = std::trunc(c + double(src_.offset));
@@ -171,7 +227,6 @@ public:
             const auto e = static_cast<std::int64_t>(std::clamp(pos, -1e15, 1e15));
             const std::int64_t block = FloorDiv(e, kBlock);
             d = static_cast<int>(e - block * kBlock);
-            const std::int64_t hop = c / hop_;
             if (hop != lastHop && log_) {
                 *log_ << CFormat("%d->%d \r", static_cast<int>(block), static_cast<int>(hop));
             }
@@ -306,7 +361,7 @@ private:
                 const int i = static_cast<int>(at);
                 const double r = w - at;
                 // Past the last bin the spectrum continues periodically with bin 0.
-                const double value = (1.0 - r) * a[i] + r * a[(i + 1) % size_];
+                const double value = (1.0 - r) * a[i] + r * a[i + 1 < size_ ? i + 1 : 0];
                 if (value > 0.0)
                     logA[j] = std::log(value);
                 else
@@ -322,9 +377,11 @@ private:
         const double fce = settings_.fce;
         const double noteScale = span > 0 ? 1.0 / double(span) : 0.0;
         const int b0 = settings_.lowBand;
+        WeightedGeometrics(logA, zeroA, hs, fce, flaggedBefore_, sourceEnvelope_.data());
+        WeightedGeometrics(logB, zeroB, ht, fine_ ? 1.0 : fce, flaggedBefore_, noteEnvelope_.data());
         for (int q = 0; q < size_; ++q) {
-            const double source = WeightedGeometric(logA, zeroA, q, hs, fce) / 1024.0 * CutFactor(q);
-            const double noteEnv = WeightedGeometric(logB, zeroB, q, ht, fine_ ? 1.0 : fce) * noteScale;
+            const double source = sourceEnvelope_[q] / 1024.0 * CutFactor(q);
+            const double noteEnv = noteEnvelope_[q] * noteScale;
             double g = 1.0;
             if (noteEnv != 0.0 && std::isfinite(noteEnv)) {
                 g = source / noteEnv;
@@ -444,6 +501,8 @@ private:
     std::vector<double> hopGain_, hopMagnitude_;
     double scale_ = 1.0;
     std::vector<char> zeroA_, zeroB_;
+    std::vector<double> sourceEnvelope_, noteEnvelope_;
+    std::vector<int> flaggedBefore_;
     std::unique_ptr<std::FILE, FileCloser> dump_;
     double peak_ = 0.0;
 };
