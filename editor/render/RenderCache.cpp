@@ -1,10 +1,15 @@
 // The render cache: removing cached note renders, and the clean-up policies run at shut-down.
 #include "RenderCache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -109,21 +114,32 @@ void ClearCacheDir(const QString& cacheDir) {
 }
 
 bool IsWholeRender(const QString& path) {
-    QFile file(Fs::Native(path));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray header = file.read(44);
-    if (header.size() != 44 || !header.startsWith("RIFF") || header.mid(8, 8) != "WAVEfmt " ||
-        header.mid(36, 4) != "data") {
+    // Plain system calls: a render looks at every cached note before it starts.
+    const int fd = ::open(QFile::encodeName(Fs::Native(path)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char header[44];
+    struct stat info {};
+    const bool read =
+        ::pread(fd, header, sizeof header, 0) == qint64(sizeof header) && ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!read || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVEfmt ", 8) != 0 ||
+        std::memcmp(header + 36, "data", 4) != 0) {
         return false;
     }
-    const auto le32 = [&](int at) { return qFromLittleEndian<quint32>(header.constData() + at); };
-    return le32(4) == le32(40) + 36 && qint64(le32(40)) + 44 == file.size();
+    const auto le32 = [&](int at) { return qFromLittleEndian<quint32>(header + at); };
+    return le32(4) == le32(40) + 36 && qint64(le32(40)) + 44 == qint64(info.st_size);
 }
 
-void DropDamagedRenders(const QStringList& files) {
+QStringList DropDamagedRenders(const QStringList& files) {
+    QStringList whole;
     for (const QString& file : files) {
-        if (Fs::IsFile(file) && !IsWholeRender(file)) Fs::Remove(file);
+        if (IsWholeRender(file)) {
+            whole << file;
+        } else if (Fs::IsFile(file)) {
+            Fs::Remove(file);
+        }
     }
+    return whole;
 }
 
 void DropRendersSince(const QStringList& files, const QDateTime& since) {

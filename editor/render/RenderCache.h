@@ -40,8 +40,8 @@ void ClearCacheDir(const QString& cacheDir);
 // data size accounts for every byte after it. A file cut short (a killed run, a full disk) is not.
 bool IsWholeRender(const QString& path);
 // Deletes each of files that exists but is not a whole render, so a render makes it again instead of
-// joining a silent or cut note.
-void DropDamagedRenders(const QStringList& files);
+// joining a silent or cut note. Gives back the files that are whole.
+QStringList DropDamagedRenders(const QStringList& files);
 // Deletes each of files written since a failed run began: a resampler can write its note and still
 // fail, and a later render must make that note again instead of joining it as cached.
 void DropRendersSince(const QStringList& files, const QDateTime& since);

@@ -2,6 +2,7 @@
 #include "RenderRun.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -55,6 +56,16 @@ QStringList RendersOf(const QList<ResamplerCall>& calls) {
 // The notes of a batch in folder that the batch would have the resampler make, made ahead of it.
 PreRender Ahead(const SongModel& song, const QString& folder, const QList<ResamplerCall>& cached) {
     return PreRender(ToolConsent::Resolve(song.Tool2, folder), folder, cached, true);
+}
+
+// Drops the damaged cached renders of calls and gives back the calls whose render is not whole, the
+// ones to make ahead (looking at each render once).
+QList<ResamplerCall> NotWhole(const QList<ResamplerCall>& calls) {
+    const QStringList kept = RenderCache::DropDamagedRenders(RendersOf(calls));
+    const QSet<QString> whole(kept.begin(), kept.end());
+    QList<ResamplerCall> missing = calls;
+    missing.removeIf([&](const ResamplerCall& call) { return whole.contains(call.render); });
+    return missing;
 }
 
 const QString kRenderFailed = QStringLiteral("wavファイルの生成に失敗しました。設定を確認してください。");
@@ -184,8 +195,7 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
     const RenderLock lock(output);
     if (!MayRun(lock, output, host)) return Outcome::Declined;
     // The batch reuses any file under a note's cached name: one cut short is made again instead.
-    RenderCache::DropDamagedRenders(RendersOf(cached));
-    PreRender ahead = Ahead(song, Fs::FolderOf(batch), cached);
+    PreRender ahead = Ahead(song, Fs::FolderOf(batch), NotWhole(cached));
     return RunBatchTrustingNoFailedNote(host, controls, batch, song.OutFile, &lock, &ahead, cached)
                ? Outcome::Done
                : Outcome::Failed;
@@ -211,7 +221,7 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
                 QList<ResamplerCall> cached;
                 RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, first, last, output,
                                               &cached);
-                RenderCache::DropDamagedRenders(RendersOf(cached));
+                const QList<ResamplerCall> missing = NotWhole(cached);
                 if (!Fs::IsFile(batch)) {
                     host.MsgBox(
                         QStringLiteral("プロジェクトの仮作成に失敗しました。設定を確認してください。"),
@@ -219,7 +229,7 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
                     return;
                 }
                 if (!consent.Confirm(tools, song.TempFolder, host)) return;
-                PreRender ahead = Ahead(song, song.TempFolder, cached);
+                PreRender ahead = Ahead(song, song.TempFolder, missing);
                 result = RunBatchTrustingNoFailedNote(host, controls, batch, output, nullptr, &ahead, cached);
             }
             if (!result) host.MsgBox(kRenderFailed, MsgBoxStyle::Exclamation, {});
