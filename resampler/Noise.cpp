@@ -17,6 +17,21 @@ MixGains Breathiness(double value) {
     return {};
 }
 
+namespace {
+
+MixGains BreathFlag(const ResamplerFlags& flags, char letter, double unset, std::ostream* log) {
+    const double value = flags.Value(letter, unset);
+    if (log && letter == 'B') *log << CFormat("Bre=%0.1lf\n", value);
+    return Breathiness(value);
+}
+
+}  // namespace
+
+MixGains FirstMix(const ResamplerFlags& flags, std::ostream* log) {
+    if (!flags.HasCharAfter('B')) return {};
+    return BreathFlag(flags, 'B', 50.0, log);
+}
+
 double LowPassCoefficient(const ResamplerFlags& flags, char letter) {
     if (!flags.Has(letter)) return 0.0;
     double value = flags.Value(letter, 0.0) * 0.01;
@@ -72,12 +87,6 @@ double Percent(const ResamplerFlags& flags, char letter, double held) {
     return Clamp01(flags.Value(letter, held) * 0.01);
 }
 
-MixGains BreathFlag(const ResamplerFlags& flags, char letter, double unset, std::ostream* log) {
-    const double value = flags.Value(letter, unset);
-    if (log && letter == 'B') *log << CFormat("Bre=%0.1lf\n", value);
-    return Breathiness(value);
-}
-
 double Peak(const std::vector<double>& x, int t) {
     double peak = 0.0;
     for (int i = 0; i < t; ++i) peak = std::max(peak, std::fabs(x[i]));
@@ -123,8 +132,7 @@ FormantFilterSettings FilterSettings(const ResampleJob& in, int size, double hzP
 std::vector<std::int16_t> FinishResampler(std::vector<double>& voice, std::vector<double>& noise, int t,
                                           const ResampleJob& in) {
     const ResamplerFlags& flags = in.flags;
-    MixGains mix;
-    if (flags.HasCharAfter('B')) mix = BreathFlag(flags, 'B', 50.0, in.out);
+    const MixGains mix = FirstMix(flags, in.out);
     LowPass(voice, t, LowPassCoefficient(flags, 'h'));
     const double smooth = Percent(flags, 'C', flags.Has('h') ? 0.0 : 0.5);
 
@@ -149,8 +157,7 @@ std::vector<std::int16_t> FinishWarbler(std::vector<double>& voice, std::vector<
     const ResamplerFlags& flags = in.flags;
     LowPass(voice, t, LowPassCoefficient(flags, 'h'));
     Smooth(voice, t, Percent(flags, 'c', flags.Has('h') ? 0.0 : 0.5), 1);
-    MixGains mix;
-    if (flags.HasCharAfter('B')) mix = BreathFlag(flags, 'B', 50.0, in.out);
+    const MixGains mix = FirstMix(flags, in.out);
     for (int i = 0; i < t; ++i) voice[i] = mix.voice * voice[i] + mix.noise * noise[i];
     if (!flags.Has('N')) {
         const FormantFilterSettings settings = FilterSettings(in, 1024, 43.0);

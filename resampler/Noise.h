@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 #include "ResampleJob.h"
@@ -19,6 +20,10 @@ struct MixGains {
     double noise = 1.0;
 };
 MixGains Breathiness(double value);
+
+// The weights of the first mix: from the B flag when a value follows it, else both full. The value
+// goes to `log` when one is given.
+MixGains FirstMix(const ResamplerFlags& flags, std::ostream* log = nullptr);
 
 // One-pole low-pass coefficient of the h and H flags; 0 when the flag is absent.
 double LowPassCoefficient(const ResamplerFlags& flags, char letter);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "HalfTurnCosine.h"
+#include "Noise.h"
 #include "ResamplerFlags.h"
 #include "ResynthSpline.h"
 
@@ -140,7 +141,10 @@ NoiseTaps NoiseTaps::FromFlags(const ResamplerFlags& flags, bool warbler, double
                                double rate, double q) {
     const double floor = flags.Has('Y') ? std::clamp(flags.Value('Y', 1.0) * 0.01, 0.0, 1.0) : 1.0;
     const double g = std::clamp(flags.Value('g', 0.0), -100.0, 100.0);
-    return NoiseTaps(warbler ? 8 : 4, std::pow(10.0, -g / 200.0), floor, fixedIn, fixedOut, rate, q);
+    const int taps = warbler ? 8 : 4;
+    // The resampler mixes its noise only by the first mix; with no weight there the taps stay silent.
+    if (!warbler && Noise::FirstMix(flags).noise == 0.0) return NoiseTaps(taps, 1.0, 0.0, 0.0, 0.0, rate, q);
+    return NoiseTaps(taps, std::pow(10.0, -g / 200.0), floor, fixedIn, fixedOut, rate, q);
 }
 
 double NoiseTaps::LongestPeriod(double rate) { return rate / 55.0; }
@@ -188,6 +192,13 @@ void NoiseTaps::Move(std::size_t k, double inc) {
 double NoiseTaps::Step(int o, double u, double l, double readRate, const SplineBlock& block) {
     const double inc = speed_ * q_ - readRate;
     const std::size_t taps = delays_.size();
+    // Where the noise has no weight (the Y floor at 0) it is not read at all: the taps would give
+    // 0 times their sum.
+    const double weight = Weight(o);
+    if (weight == 0.0) {
+        for (std::size_t k = 0; k < taps; ++k) Move(k, inc);
+        return 0.0;
+    }
     double sum = 0.0;
     std::size_t k = 0;
 #ifdef VOKO_NOISE_AVX2
@@ -210,5 +221,5 @@ double NoiseTaps::Step(int o, double u, double l, double readRate, const SplineB
         Move(k, inc);
         sum += Tap(k, u, l, block);
     }
-    return sum * Weight(o) / (2.0 * static_cast<double>(taps));
+    return sum * weight / (2.0 * static_cast<double>(taps));
 }
