@@ -22,12 +22,20 @@ public:
     void Inverse(double* re, double* im);
 
 private:
+    // One direction's twiddles: block b's of every pass (cos, sin of the bit-reversed b; the inverse
+    // negates sin), and those of the first two passes in the order those read the input.
+    struct Twiddles {
+        std::vector<double> blockCos, blockSin;
+        std::vector<double> firstCos[3], firstSin[3];
+    };
+    void Transform(double* re, double* im, const Twiddles& twiddles);
+
     int n_;
     std::vector<double> cosine_, sine_;
-    // Where each run of four outputs of the bit-reversal reordering reads (the reversal of 4g), and a
-    // copy of the input for it to read from.
-    std::vector<int> quads_;
+    // The reordering and the first two passes make runs of four outputs; the run made from inputs r,
+    // r + n/4, r + n/2 and r + 3n/4 is run group_[r] (group_[r] is the bit reversal of r). A copy of the
+    // input is kept to read from.
+    std::vector<int> group_;
     std::vector<double> copy_;
-    // Block b's twiddle in every pass: cos, sin and -sin of the bit-reversed b.
-    std::vector<double> blockCos_, blockSin_, blockNegSin_;
+    Twiddles forward_, inverse_;
 };
