@@ -112,29 +112,26 @@ bool Usable(int channels, int bits, bool isFloat, double rate) {
     return bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-// Calls visit(id, offset, size) for each chunk after the 12-byte form header, every size cut to what
-// the file holds.
-template <typename Read, typename Visit>
-void ForEachChunk(uint64_t fileSize, bool bigEndian, Read read, Visit visit) {
+}  // namespace
+
+template <typename Visit>
+void AudioFile::ForEachChunk(bool bigEndian, Visit visit) {
     uint64_t pos = 12;
-    while (pos + 8 <= fileSize) {
+    while (pos + 8 <= size_) {
         unsigned char header[8];
-        read(pos, header, 8);
+        Read(pos, header, 8);
         uint32_t declared = bigEndian ? Be(header + 4, 4) : Le(header + 4, 4);
-        uint64_t size = std::min<uint64_t>(declared, fileSize - pos - 8);
+        uint64_t size = std::min<uint64_t>(declared, size_ - pos - 8);
         visit(std::string_view(reinterpret_cast<const char*>(header), 4), pos + 8, size);
         pos += 8 + size + (size & 1);
     }
 }
 
-}  // namespace
-
 bool AudioFile::ReadWav(std::string& error) {
     bool haveFormat = false;
     bool haveData = false;
     uint64_t dataSize = 0;
-    auto read = [this](uint64_t at, void* into, size_t n) { Read(at, into, n); };
-    ForEachChunk(size_, false, read, [&](std::string_view id, uint64_t at, uint64_t size) {
+    ForEachChunk(false, [&](std::string_view id, uint64_t at, uint64_t size) {
         if (id == "fmt " && size >= 16) {
             unsigned char body[26];
             Read(at, body, std::min<uint64_t>(size, sizeof body));
@@ -151,9 +148,7 @@ bool AudioFile::ReadWav(std::string& error) {
             haveData = true;
         }
     });
-    if (!Finish(haveFormat && haveData, "WAV", error)) return false;
-    frames_ = static_cast<int64_t>(dataSize / (static_cast<uint64_t>(format_.channels) * (format_.bits / 8)));
-    return true;
+    return Finish(haveFormat && haveData, dataSize, "WAV", error);
 }
 
 bool AudioFile::ReadAiff(std::string& error) {
@@ -162,8 +157,7 @@ bool AudioFile::ReadAiff(std::string& error) {
     bool haveFormat = false;
     bool haveData = false;
     uint64_t dataSize = 0;
-    auto read = [this](uint64_t at, void* into, size_t n) { Read(at, into, n); };
-    ForEachChunk(size_, true, read, [&](std::string_view id, uint64_t at, uint64_t size) {
+    ForEachChunk(true, [&](std::string_view id, uint64_t at, uint64_t size) {
         if (id == "COMM" && size >= 18) {
             unsigned char body[22];
             Read(at, body, std::min<uint64_t>(size, sizeof body));
@@ -187,17 +181,16 @@ bool AudioFile::ReadAiff(std::string& error) {
             haveData = true;
         }
     });
-    if (!Finish(haveFormat && haveData, "AIFF", error)) return false;
-    frames_ = static_cast<int64_t>(dataSize / (static_cast<uint64_t>(format_.channels) * (format_.bits / 8)));
-    return true;
+    return Finish(haveFormat && haveData, dataSize, "AIFF", error);
 }
 
-bool AudioFile::Finish(bool complete, const char* kind, std::string& error) {
+bool AudioFile::Finish(bool complete, uint64_t dataSize, const char* kind, std::string& error) {
     if (!complete || !Usable(format_.channels, format_.bits, format_.isFloat, format_.rate)) {
         error = std::string("not a ") + kind + " file this tool can read";
         return false;
     }
     divisor_ = std::pow(2.0, format_.bits - 16);
+    frames_ = static_cast<int64_t>(dataSize / (static_cast<uint64_t>(format_.channels) * (format_.bits / 8)));
     return true;
 }
 

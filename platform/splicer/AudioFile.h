@@ -36,9 +36,15 @@ private:
 
     // size bytes at offset of the file; past its end, or on a failed read, zeros.
     void Read(uint64_t offset, void* into, size_t size);
+    // Calls visit(id, offset, size) for each chunk after the 12-byte form header, every size cut to
+    // what the file holds.
+    template <typename Visit>
+    void ForEachChunk(bool bigEndian, Visit visit);
     bool ReadWav(std::string& error);
     bool ReadAiff(std::string& error);
-    bool Finish(bool complete, const char* kind, std::string& error);
+    // Takes the format read, with dataSize bytes of frames; false, with the reason, for a file this
+    // reader cannot use.
+    bool Finish(bool complete, uint64_t dataSize, const char* kind, std::string& error);
     void Load(int64_t frame);
 
     int fd_ = -1;

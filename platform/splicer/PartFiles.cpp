@@ -20,6 +20,20 @@ void PutLe(unsigned char* p, uint32_t value, int n) {
     for (int i = 0; i < n; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+// Moves size bytes with io(bytes done so far), which reads or writes the rest; false on an error or
+// at the end of the file.
+template <typename Io>
+bool Whole(size_t size, Io io) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t moved = io(done);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved <= 0) return false;
+        done += static_cast<size_t>(moved);
+    }
+    return true;
+}
+
 std::string Reason(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
@@ -74,30 +88,19 @@ bool PartFiles::FillGap(int64_t start, std::string& error) {
 
 bool PartFiles::ReadExisting(int64_t at, unsigned char* bytes, size_t n, std::string& error) const {
     const size_t old = static_cast<size_t>(std::clamp<int64_t>(samples_ - at, 0, static_cast<int64_t>(n)));
-    size_t done = 0;
-    while (done < old * 2) {
-        ssize_t got = pread(fd_, bytes + done, old * 2 - done, at * 2 + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            error = Reason("cannot read", dataPath_);
-            return false;
-        }
-        done += static_cast<size_t>(got);
+    if (!Whole(old * 2,
+               [&](size_t done) { return pread(fd_, bytes + done, old * 2 - done, at * 2 + done); })) {
+        error = Reason("cannot read", dataPath_);
+        return false;
     }
-    std::memset(bytes + done, 0, n * 2 - done);
+    std::memset(bytes + old * 2, 0, (n - old) * 2);
     return true;
 }
 
 bool PartFiles::Write(int64_t at, const unsigned char* bytes, size_t n, std::string& error) {
-    size_t done = 0;
-    while (done < n * 2) {
-        ssize_t wrote = pwrite(fd_, bytes + done, n * 2 - done, at * 2 + static_cast<off_t>(done));
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            error = Reason("cannot write", dataPath_);
-            return false;
-        }
-        done += static_cast<size_t>(wrote);
+    if (!Whole(n * 2, [&](size_t done) { return pwrite(fd_, bytes + done, n * 2 - done, at * 2 + done); })) {
+        error = Reason("cannot write", dataPath_);
+        return false;
     }
     return true;
 }
