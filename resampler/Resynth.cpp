@@ -106,22 +106,26 @@ void Resynthesize(ResampleJob& p) {
     double e = startDelayMs * p.rate * 0.001;
     if (!std::isfinite(e)) e = 0.0;
     std::int64_t current = std::numeric_limits<std::int64_t>::min();
+    // The source frequencies at the two frames around the read position: they change with the block.
+    double f0 = 0.0, f1 = 0.0;
 
     for (int o = 0; o < t; ++o) {
         double u, readRate;
         map.At(o, u, readRate);
-        if (!std::isfinite(u) || std::trunc(u) > end) break;
-        const auto v = static_cast<std::int64_t>(std::trunc(u)) / 256;
+        if (!std::isfinite(u)) break;
+        const double whole = std::trunc(u);
+        if (whole > end) break;
+        const auto v = static_cast<std::int64_t>(whole) / 256;
         if (v != current) {
             if (p.out) *p.out << CFormat("%d -> %d  \r", static_cast<int>(v), o / 256);
             block.Load(256 * v, p.samples, p.channels, p.sampleCount);
             current = v;
+            f0 = SourceFrequency(p, avg, v);
+            f1 = SourceFrequency(p, avg, v + 1);
         }
         const double x = static_cast<double>(256 * v);
         const double a = HalfTurnCosine::Cos((u - x) * kTwoPi / 512.0);
 
-        const double f0 = SourceFrequency(p, avg, v);
-        const double f1 = SourceFrequency(p, avg, v + 1);
         const double src = (f0 + f1 + (f0 - f1) * a) * 0.5;
 
         const double target = p.bend.TargetAt(o, v, a);
@@ -131,7 +135,9 @@ void Resynthesize(ResampleJob& p) {
             inc = inc2 + (inc - inc2) * p.modulation / 100.0;
         }
         const double l = Period(src, p.rate);
-        e = WrapIntoPeriod(e + inc, l);
+        // WrapIntoPeriod leaves a delay inside its period as it is; the call is saved for the others.
+        const double moved = e + inc;
+        e = moved >= 0.0 && moved <= l ? moved : WrapIntoPeriod(moved, l);
 
         if (saw) {
             double ph = o * target / 44100.0;
