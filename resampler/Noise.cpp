@@ -32,6 +32,11 @@ MixGains FirstMix(const ResamplerFlags& flags, std::ostream* log) {
     return BreathFlag(flags, 'B', 50.0, log);
 }
 
+MixGains SecondMix(const ResamplerFlags& flags, std::ostream* log) {
+    if (!flags.HasCharAfter('b')) return {1.0, 0.0};
+    return BreathFlag(flags, 'b', 0.0, log);
+}
+
 double LowPassCoefficient(const ResamplerFlags& flags, char letter) {
     if (!flags.Has(letter)) return 0.0;
     double value = flags.Value(letter, 0.0) * 0.01;
@@ -169,8 +174,7 @@ std::vector<std::int16_t> FinishWarbler(std::vector<double>& voice, std::vector<
     Smooth(voice, t, Percent(flags, 'D', 0.0), 2);
     Smooth(voice, t, Percent(flags, 'E', 0.0), 3);
     LowPass(voice, t, LowPassCoefficient(flags, 'H'));
-    MixGains second{1.0, 0.0};
-    if (flags.HasCharAfter('b')) second = BreathFlag(flags, 'b', 0.0, in.out);
+    const MixGains second = SecondMix(flags, in.out);
     for (int i = 0; i < t; ++i) voice[i] = second.voice * voice[i] + second.noise * noise[i];
     const double strength = flags.Has('P') ? std::clamp(flags.Value('P', 86.0), 0.0, 100.0) * 0.01 : 0.86;
     return Normalise(voice, t, Peak(voice, t), strength, in.volumeFactor);

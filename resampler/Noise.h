@@ -24,6 +24,9 @@ MixGains Breathiness(double value);
 // The weights of the first mix: from the B flag when a value follows it, else both full. The value
 // goes to `log` when one is given.
 MixGains FirstMix(const ResamplerFlags& flags, std::ostream* log = nullptr);
+// The warbler's second mix, after the filter: from the b flag when a value follows it, else the voice
+// alone.
+MixGains SecondMix(const ResamplerFlags& flags, std::ostream* log = nullptr);
 
 // One-pole low-pass coefficient of the h and H flags; 0 when the flag is absent.
 double LowPassCoefficient(const ResamplerFlags& flags, char letter);

@@ -142,8 +142,11 @@ NoiseTaps NoiseTaps::FromFlags(const ResamplerFlags& flags, bool warbler, double
     const double floor = flags.Has('Y') ? std::clamp(flags.Value('Y', 1.0) * 0.01, 0.0, 1.0) : 1.0;
     const double g = std::clamp(flags.Value('g', 0.0), -100.0, 100.0);
     const int taps = warbler ? 8 : 4;
-    // The resampler mixes its noise only by the first mix; with no weight there the taps stay silent.
-    if (!warbler && Noise::FirstMix(flags).noise == 0.0) return NoiseTaps(taps, 1.0, 0.0, 0.0, 0.0, rate, q);
+    // The noise reaches the note only through the first mix and the warbler's second one; with no
+    // weight in either the taps stay silent.
+    const bool mixed =
+        Noise::FirstMix(flags).noise != 0.0 || (warbler && Noise::SecondMix(flags).noise != 0.0);
+    if (!mixed) return NoiseTaps(taps, 1.0, 0.0, 0.0, 0.0, rate, q);
     return NoiseTaps(taps, std::pow(10.0, -g / 200.0), floor, fixedIn, fixedOut, rate, q);
 }
 

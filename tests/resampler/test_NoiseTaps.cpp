@@ -50,7 +50,8 @@ TEST(NoiseTaps, FourAtATimeEqualsOneAtATime) {
 }
 
 // With the Y floor at 0 the noise after the fixed part has no weight and is 0; before it the taps
-// read as they would with any floor. The resampler mixes no noise at B0, so its taps are silent.
+// read as they would with any floor. Where neither mix takes noise (B0; in the warbler also no b, or
+// b0) the taps are silent.
 TEST(NoiseTaps, SilentWhereTheNoiseHasNoWeight) {
     const std::vector<std::int16_t> data = Signal();
     SplineBlock block(1408, 3300, 8192 + 256 * 8);
@@ -70,8 +71,9 @@ TEST(NoiseTaps, SilentWhereTheNoiseHasNoWeight) {
     EXPECT_NE(full.Step(3000, u(3000), 150, 0.3, block), 0.0);
 
     for (const auto& [warbler, flags, silent] :
-         {std::tuple{false, "B0", true}, std::tuple{false, "B20", false}, std::tuple{true, "B0", false},
-          std::tuple{false, "", false}}) {
+         {std::tuple{false, "B0", true}, std::tuple{false, "B20", false}, std::tuple{false, "", false},
+          std::tuple{false, "B0b40", true}, std::tuple{true, "B0", true}, std::tuple{true, "B0b40", false},
+          std::tuple{true, "B0b0", true}, std::tuple{true, "b40", false}, std::tuple{true, "B", false}}) {
         NoiseTaps taps = NoiseTaps::FromFlags(ResamplerFlags(flags), warbler, 0.0, 0.0, 44100, 1.0);
         bool heard = false;
         for (int o = 0; o < 500; ++o) heard = heard || taps.Step(o, u(o), 150, 0.3, block) != 0.0;
