@@ -218,12 +218,14 @@ public:
             }
             double pos, span;
             if (c < p) {
-                pos = std::trunc(c + double(src_.offset));
+                pos = c + double(src_.offset);
                 span = kBlock;
             } else {
-                pos = std::trunc((c - p) * stretch_ + p + double(src_.offset));
+                pos = (c - p) * stretch_ + p + double(src_.offset);
                 span = stretchedSpan_;
             }
+            // The conversion truncates toward zero; the bounds are whole, so clamping first gives the
+            // same position as truncating first.
             const auto e = static_cast<std::int64_t>(std::clamp(pos, -1e15, 1e15));
             const std::int64_t block = FloorDiv(e, kBlock);
             d = static_cast<int>(e - block * kBlock);
@@ -265,11 +267,13 @@ private:
         if (src_.samples) fetch_samples(to, *src_.samples, start, size_, src_.channels);
     }
 
+    // size_ samples of the signal from start; positions outside the note read 0.
     void FetchNote(double* to, std::int64_t start, const std::vector<double>& signal) const {
-        for (int i = 0; i < size_; ++i) {
-            const std::int64_t k = start + i;
-            to[i] = (k >= 0 && k < t_) ? signal[k] : 0.0;
-        }
+        const std::int64_t first = std::clamp<std::int64_t>(-start, 0, size_);
+        const std::int64_t last = std::clamp<std::int64_t>(t_ - start, first, size_);
+        std::fill(to, to + first, 0.0);
+        if (last > first) std::copy(signal.data() + start + first, signal.data() + start + last, to + first);
+        std::fill(to + last, to + size_, 0.0);
     }
 
     // The source spectrum around input position e (two 1024-point frames, or eight 256-point ones),
