@@ -42,6 +42,36 @@ __attribute__((always_inline)) inline void Store(double* to, const Vec& v) {
     std::memcpy(to, &v, sizeof v);
 }
 
+// Lanes of two vectors picked by index (0.. for a's lanes, then b's).
+#if defined(__clang__)
+#define VOKO_SHUFFLE(Mask, a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define VOKO_SHUFFLE(Mask, a, b, ...) __builtin_shuffle(a, b, Mask{__VA_ARGS__})
+#endif
+typedef long long TwoIndex __attribute__((vector_size(16)));
+typedef long long FourIndex __attribute__((vector_size(32)));
+
+// Lane k of x0..x3 is one run of four outputs, written to run group[k] (a 4 x 4 transpose).
+__attribute__((always_inline)) inline void StoreRuns(double* to, const int* group, const Four& x0,
+                                                     const Four& x1, const Four& x2, const Four& x3) {
+    const Four low01 = VOKO_SHUFFLE(FourIndex, x0, x1, 0, 4, 2, 6);
+    const Four high01 = VOKO_SHUFFLE(FourIndex, x0, x1, 1, 5, 3, 7);
+    const Four low23 = VOKO_SHUFFLE(FourIndex, x2, x3, 0, 4, 2, 6);
+    const Four high23 = VOKO_SHUFFLE(FourIndex, x2, x3, 1, 5, 3, 7);
+    const Four runs[4] = {VOKO_SHUFFLE(FourIndex, low01, low23, 0, 1, 4, 5),
+                          VOKO_SHUFFLE(FourIndex, high01, high23, 0, 1, 4, 5),
+                          VOKO_SHUFFLE(FourIndex, low01, low23, 2, 3, 6, 7),
+                          VOKO_SHUFFLE(FourIndex, high01, high23, 2, 3, 6, 7)};
+    for (int lane = 0; lane < 4; ++lane) std::memcpy(to + 4 * group[lane], &runs[lane], sizeof(Four));
+}
+
+__attribute__((always_inline)) inline void StoreRuns(double* to, const int* group, const Two& x0,
+                                                     const Two& x1, const Two& x2, const Two& x3) {
+    const Two runs[4] = {VOKO_SHUFFLE(TwoIndex, x0, x1, 0, 2), VOKO_SHUFFLE(TwoIndex, x2, x3, 0, 2),
+                         VOKO_SHUFFLE(TwoIndex, x0, x1, 1, 3), VOKO_SHUFFLE(TwoIndex, x2, x3, 1, 3)};
+    for (int lane = 0; lane < 2; ++lane) std::memcpy(to + 4 * group[lane], &runs[2 * lane], 2 * sizeof(Two));
+}
+
 // What one transform reads besides its data.
 struct Plan {
     int n;
@@ -87,17 +117,8 @@ __attribute__((always_inline)) inline void FirstPasses(double* __restrict re, do
         Butterfly(r2, i2, r3, i3, c1, s1);
         Butterfly(r0, i0, r2, i2, c2, s2);
         Butterfly(r1, i1, r3, i3, c2, s2);
-        for (int lane = 0; lane < kLanes; ++lane) {
-            const int to = 4 * plan.group[r + lane];
-            re[to] = r0[lane];
-            re[to + 1] = r1[lane];
-            re[to + 2] = r2[lane];
-            re[to + 3] = r3[lane];
-            im[to] = i0[lane];
-            im[to + 1] = i1[lane];
-            im[to + 2] = i2[lane];
-            im[to + 3] = i3[lane];
-        }
+        StoreRuns(re, plan.group + r, r0, r1, r2, r3);
+        StoreRuns(im, plan.group + r, i0, i1, i2, i3);
     }
 }
 
@@ -163,7 +184,10 @@ __attribute__((always_inline)) inline void WidePasses(double* __restrict re, dou
 
 // Four lanes where the processor has them (plain multiplies and adds: no fused product, so the same
 // bits as two lanes).
-__attribute__((target("avx"))) void PassesFour(double* re, double* im, const Plan& plan) {
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx")))
+#endif
+void PassesFour(double* re, double* im, const Plan& plan) {
     FirstPasses<Four>(re, im, plan);
     WidePasses<Four>(re, im, plan);
 }
@@ -174,11 +198,15 @@ void PassesTwo(double* re, double* im, const Plan& plan) {
 }
 
 bool HasFourLanes() {
+#if defined(__x86_64__) || defined(__i386__)
     static const bool avx = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx") != 0;
     }();
     return avx;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
