@@ -11,7 +11,6 @@
 
 #include "Fft.h"
 #include "ResamplerFlags.h"
-#include "ScanFormat.h"
 #include "WavFile.h"
 
 namespace {
@@ -230,7 +229,8 @@ public:
             const std::int64_t block = FloorDiv(e, kBlock);
             d = static_cast<int>(e - block * kBlock);
             if (hop != lastHop && log_) {
-                *log_ << CFormat("%d->%d \r", static_cast<int>(block), static_cast<int>(hop));
+                // Written as "%d->%d \r" would be, without the formatting machinery: one line per hop.
+                *log_ << static_cast<int>(block) << "->" << static_cast<int>(hop) << " \r";
             }
             if (block != lastBlock) {
                 GainCurve(c, e, static_cast<std::int64_t>(span));

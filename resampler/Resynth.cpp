@@ -117,7 +117,8 @@ void Resynthesize(ResampleJob& p) {
         if (whole > end) break;
         const auto v = static_cast<std::int64_t>(whole) / 256;
         if (v != current) {
-            if (p.out) *p.out << CFormat("%d -> %d  \r", static_cast<int>(v), o / 256);
+            // As "%d -> %d  \r" would write it, without the formatting machinery.
+            if (p.out) *p.out << static_cast<int>(v) << " -> " << o / 256 << "  \r";
             block.Load(256 * v, p.samples, p.channels, p.sampleCount);
             current = v;
             f0 = SourceFrequency(p, avg, v);
