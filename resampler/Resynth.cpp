@@ -106,8 +106,6 @@ void Resynthesize(ResampleJob& p) {
     double e = startDelayMs * p.rate * 0.001;
     if (!std::isfinite(e)) e = 0.0;
     std::int64_t current = std::numeric_limits<std::int64_t>::min();
-    // The source frequencies at the two frames around the read position: they change with the block.
-    double f0 = 0.0, f1 = 0.0;
 
     for (int o = 0; o < t; ++o) {
         double u, readRate;
@@ -121,12 +119,12 @@ void Resynthesize(ResampleJob& p) {
             if (p.out) *p.out << static_cast<int>(v) << " -> " << o / 256 << "  \r";
             block.Load(256 * v, p.samples, p.channels, p.sampleCount);
             current = v;
-            f0 = SourceFrequency(p, avg, v);
-            f1 = SourceFrequency(p, avg, v + 1);
         }
         const double x = static_cast<double>(256 * v);
         const double a = HalfTurnCosine::Cos((u - x) * kTwoPi / 512.0);
 
+        const double f0 = SourceFrequency(p, avg, v);
+        const double f1 = SourceFrequency(p, avg, v + 1);
         const double src = (f0 + f1 + (f0 - f1) * a) * 0.5;
 
         const double target = p.bend.TargetAt(o, v, a);
