@@ -24,6 +24,13 @@ public:
         if (i < first_ || i >= first_ + count_) Load(i);
         return window_[i - first_];
     }
+    // Frames i, i + 1, ... as Mono gives them, as far as the window holds them (count of them, at least
+    // one); valid until the next call.
+    const float* MonoRun(int64_t i, int64_t& count) {
+        if (i < first_ || i >= first_ + count_) Load(i);
+        count = first_ + count_ - i;
+        return &window_[i - first_];
+    }
 
 private:
     struct Format {

@@ -30,6 +30,16 @@ public:
             return p_.y[i] + (p_.y[i + 1] - p_.y[i]) * (t - p_.x[i]) / (p_.x[i + 1] - p_.x[i]);
         }
 
+        // True, with the level and the first sample past its segment, when sample k lies on a segment
+        // of one level (At gives that level for every sample up to end); same conditions as At.
+        bool Level(int64_t k, double& level, int64_t& end) {
+            if (k >= segmentEnd_) Enter(k);
+            if (segment_ == 6 || p_.y[segment_] != p_.y[segment_ + 1]) return false;
+            level = p_.y[segment_];
+            end = segmentEnd_;
+            return true;
+        }
+
     private:
         // The first sample whose moment is at or past ms.
         int64_t FirstAtOrPast(double ms) const;

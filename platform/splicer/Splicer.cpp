@@ -1,6 +1,7 @@
 // Reads the note, shapes it with its envelope and places it after what the output already holds.
 #include "Splicer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -55,11 +56,25 @@ Result Run(const std::vector<std::string>& arguments, std::string& err) {
     double first = haveSound ? std::round(stpMs * sound.Rate() / 1000.0) : 0;
     const double last = static_cast<double>(sound.Frames()) - 1;
     Envelope::Walk gain(envelope.PointsFor(endMs), kSamplesPerMs);
+    // A 44100 Hz note on a level part of its envelope is frames read in order times one level: such a
+    // run is taken straight from the read window, with the very operations of the general path.
+    const bool wholeSteps = haveSound && step == 1;
+    const float* run = nullptr;
+    int64_t runEnd = 0;
+    double runLevel = 0;
     auto sampleAt = [&](int64_t k) -> double {
+        if (k < runEnd) return *run++ * runLevel;
         if (!haveSound) return 0;
         double pos = first + k * step;
         if (pos < 0 || pos > last) return 0;
         int64_t i = static_cast<int64_t>(pos);
+        int64_t levelEnd = 0;
+        if (wholeSteps && gain.Level(k, runLevel, levelEnd)) {
+            int64_t held = 0;
+            run = sound.MonoRun(i, held);
+            runEnd = std::min({levelEnd, k + held, k + static_cast<int64_t>(last - pos) + 1});
+            return *run++ * runLevel;
+        }
         double frac = pos - i;
         const float here = sound.Mono(i);
         // The difference of two samples is taken in float, as the level is kept.

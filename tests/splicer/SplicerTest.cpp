@@ -8,6 +8,7 @@
 
 #include "../cmdshell/TestFolder.h"
 #include "ChildProcess.h"
+#include "Envelope.h"
 #include "Splicer.h"
 
 namespace {
@@ -179,30 +180,39 @@ TEST_F(SplicerTest, StartPointAndRateReadTheRightSamples) {
     EXPECT_EQ(data[3], 250);
 }
 
-TEST_F(SplicerTest, ALongNoteAtAnotherRateReadsEverySampleInOrder) {
+// Long notes cross the reader's windows; 44100 Hz notes take level parts of the envelope in runs, the
+// rest sample by sample: every sample must be the interpolated frame times its level, whichever way.
+TEST_F(SplicerTest, ALongNoteReadsEverySampleInOrderAtItsLevel) {
     // Neighbouring frames far apart, so a frame read from the wrong place shows.
     auto level = [](size_t frame) {
         return static_cast<int16_t>(static_cast<int>(frame * 37 % 20000) - 10000);
     };
+    // Level and sloped parts, a point between two samples, the sustain across window ends.
+    const Args shaped = {"10", "20.01", "30", "50", "100", "80", "40", "0", "5", "15", "100"};
     struct Case {
         int rate, channels;
-    } cases[] = {{22050, 1}, {48000, 1}, {48000, 2}, {44100, 3}};
+        Args envelope;
+    } cases[] = {{22050, 1, kFlat},  {48000, 1, kFlat},  {48000, 2, kFlat}, {44100, 3, kFlat},
+                 {44100, 1, shaped}, {48000, 1, shaped}, {44100, 2, {}}};
     for (const Case& c : cases) {
         Samples interleaved;
         for (size_t i = 0; i < 20000; ++i) interleaved.insert(interleaved.end(), c.channels, level(i));
         std::filesystem::remove(out_ + ".dat");
-        ASSERT_EQ(Splice(folder_.Write("ramp.wav", Wav(interleaved, c.rate, c.channels)), "0", "300", kFlat),
-                  Splicer::Joined);
+        ASSERT_EQ(
+            Splice(folder_.Write("ramp.wav", Wav(interleaved, c.rate, c.channels)), "0", "300", c.envelope),
+            Splicer::Joined);
         Samples data = Data();
         ASSERT_EQ(data.size(), 13230u);
+        const Envelope envelope = Envelope::FromItems(c.envelope);
         double step = c.rate / 44100.0;
         for (size_t k = 0; k < data.size(); ++k) {
             double pos = k * step;
             size_t i = static_cast<size_t>(pos);
             double frac = pos - i;
-            double expected = frac > 0 ? level(i) + (level(i + 1) - level(i)) * frac : level(i);
-            ASSERT_EQ(data[k], std::round(expected))
-                << c.rate << " Hz, " << c.channels << " channels, sample " << k;
+            double value = frac > 0 ? level(i) + (level(i + 1) - level(i)) * frac : level(i);
+            ASSERT_EQ(data[k], std::round(value * envelope.Gain(k / 44.1, 300)))
+                << c.rate << " Hz, " << c.channels << " channels, " << ::testing::PrintToString(c.envelope)
+                << ", sample " << k;
         }
     }
 }
