@@ -107,50 +107,71 @@ void Resynthesize(ResampleJob& p) {
     if (!std::isfinite(e)) e = 0.0;
     std::int64_t current = std::numeric_limits<std::int64_t>::min();
 
-    for (int o = 0; o < t; ++o) {
-        double u, readRate;
-        map.At(o, u, readRate);
-        if (!std::isfinite(u)) break;
-        const double whole = std::trunc(u);
-        if (whole > end) break;
-        const auto v = static_cast<std::int64_t>(whole) / 256;
-        if (v != current) {
-            // As "%d -> %d  \r" would write it, without the formatting machinery.
-            if (p.out) *p.out << static_cast<int>(v) << " -> " << o / 256 << "  \r";
-            block.Load(256 * v, p.samples, p.channels, p.sampleCount);
-            current = v;
-        }
-        const double x = static_cast<double>(256 * v);
-        const double a = HalfTurnCosine::Cos((u - x) * kTwoPi / 512.0);
+    // By runs of output samples: first what follows from the time map, the table and the bend alone
+    // (no sample reads and no state, so the processor overlaps the samples' divisions), then in order the
+    // period-wrapped delay, the voice's reads and the noise. Each value is computed as in one pass.
+    constexpr int kRun = 256;
+    struct Step {
+        double u, readRate, a, target, inc, l;
+        std::int64_t v;
+    };
+    std::array<Step, kRun> steps;
+    for (int first = 0; first < t; first += kRun) {
+        const int count = std::min(kRun, t - first);
+        int reached = 0;
+        for (; reached < count; ++reached) {
+            const int o = first + reached;
+            Step& step = steps[reached];
+            map.At(o, step.u, step.readRate);
+            if (!std::isfinite(step.u)) break;
+            const double whole = std::trunc(step.u);
+            if (whole > end) break;
+            step.v = static_cast<std::int64_t>(whole) / 256;
+            const double x = static_cast<double>(256 * step.v);
+            step.a = HalfTurnCosine::Cos((step.u - x) * kTwoPi / 512.0);
 
-        const double f0 = SourceFrequency(p, avg, v);
-        const double f1 = SourceFrequency(p, avg, v + 1);
-        const double src = (f0 + f1 + (f0 - f1) * a) * 0.5;
+            const double f0 = SourceFrequency(p, avg, step.v);
+            const double f1 = SourceFrequency(p, avg, step.v + 1);
+            const double src = (f0 + f1 + (f0 - f1) * step.a) * 0.5;
 
-        const double target = p.bend.TargetAt(o, v, a);
-        double inc = target / avg * p.q - readRate;
-        if (p.modulation != 100.0) {
-            const double inc2 = target / src * p.q - readRate;
-            inc = inc2 + (inc - inc2) * p.modulation / 100.0;
+            step.target = p.bend.TargetAt(o, step.v, step.a);
+            step.inc = step.target / avg * p.q - step.readRate;
+            if (p.modulation != 100.0) {
+                const double inc2 = step.target / src * p.q - step.readRate;
+                step.inc = inc2 + (step.inc - inc2) * p.modulation / 100.0;
+            }
+            step.l = Period(src, p.rate);
         }
-        const double l = Period(src, p.rate);
-        // WrapIntoPeriod leaves a delay inside its period as it is; the call is saved for the others.
-        const double moved = e + inc;
-        e = moved >= 0.0 && moved <= l ? moved : WrapIntoPeriod(moved, l);
+        for (int i = 0; i < reached; ++i) {
+            const int o = first + i;
+            const Step& step = steps[i];
+            const std::int64_t v = step.v;
+            const double u = step.u, l = step.l, a = step.a;
+            if (v != current) {
+                // As "%d -> %d  \r" would write it, without the formatting machinery.
+                if (p.out) *p.out << static_cast<int>(v) << " -> " << o / 256 << "  \r";
+                block.Load(256 * v, p.samples, p.channels, p.sampleCount);
+                current = v;
+            }
+            // WrapIntoPeriod leaves a delay inside its period as it is; the call is saved for the others.
+            const double moved = e + step.inc;
+            e = moved >= 0.0 && moved <= l ? moved : WrapIntoPeriod(moved, l);
 
-        if (saw) {
-            double ph = o * target / 44100.0;
-            ph -= std::floor(ph);
-            const double g0 = StoredFrequency(p, v) > 55.0 ? 1.0 : 0.0;
-            const double g1 = StoredFrequency(p, v + 1) > 55.0 ? 1.0 : 0.0;
-            const double g = (g0 + g1 + (g0 - g1) * a) * 0.5;
-            p.voice[o] = (ph - 0.5) * 32768.0 * g;
-        } else {
-            const double s1 = spline_eval(u + e, block);
-            const double s2 = spline_eval(u + e - l, block);
-            const double w = 0.5 + 0.5 * HalfTurnCosine::Cos(std::numbers::pi * e / l);
-            p.voice[o] = w * s1 + (1.0 - w) * s2;
+            if (saw) {
+                double ph = o * step.target / 44100.0;
+                ph -= std::floor(ph);
+                const double g0 = StoredFrequency(p, v) > 55.0 ? 1.0 : 0.0;
+                const double g1 = StoredFrequency(p, v + 1) > 55.0 ? 1.0 : 0.0;
+                const double g = (g0 + g1 + (g0 - g1) * a) * 0.5;
+                p.voice[o] = (ph - 0.5) * 32768.0 * g;
+            } else {
+                const double s1 = spline_eval(u + e, block);
+                const double s2 = spline_eval(u + e - l, block);
+                const double w = 0.5 + 0.5 * HalfTurnCosine::Cos(std::numbers::pi * e / l);
+                p.voice[o] = w * s1 + (1.0 - w) * s2;
+            }
+            p.noise[o] = noise.Step(o, u, l, step.readRate, block);
         }
-        p.noise[o] = noise.Step(o, u, l, readRate, block);
+        if (reached < count) break;
     }
 }
