@@ -27,7 +27,9 @@ double PowerSpectrum(double* __restrict x, double* __restrict im, Fft& fft) {
     std::fill(im, im + n, 0.0);
     for (int i = 0; i < n; ++i) x[i] *= 0.5 - 0.5 * cosine[i];
     fft.Forward(x, im);
-    for (int i = 0; i < n; ++i) x[i] = Magnitude(x[i], im[i]) / n;
+    // n is a power of two, so multiplying by its reciprocal rounds exactly as dividing by it.
+    const double perPoint = 1.0 / n;
+    for (int i = 0; i < n; ++i) x[i] = Magnitude(x[i], im[i]) * perPoint;
     double sum = 0.0;
     for (int i = 0; i < n; ++i) sum += x[i];
     return sum * 0.5;
