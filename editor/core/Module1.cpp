@@ -1,8 +1,7 @@
-// Child processes and their waits, the temporary-file hand-over, short paths and media commands.
+// Child processes and their waits, the temporary-file hand-over and short paths.
 #include "Module1.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
@@ -10,7 +9,6 @@
 #include <thread>
 
 #include "Fs.h"
-#include "Media.h"
 #include "ModalState.h"
 #include "Process.h"
 #include "ProcessHandle.h"
@@ -37,8 +35,6 @@ private:
     QString path_;
 };
 
-QString Quoted(const QString& text) { return '"' + text + '"'; }
-
 // One surrounding pair of double quotes taken off.
 QString Unquoted(const QString& text) {
     if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) return text.mid(1, text.size() - 2);
@@ -54,16 +50,6 @@ void ReapLater(qint64 pid) {
         if (Process::ReapIfOwnChild(pid) || !ProcessHandle::Open(pid)) timer->deleteLater();
     });
     timer->start(200);
-}
-
-int Send(const QString& command, QString* answer = nullptr) {
-    return Media::Instance().SendString(command, answer);
-}
-
-// True when the alias of path is open on a different file.
-bool HeldByOther(const QString& alias, const QString& path) {
-    const QString held = Media::Instance().FileOf(alias);
-    return !held.isEmpty() && held != QFileInfo(Fs::Native(path)).absoluteFilePath();
 }
 
 }  // namespace
@@ -119,7 +105,7 @@ int ShellAndWait(const QStringList& argv, const QString& folder) {
 QString RunOnTempFile(QString& program, const QString& text, const QString& folder) {
     const TempFile file(Fs::MakeTempFile(modFileMap::TempFolder(), "tmp"));
     TextFile::WriteAnsiText(file.Path(), text);
-    if (!program.startsWith('"')) program = Quoted(program);
+    if (!program.startsWith('"')) program = '"' + program + '"';
     // The program and the file go over as two arguments, so nothing in a name can split them or
     // reach a shell.
     const qint64 pid = Process::Start({Unquoted(program), file.Path()}, {.folder = folder, .quiet = true});
@@ -138,46 +124,6 @@ QString RunOnTempFile(QString& program, const QString& text, const QString& fold
     QString answer;
     for (const QString& line : TextFile::ReadAnsiLines(file.Path())) answer += line + "\r\n";
     return answer == text ? QString() : answer;
-}
-
-void PlaySoundAsync(const QString& file) { Media::Instance().PlaySound(file); }
-
-QString MciAlias(const QString& path) {
-    const QString name = Fs::FileName(path);
-    const int dot = name.lastIndexOf('.');
-    return dot < 0 ? name : name.left(dot);
-}
-
-void MciOpen(const QString& path) {
-    const QString alias = MciAlias(path);
-    if (HeldByOther(alias, path)) Send("Close " + Quoted(alias));
-    // The alias is quoted so that a base name with blanks stays one alias.
-    Send("Open " + Quoted(path) + " alias " + Quoted(alias));
-}
-
-void MciClose(const QString& path) {
-    const QString alias = MciAlias(path);
-    if (!HeldByOther(alias, path)) Send("Close " + Quoted(alias));
-}
-
-void MciPlay(const QString& path) {
-    const QString alias = MciAlias(path);
-    if (!HeldByOther(alias, path)) Send("Play " + Quoted(alias));
-}
-
-void MciPause(const QString& path) {
-    const QString alias = MciAlias(path);
-    if (!HeldByOther(alias, path)) Send("Pause " + Quoted(alias));
-}
-
-QString MciStatusMode(const QString& path) {
-    const QString alias = MciAlias(path);
-    QString answer;
-    const int error =
-        HeldByOther(alias, path) ? Media::ErrNotOpen : Send("Status " + Quoted(alias) + " mode", &answer);
-    if (error == Media::Done) return answer;
-    const QString text = Media::ErrorString(error);
-    return "NG:" + (text.isEmpty() ? QString("Error (文字列が取れません)") : text);
 }
 
 QString GetShortPath(const QString& path) { return Fs::Exists(path) ? path : QString(); }
