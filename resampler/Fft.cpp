@@ -197,13 +197,15 @@ void PassesTwo(double* re, double* im, const Plan& plan) {
     WidePasses<Two>(re, im, plan);
 }
 
+bool fourLanesAllowed = true;
+
 bool HasFourLanes() {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool avx = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx") != 0;
     }();
-    return avx;
+    return avx && fourLanesAllowed;
 #else
     return false;
 #endif
@@ -248,6 +250,8 @@ Fft::Fft(int n) : n_(n) {
         }
     }
 }
+
+void Fft::AllowFourLanes(bool allowed) { fourLanesAllowed = allowed; }
 
 void Fft::Transform(double* re, double* im, const Twiddles& twiddles) {
     const double* cosines[3] = {twiddles.firstCos[0].data(), twiddles.firstCos[1].data(),

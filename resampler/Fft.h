@@ -21,6 +21,10 @@ public:
     // Undoes Forward (scaled by 1/n).
     void Inverse(double* re, double* im);
 
+    // Whether transforms may take four lanes where the processor has them (the default); off, every
+    // processor takes the two-lane path, which must give the same bits.
+    static void AllowFourLanes(bool allowed);
+
 private:
     // One direction's twiddles: block b's of every pass (cos, sin of the bit-reversed b; the inverse
     // negates sin), and those of the first two passes in the order those read the input.

@@ -86,10 +86,17 @@ TEST(Fft, ForwardIsTheUnscaledPositiveExponentTransformInNaturalOrder) {
     }
 }
 
-TEST(Fft, ComputesTheSameBitsAsThePlainButterflyLoop) {
+// Both lane widths: a processor without four lanes must render the same notes.
+class FftLanes : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { Fft::AllowFourLanes(GetParam()); }
+    void TearDown() override { Fft::AllowFourLanes(true); }
+};
+
+TEST_P(FftLanes, ComputesTheSameBitsAsThePlainButterflyLoop) {
     std::mt19937 random(3);
     std::uniform_real_distribution<double> value(-32768, 32767);
-    for (const int n : {1, 2, 4, 8, 16, 256, 1024, 4096}) {
+    for (const int n : {1, 2, 4, 8, 16, 32, 256, 1024, 4096}) {
         SCOPED_TRACE(n);
         Fft fft(n);
         for (int frame = 0; frame < 4; ++frame) {
@@ -109,6 +116,9 @@ TEST(Fft, ComputesTheSameBitsAsThePlainButterflyLoop) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fft, FftLanes, testing::Bool(),
+                         [](const auto& info) { return info.param ? "FourLanesWhereThereAreFour" : "TwoLanes"; });
 
 TEST(Fft, InverseGivesTheSignalBack) {
     std::mt19937 random(11);
