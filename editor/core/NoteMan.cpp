@@ -26,16 +26,52 @@ qsizetype FindItem(const QStringList& items, const QString& key) {
     return -1;
 }
 
+// The first item of options whose key is exactly key, read in place (FindItem over SplitItems
+// without the copies: these run for every note of every render).
+bool FindItemView(QStringView options, QStringView key, QStringView& item) {
+    if (options.isEmpty()) return false;
+    for (qsizetype from = 0;;) {
+        const qsizetype separator = options.indexOf(kItemSeparator, from);
+        item = options.sliced(from, (separator < 0 ? options.size() : separator) - from);
+        const qsizetype eq = item.indexOf(u'=');
+        if ((eq < 0 ? item : item.first(eq)) == key) return true;
+        if (separator < 0) return false;
+        from = separator + kItemSeparator.size();
+    }
+}
+
+// The option field of a record (empty when the record has fewer fields), as SplitRecord gives it.
+QStringView OptionField(QStringView record) {
+    qsizetype from = 0;
+    for (int field = 0; field < kOptionField; ++field) {
+        const qsizetype tab = record.indexOf(u'\t', from);
+        if (tab < 0) return {};
+        from = tab + 1;
+    }
+    const qsizetype tab = record.indexOf(u'\t', from);
+    return record.sliced(from, (tab < 0 ? record.size() : tab) - from);
+}
+
 // The whole text after the first "=" of the first item whose key is exactly key (a key inside a
 // longer key or inside a value never matches).
-bool FindItemText(const QString& options, const QString& key, QString& text) {
-    const QStringList items = SplitItems(options);
-    const qsizetype i = FindItem(items, key);
-    if (i < 0) return false;
-    const qsizetype eq = items[i].indexOf(u'=');
+bool FindItemText(QStringView options, const QString& key, QString& text) {
+    QStringView item;
+    if (!FindItemView(options, key, item)) return false;
+    const qsizetype eq = item.indexOf(u'=');
     if (eq < 0) return false;
-    text = items[i].mid(eq + 1);
+    text = item.sliced(eq + 1).toString();
     return true;
+}
+
+// The text between the first and the second "=" of the item of key.
+QString OptionItem(QStringView options, const QString& key) {
+    QStringView item;
+    if (!FindItemView(options, key, item)) return {};
+    const qsizetype eq = item.indexOf(u'=');
+    if (eq < 0) return {};
+    const QStringView value = item.sliced(eq + 1);
+    const qsizetype next = value.indexOf(u'=');
+    return (next < 0 ? value : value.first(next)).toString();
 }
 
 bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -77,17 +113,9 @@ QStringList SplitRecord(const QString& record) {
 
 QString JoinRecord(const QStringList& fields) { return fields.join(u'\t'); }
 
-QString GetOptionItem(const QString& options, const QString& key) {
-    const QStringList items = SplitItems(options);
-    const qsizetype i = FindItem(items, key);
-    if (i < 0) return {};
-    const QStringList parts = items[i].split(u'=');
-    return parts.size() > 1 ? parts[1] : QString();
-}
+QString GetOptionItem(const QString& options, const QString& key) { return OptionItem(options, key); }
 
-QString GetNoteOption(const QString& record, const QString& key) {
-    return GetOptionItem(SplitRecord(record)[kOptionField], key);
-}
+QString GetNoteOption(const QString& record, const QString& key) { return OptionItem(OptionField(record), key); }
 
 void SetOptionItem(QString& options, const QString& key, const QString& value) {
     QStringList items = SplitItems(options);
@@ -152,9 +180,8 @@ bool IsRest(const QString& lyric) {
 bool IsSmallKana(QChar c) { return QStringLiteral("ぁぃぅぇぉゃゅょァィゥェォャュョ").contains(c); }
 
 void GetOptions(const QString& data, float& Tempo, float& stp, QString& env) {
-    const QStringList fields = data.split(u'\t');
-    if (fields.size() < kRecordFields) return;
-    const QString& o = fields[kOptionField];
+    if (data.count(u'\t') < kRecordFields - 1) return;
+    const QStringView o = OptionField(data);
     QString text;
     if (FindItemText(o, QStringLiteral("tempo"), text)) Tempo = float(Conventions::Val(text));
     stp = 0;
@@ -163,10 +190,9 @@ void GetOptions(const QString& data, float& Tempo, float& stp, QString& env) {
 }
 
 bool GetNoteTempo(const QString& data, float& tempo) {
-    const QStringList fields = data.split(u'\t');
-    if (fields.size() < kRecordFields) return false;
+    if (data.count(u'\t') < kRecordFields - 1) return false;
     QString text;
-    if (!FindItemText(fields[kOptionField], QStringLiteral("tempo"), text)) return false;
+    if (!FindItemText(OptionField(data), QStringLiteral("tempo"), text)) return false;
     tempo = float(Conventions::Val(text));
     return true;
 }

@@ -19,14 +19,22 @@ int IndexOf(const QString& code, qsizetype i) {
     return i < code.size() ? int(std::max<qsizetype>(kAlphabet.indexOf(code[i]), 0)) : 0;
 }
 
+// The two characters of EncodePitch12 appended to out.
+void AppendPitch12(QString& out, qint16 v) {
+    const int clamped = std::clamp<int>(v, -2048, 2047);
+    const int u = clamped < 0 ? clamped + 4096 : clamped;
+    out += kAlphabet[u / 64];
+    out += kAlphabet[u % 64];
+}
+
 }  // namespace
 
 namespace PitchCodec {
 
 QString EncodePitch12(qint16 v) {
-    const int clamped = std::clamp<int>(v, -2048, 2047);
-    const int u = clamped < 0 ? clamped + 4096 : clamped;
-    return QString(kAlphabet[u / 64]) + kAlphabet[u % 64];
+    QString code;
+    AppendPitch12(code, v);
+    return code;
 }
 
 qint16 DecodePitch12(const QString& code) {
@@ -37,13 +45,18 @@ qint16 DecodePitch12(const QString& code) {
 QString EncodePitchValues(const QString& list) {
     if (list.isEmpty()) return {};
     QString codes;
-    for (const QString& item : list.split(u' ')) {
-        double x = Conventions::Val(item);
+    codes.reserve(list.size());
+    // Each item is read in place (a borrowing string, no copy).
+    for (qsizetype from = 0;;) {
+        const qsizetype blank = list.indexOf(u' ', from);
+        const qsizetype end = blank < 0 ? list.size() : blank;
+        double x = Conventions::Val(QString::fromRawData(list.constData() + from, end - from));
         if (!(x >= -2048)) x = -2048;
         if (x > 2047) x = 2047;
-        codes += EncodePitch12(qint16(std::floor(x + 0.5)));
+        AppendPitch12(codes, qint16(std::floor(x + 0.5)));
+        if (blank < 0) return codes;
+        from = blank + 1;
     }
-    return codes;
 }
 
 QString DecodePitchValues(const QString& codes) {
@@ -53,7 +66,8 @@ QString DecodePitchValues(const QString& codes) {
 }
 
 QString PackRuns(const QString& codes) {
-    QString out, previous;
+    QString out;
+    QStringView previous;
     int n = 0;
     auto closeRun = [&] {
         if (n == 1) {
@@ -63,7 +77,7 @@ QString PackRuns(const QString& codes) {
         }
     };
     for (qsizetype i = 0; i < codes.size(); i += 2) {
-        const QString code = codes.mid(i, 2);
+        const QStringView code = QStringView(codes).mid(i, 2);
         if (code == previous) {
             ++n;
         } else {

@@ -25,6 +25,10 @@ TEST(NoteManTest, OptionLookupTakesTheFirstWholeKey) {
          QStringLiteral("90")},
         {Record(QStringLiteral("stpx=5")), QStringLiteral("stp"), QString()},
         {Record(QStringLiteral("flag")), QStringLiteral("flag"), QString()},
+        {Record(QStringLiteral("k=")), QStringLiteral("k"), QString()},
+        // Only the sixth field holds options.
+        {Record(QStringLiteral("k=1\tk=2")), QStringLiteral("k"), QStringLiteral("1")},
+        {QStringLiteral("\t\t\t\tk=0\tj=1"), QStringLiteral("k"), QString()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NoteMan::GetNoteOption(c.record, c.key), c.expected) << c.record.toStdString();
