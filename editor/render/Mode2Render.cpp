@@ -198,7 +198,7 @@ void RenderMode2Pitch(SongModel& song, float tempo, float prevTempo, qint32 i, C
             const double to = CSng(curve.heights[s] * 10.0);
             SetItem(list, k, Whole((1 - weight) * to + weight * from));
         }
-        if (!list.isEmpty()) StoreList(song.Datas[i], list, tempo);
+        if (!list.isEmpty()) StoreList(song.Datas[i], std::move(list), tempo);
         return;
     }
 
@@ -225,7 +225,7 @@ void RenderMode2Pitch(SongModel& song, float tempo, float prevTempo, qint32 i, C
         const double to = CSng(curve.heights[s] * 10.0) + double(offset);
         list[k] = Whole((1 - weight) * to + weight * from);
     }
-    if (!list.isEmpty()) StoreList(song.Datas[p], list, prevTempo);
+    if (!list.isEmpty()) StoreList(song.Datas[p], std::move(list), prevTempo);
 }
 
 void ApplyMode2Vibrato(SongModel& song, float tempo, qint32 i, VibratoMode mode) {
@@ -272,21 +272,23 @@ void ApplyMode2Vibrato(SongModel& song, float tempo, qint32 i, VibratoMode mode)
     v.fadeOut = Fade(vLen, item(4));
 
     if (mode == VibratoMode::ThisOnly) {
+        // Without intensity the expression option is removed, so its list is not made.
+        const bool expressed = v.intensity != 0;
         QStringList expression;
+        if (expressed) expression.reserve(list.size());
         for (qsizetype k = 0; k < list.size(); ++k) {
             const float t = CSng(double(step) * k);
             if (v.Covers(t)) {
                 const double offset = v.Offset(t);
                 list[k] = Whole(Conventions::Val(list[k]) + offset + 0.5);
-                expression << Whole(offset * v.intensity + 0.5);
+                if (expressed) expression << Whole(offset * v.intensity + 0.5);
             } else {
                 if (list[k].isEmpty()) list[k] = QStringLiteral("0");
-                expression << QStringLiteral("0");
+                if (expressed) expression << QStringLiteral("0");
             }
         }
-        StoreList(song.Datas[i], list, tempo);
-        NoteMan::SetNoteOption(song.Datas[i], kExpression,
-                               v.intensity == 0 ? QString() : expression.join(u' '));
+        StoreList(song.Datas[i], std::move(list), tempo);
+        NoteMan::SetNoteOption(song.Datas[i], kExpression, expressed ? expression.join(u' ') : QString());
         return;
     }
 
@@ -301,7 +303,7 @@ void ApplyMode2Vibrato(SongModel& song, float tempo, qint32 i, VibratoMode mode)
             next[k] = QStringLiteral("0");
         }
     }
-    StoreList(song.Datas[n], next, tempo);
+    StoreList(song.Datas[n], std::move(next), tempo);
 }
 
 void RenderMode2Range(SongModel& song, qint32 first, qint32 last) {
