@@ -2,7 +2,7 @@
 #include "Process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,16 +75,59 @@ void ReapEnded() {
     for (auto it = children.begin(); it != children.end();) it = Reap(*it) ? children.erase(it) : std::next(it);
 }
 
-// posix_spawn's file actions, released on every path out.
-class SpawnActions {
-public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-    posix_spawn_file_actions_t* get() { return &actions_; }
+// Sets fd to the null device with flags; false when it cannot be.
+bool OpenNull(int fd, int flags) {
+    const int opened = open("/dev/null", flags);
+    if (opened < 0) return false;
+    if (opened == fd) return true;
+    const bool moved = dup2(opened, fd) == fd;
+    return close(opened) == 0 && moved;
+}
 
-private:
-    posix_spawn_file_actions_t actions_;
-};
+// The child's part of Spawn, until the program runs: it shares the parent's memory, so it only
+// makes system calls. Handlers go back to the default first: no handler of the parent may run here
+// once the parent's signal mask is back in place. Returns why the program did not start.
+int RunChild(char* const* argv, const char* folder, int inherit, bool quiet, const sigset_t& mask) {
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction action {};
+        if (sigaction(sig, nullptr, &action) != 0) continue;  // the C library's own signals
+        if (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN) continue;
+        action.sa_handler = SIG_DFL;
+        action.sa_flags = 0;
+        sigaction(sig, &action, nullptr);
+    }
+    if (folder && chdir(folder) != 0) return errno;
+    if (inherit >= 0) {
+        // Only the child's descriptor loses close-on-exec: its descriptor table is its own.
+        const int flags = fcntl(inherit, F_GETFD);
+        if (flags < 0 || fcntl(inherit, F_SETFD, flags & ~FD_CLOEXEC) < 0) return errno;
+    }
+    if (quiet && !(OpenNull(0, O_RDONLY) && OpenNull(1, O_WRONLY) && OpenNull(2, O_WRONLY))) return errno;
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    execve(argv[0], argv, environ);
+    return errno;
+}
+
+// Starts argv[0] with vfork and exec (no copy of this process's page tables as fork makes, no stack
+// mapped and unmapped per start as posix_spawn does); the child's pid, or an error number.
+pid_t Spawn(char* const* argv, const char* folder, int inherit, bool quiet, int& error) {
+    sigset_t all, mask;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &mask);
+    volatile int childError = 0;
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        childError = RunChild(argv, folder, inherit, quiet, mask);
+        _exit(127);
+    }
+    error = pid < 0 ? errno : childError;
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    if (pid > 0 && error != 0) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return error == 0 ? pid : -1;
+}
 
 }  // namespace
 
@@ -155,16 +198,7 @@ qint64 Start(const QStringList& argv, const StartOptions& options) {
         if (!QFileInfo(folder).isDir()) Fail(ErrPathNotFound, options.folder);
     }
 
-    SpawnActions actions;
     const QByteArray folderBytes = QFile::encodeName(folder);
-    if (!folder.isEmpty()) posix_spawn_file_actions_addchdir_np(actions.get(), folderBytes.constData());
-    // dup2 onto itself clears close-on-exec in the child only.
-    if (options.inherit >= 0) posix_spawn_file_actions_adddup2(actions.get(), options.inherit, options.inherit);
-    if (options.quiet) {
-        posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(actions.get(), 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(actions.get(), 2, "/dev/null", O_WRONLY, 0);
-    }
     std::vector<QByteArray> bytes;
     for (const QString& arg : args) bytes.push_back(QFile::encodeName(arg));
     std::vector<char*> cargv;
@@ -172,9 +206,10 @@ qint64 Start(const QStringList& argv, const StartOptions& options) {
     cargv.push_back(nullptr);
 
     ReapEnded();
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, cargv[0], actions.get(), nullptr, cargv.data(), environ);
-    if (error != 0) {
+    int error = 0;
+    const pid_t pid = Spawn(cargv.data(), folder.isEmpty() ? nullptr : folderBytes.constData(), options.inherit,
+                            options.quiet, error);
+    if (pid < 0) {
         if (error == ENOENT) Fail(ErrFileNotFound, argv.front());
         if (error == EACCES || error == EPERM) Fail(ErrPathAccess, argv.front());
         Fail(ErrInvalidCall, argv.front() + " (" + QString::fromLocal8Bit(strerror(error)) + ")");

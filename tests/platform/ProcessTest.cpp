@@ -104,6 +104,22 @@ TEST_F(ProcessTest, RunsInTheGivenFolder) {
     EXPECT_EQ(Read("args.txt").trimmed(), QDir(dir.filePath("work")).canonicalPath());
 }
 
+TEST_F(ProcessTest, TheChildGetsOurSignalMaskAndQuietStreams) {
+    // Read from the shell's own entries before anything is redirected.
+    const QString script = TestFiles::Script(
+        dir.filePath("look"),
+        "b=$(grep SigBlk /proc/$$/status); i=$(readlink /proc/$$/fd/0); o=$(readlink /proc/$$/fd/1); "
+        "e=$(readlink /proc/$$/fd/2); echo \"$b $i $o $e\" > \"$(dirname \"$0\")/args.txt\"");
+    sigset_t usr2, old;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &usr2, &old);
+    Run('"' + script + '"', {.folder = {}, .quiet = true});
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    // SIGUSR2 (12) alone blocked, as here: not everything the start blocked meanwhile.
+    EXPECT_EQ(Read("args.txt").simplified(), "SigBlk: 0000000000000800 /dev/null /dev/null /dev/null");
+}
+
 struct StartFailure {
     QString commandLine;
     QString folder;
@@ -112,10 +128,13 @@ struct StartFailure {
 
 TEST_F(ProcessTest, AProgramThatCannotStartRaisesItsError) {
     TestFiles::Write(dir.filePath("plain"), "not a program");
+    TestFiles::Write(dir.filePath("garbage"), "\x7f" "ELF but not a program");
+    QFile::setPermissions(dir.filePath("garbage"), QFile::ReadOwner | QFile::ExeOwner);
     const StartFailure cases[] = {
         {dir.filePath("missing"), {}, ErrFileNotFound},
         {"no-such-program-anywhere", {}, ErrFileNotFound},
         {dir.filePath("plain"), {}, ErrPathAccess},
+        {dir.filePath("garbage"), {}, ErrInvalidCall},  // the system refuses to run it
         {"/bin/sh -c true", dir.filePath("no-folder"), ErrPathNotFound},
         {"", {}, ErrInvalidCall},
     };
