@@ -92,16 +92,13 @@ bool Form1::RollMouseEvent(QEvent* event) {
 void Form1::ConnectMouseHandlers() {
     Picture2->setMouseTracking(true);
     Picture2->installEventFilter(this);
-    const auto on = [this](QAction* action, void (Form1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(mnNoteNext, &Form1::mnNoteNext_Click);
-    on(mnNoteBack, &Form1::mnNoteBack_Click);
-    on(mnNoteTop, &Form1::mnNoteTop_Click);
-    on(mnNoteLast, &Form1::mnNoteLast_Click);
-    on(mnGotoTop, &Form1::mnGotoTop_Click);
-    on(mnGotoEnd, &Form1::mnGotoEnd_Click);
-    on(mnSelectNotes, &Form1::mnSelectNotes_Click);
+    OnTriggered(mnNoteNext, &Form1::mnNoteNext_Click);
+    OnTriggered(mnNoteBack, &Form1::mnNoteBack_Click);
+    OnTriggered(mnNoteTop, &Form1::mnNoteTop_Click);
+    OnTriggered(mnNoteLast, &Form1::mnNoteLast_Click);
+    OnTriggered(mnGotoTop, &Form1::mnGotoTop_Click);
+    OnTriggered(mnGotoEnd, &Form1::mnGotoEnd_Click);
+    OnTriggered(mnSelectNotes, &Form1::mnSelectNotes_Click);
     connect(cmdNoteTop, &QPushButton::clicked, this, [this] { cmdNoteTop_Click(); });
     connect(cmdNoteLast, &QPushButton::clicked, this, [this] { cmdNoteLast_Click(); });
     connect(cmdGoTop, &QPushButton::clicked, this, [this] { cmdGoTop_Click(); });

@@ -52,20 +52,17 @@ bool SameFile(const QString& a, const QString& b) {
 }  // namespace
 
 void Form1::ConnectRenderHandlers() {
-    const auto on = [this](QAction* action, void (Form1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(mnGenerate, &Form1::mnGenerate_Click);
-    on(mnPlayTemp, &Form1::mnPlayTemp_Click);
-    on(mnPlayAgain, &Form1::mnPlayAgain_Click);
-    on(mnPauseTemp, &Form1::mnPauseTemp_Click);
-    on(mnStopTemp, &Form1::mnStopTemp_Click);
-    on(mnTempSaveAt, &Form1::mnTempSaveAt_Click);
-    on(mnMCIPlay, &Form1::mnMCIPlay_Click);
-    on(mnMCIPause, &Form1::mnMCIPause_Click);
-    on(mnMCIStop, &Form1::mnMCIStop_Click);
-    on(mnToneGen, &Form1::mnToneGen_Click);
-    on(mnTonePlay, &Form1::mnTonePlay_Click);
+    OnTriggered(mnGenerate, &Form1::mnGenerate_Click);
+    OnTriggered(mnPlayTemp, &Form1::mnPlayTemp_Click);
+    OnTriggered(mnPlayAgain, &Form1::mnPlayAgain_Click);
+    OnTriggered(mnPauseTemp, &Form1::mnPauseTemp_Click);
+    OnTriggered(mnStopTemp, &Form1::mnStopTemp_Click);
+    OnTriggered(mnTempSaveAt, &Form1::mnTempSaveAt_Click);
+    OnTriggered(mnMCIPlay, &Form1::mnMCIPlay_Click);
+    OnTriggered(mnMCIPause, &Form1::mnMCIPause_Click);
+    OnTriggered(mnMCIStop, &Form1::mnMCIStop_Click);
+    OnTriggered(mnToneGen, &Form1::mnToneGen_Click);
+    OnTriggered(mnTonePlay, &Form1::mnTonePlay_Click);
     connect(btnPlay, &QPushButton::clicked, this, [this] { btnPlay_Click(); });
     connect(btnPause, &QPushButton::clicked, this, [this] { btnPause_Click(); });
     connect(btnStop, &QPushButton::clicked, this, [this] { btnStop_Click(); });

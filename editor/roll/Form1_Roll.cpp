@@ -64,15 +64,12 @@ QCursor PencilCursor() {
 }  // namespace
 
 void Form1::ConnectRollHandlers() {
-    const auto on = [this](QAction* action, void (Form1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(mnZoomIn, &Form1::mnZoomIn_Click);
-    on(mnZoomOut, &Form1::mnZoomOut_Click);
-    on(mnHeightLarge, &Form1::mnHeightLarge_Click);
-    on(mnHeightSmall, &Form1::mnHeightSmall_Click);
-    on(mnMeasure4, &Form1::mnMeasure4_Click);
-    on(mnMeasure3, &Form1::mnMeasure3_Click);
+    OnTriggered(mnZoomIn, &Form1::mnZoomIn_Click);
+    OnTriggered(mnZoomOut, &Form1::mnZoomOut_Click);
+    OnTriggered(mnHeightLarge, &Form1::mnHeightLarge_Click);
+    OnTriggered(mnHeightSmall, &Form1::mnHeightSmall_Click);
+    OnTriggered(mnMeasure4, &Form1::mnMeasure4_Click);
+    OnTriggered(mnMeasure3, &Form1::mnMeasure3_Click);
     // The handler decides the check mark itself, from the state before the click.
     connect(mnShowCurve, &QAction::triggered, this, [this](bool checked) {
         mnShowCurve->setChecked(!checked);

@@ -18,16 +18,13 @@
 using NoteToolCommand::UndoRange;
 
 void Form1::ConnectToolHandlers() {
-    const auto on = [this](QAction* action, void (Form1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(mnPluginReload, &Form1::mnPluginReload_Click);
-    on(mnAutoPitch, &Form1::mnAutoPitch_Click);
-    on(mnAutoComb, &Form1::mnAutoComb_Click);
-    on(mnAutoBibrato, &Form1::mnAutoBibrato_Click);
-    on(mnOmakase, &Form1::mnOmakase_Click);
-    on(mnSurffixBroker, &Form1::mnSurffixBroker_Click);
-    on(mnVolumeFunc, &Form1::mnVolumeFunc_Click);
+    OnTriggered(mnPluginReload, &Form1::mnPluginReload_Click);
+    OnTriggered(mnAutoPitch, &Form1::mnAutoPitch_Click);
+    OnTriggered(mnAutoComb, &Form1::mnAutoComb_Click);
+    OnTriggered(mnAutoBibrato, &Form1::mnAutoBibrato_Click);
+    OnTriggered(mnOmakase, &Form1::mnOmakase_Click);
+    OnTriggered(mnSurffixBroker, &Form1::mnSurffixBroker_Click);
+    OnTriggered(mnVolumeFunc, &Form1::mnVolumeFunc_Click);
 }
 
 // ---- Plug-ins ----
