@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -441,6 +442,10 @@ private:
     // Runs handler whenever the menu item is chosen.
     void OnTriggered(QAction* action, void (Form1::*handler)());
     void ConnectKeyHandlers();
+    // Keys pressed while the roll had the focus and not yet released: only their releases act.
+    QSet<int> KeysPressedOnRoll;
+    // The pencil's pointer or the default one over the roll; nothing else.
+    void SetRollPointer(bool pencil);
     void ConnectEditHandlers();
     // The lyric line, the inline lyric box or the tempo box when it has the focus: edit keys act there.
     enum class TextBoxKey { Copy, Cut, Paste, SelectAll };

@@ -40,10 +40,24 @@ qint16 ShiftState(Qt::KeyboardModifiers m) {
 
 void Form1::ConnectKeyHandlers() {
     EventHook::Install(*Picture2, [this](QEvent& e) {
-        if (e.type() != QEvent::KeyRelease) return false;
+        if (e.type() == QEvent::FocusOut) {
+            KeysPressedOnRoll.clear();
+            return false;
+        }
+        if (e.type() != QEvent::KeyPress && e.type() != QEvent::KeyRelease) return false;
         const auto& key = static_cast<QKeyEvent&>(e);
         // A held key acts once, when it is let go.
         if (key.isAutoRepeat()) return false;
+        if (e.type() == QEvent::KeyPress) {
+            KeysPressedOnRoll.insert(key.key());
+            return false;
+        }
+        // A release whose press went elsewhere (a dialog's answer, a menu shortcut, the lyric box)
+        // is no command; it only ends the wait for the Enter that closed the lyric box.
+        if (!KeysPressedOnRoll.remove(key.key())) {
+            if (KeyCode(key.key()) == 13 && LyricBoxGuard) LyricBoxGuard = 0;
+            return false;
+        }
         const qint16 code = KeyCode(key.key());
         if (code != 0) Picture2_KeyUp(code, ShiftState(key.modifiers()));
         return false;

@@ -630,10 +630,9 @@ void Form1::MouseMoveSteps(int Button, int Shift, double X, double Y) {
     const int i = RollEdit::HitTestNote(NoteRect, X, Y);
     if (i >= 0) {
         TrackNoteDrag(i, Button, Shift, X - NoteRect[size_t(i)].X, Y - NoteRect[size_t(i)].Y);
-    } else if (IsPencilMode(Shift)) {
-        optMode_Click(1);
     } else {
-        Picture2->unsetCursor();
+        // A hover only sets the pointer: the focus stays where the user is typing.
+        SetRollPointer(IsPencilMode(Shift));
     }
 }
 

@@ -208,13 +208,17 @@ void Form1::chkTraceMode_Click() {
     RedrawAll();
 }
 
-void Form1::optMode_Click(int) {
-    if (optMode[1]->isChecked()) {
-        static const QCursor pencil = PencilCursor();
-        Picture2->setCursor(pencil);
+void Form1::SetRollPointer(bool pencil) {
+    if (pencil) {
+        static const QCursor cursor = PencilCursor();
+        Picture2->setCursor(cursor);
     } else {
         Picture2->unsetCursor();
     }
+}
+
+void Form1::optMode_Click(int) {
+    SetRollPointer(optMode[1]->isChecked());
     Picture2->setFocus();
 }
 
