@@ -302,6 +302,15 @@ void Form1::DrawNotes(const QVariant& marker) {
         Picture2->CurrentY = y;
         Picture2->Print(text);
     };
+    // A tempo change close after another would print over that one's label ("120.00132.00"): it
+    // follows it in the ruler instead.
+    double tempoLabelEnd = 0;
+    const auto printTempo = [&](double x, float tempo, qint32 color) {
+        const QString label = Fixed2(tempo);
+        const double at = x > 0 ? std::max(x, tempoLabelEnd) : x;
+        printAt(at, R - 15, label, color);
+        if (at > 0) tempoLabelEnd = at + Picture2->TextWidth(label + u' ');
+    };
     const qint32 lo = std::min(Song.SelStart, Song.SelEnd);
     const qint32 hi = std::max(Song.SelStart, Song.SelEnd);
     for (qint32 i = 0; i < Song.Words.size(); ++i) {
@@ -313,7 +322,7 @@ void Form1::DrawNotes(const QVariant& marker) {
         // Most records carry no tempo; the full lookup runs only for those that may.
         if (data.contains(QStringLiteral("tempo=")) && NoteMan::GetNoteTempo(data, noteTempo)) {
             T = noteTempo == 0 ? 120.0f : noteTempo;
-            if (span.laidOut) printAt(std::max(span.x, 0), R - 15, Fixed2(T), s.COLOR_TEMPO_NOR);
+            if (span.laidOut) printTempo(std::max(span.x, 0), T, s.COLOR_TEMPO_NOR);
         }
         const bool selected = i >= lo && i <= hi;
         if (selected) seconds += RollGeometry::Seconds(L, T);
@@ -328,9 +337,9 @@ void Form1::DrawNotes(const QVariant& marker) {
                                                    : s.COLOR_NOTE_NOR);
             const qint32 text = top ? s.COLOR_NOTE_TTOP : selected ? s.COLOR_NOTE_TSEL : s.COLOR_NOTE_TNOR;
             if (span.x < 1) {
-                printAt(0, R - 15, Fixed2(T), s.COLOR_TEMPO_NOR);
+                printTempo(0, T, s.COLOR_TEMPO_NOR);
             } else if (i == 0) {
-                printAt(0, R - 15, Fixed2(T), s.COLOR_TEMPO_ALL);
+                printTempo(0, T, s.COLOR_TEMPO_ALL);
             }
             const qint32 y = Conventions::CLng(RollGeometry::RowTop(view, Song.Notes.at(i)));
             if (curveView) {

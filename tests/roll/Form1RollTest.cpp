@@ -145,6 +145,33 @@ TEST_F(Form1RollTest, SelectionSecondsInPanelTwo) {
     EXPECT_EQ(f.TotalTicks, 2880);
 }
 
+// Two tempo changes a few twips apart: the second label follows the first in the ruler instead of
+// printing over it, so the first reads as it does alone.
+TEST_F(Form1RollTest, CloseTempoLabelsDoNotPrintOverEachOther) {
+    Form1& f = *form;
+    const QString tempo120 = QStringLiteral("\t\t\t\t\ttempo=120");
+    // The ruler band of the tempo labels, columns from..to: every pixel's colour.
+    const auto band = [&](double from, double to) {
+        QList<qint32> colours;
+        for (double x = from; x < to; x += 15) {
+            for (double y = f.RowHeight - 15; y < f.RulerHeight; y += 15) colours << f.Picture2->Point(x, y);
+        }
+        return colours;
+    };
+    SetSong({{120, U(u"あ"), 40, tempo120}, {960, U(u"い"), 40, {}}});
+    f.RedrawAll();
+    const double first = f.NoteRect[0].X;
+    const double width = f.Picture2->TextWidth(QStringLiteral("120.00"));
+    const QList<qint32> alone = band(first, first + width);
+    const QList<qint32> empty = band(first + width + 60, first + 2 * width);
+
+    SetSong({{120, U(u"あ"), 40, tempo120}, {960, U(u"い"), 40, QStringLiteral("\t\t\t\t\ttempo=132")}});
+    f.RedrawAll();
+    ASSERT_LT(f.NoteRect[1].X, first + width) << "the second change starts under the first label";
+    EXPECT_EQ(band(first, first + width), alone);
+    EXPECT_NE(band(first + width + 60, first + 2 * width), empty) << "the second label is shown after it";
+}
+
 TEST_F(Form1RollTest, DrawnNotesKeysAndEnvelopeWarning) {
     Form1& f = *form;
     const AppSettings& s = GlobalSettings::App();
