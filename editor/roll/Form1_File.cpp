@@ -70,6 +70,13 @@ constexpr int kOpenFlags =
 // Overwrite prompt, path must exist (2050).
 constexpr int kSaveFlags = FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist;
 
+// A save dialog whose chosen filter names the extension of a name typed without one.
+FileDialogRequest SaveRequest(const char16_t* title, const QString& filter, const QString& base) {
+    FileDialogRequest r = Request(FileDialogRequest::Kind::Save, title, filter, 1, kSaveFlags, base);
+    r.AddFilterExtension = true;
+    return r;
+}
+
 // The first local file a drop carries; empty when it carries no file list.
 QString DroppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
@@ -209,9 +216,8 @@ bool Form1::SaveProject() {
 bool Form1::SaveProjectAs() {
     const QString base =
         Song.ProjectPath.isEmpty() ? Song.ProjectName : ProjectPaths::WithoutExtension(Song.ProjectPath);
-    const std::optional<QString> chosen = Prompts::Current().FileDialog(
-        Request(FileDialogRequest::Kind::Save, u"名前を付けて保存",
-                Text(u"VOKOスクリプト形式(*.vos)|*.vos|すべてのファイル(*.*)|*.*"), 1, kSaveFlags, base));
+    const std::optional<QString> chosen = Prompts::Current().FileDialog(SaveRequest(
+        u"名前を付けて保存", Text(u"VOKOスクリプト形式(*.vos)|*.vos|すべてのファイル(*.*)|*.*"), base));
     if (!chosen) return false;
     QString path = *chosen;
     // A song script under a batch or old-project name would be read back by the wrong reader.
@@ -313,8 +319,7 @@ void Form1::mnNew_Click() {
         bool ok = false;
         // The label shows the project's voice again unless a new project takes another.
         try {
-            ok = Form3::ShowDialog(name, outFile, voiceDir, voiceName, tool1, tool2, cacheDir,
-                                                  flags, this);
+            ok = Form3::ShowDialog(name, outFile, voiceDir, voiceName, tool1, tool2, cacheDir, flags, this);
         } catch (...) {
             lblVoice->setText(shownVoice);
             throw;
@@ -394,10 +399,9 @@ void Form1::mnSaveExport_Click() {
     TrapErrors([this] {
         const QString base =
             Song.ProjectPath.isEmpty() ? Song.ProjectName : ProjectPaths::WithoutExtension(Song.ProjectPath);
-        const std::optional<QString> chosen = Prompts::Current().FileDialog(
-            Request(FileDialogRequest::Kind::Save, u"形式を指定してエクスポート",
-                    Text(u"SMFファイル(*.mid)|*.mid|VSQ形式ファイル(*.vsq)|*.vsq|すべてのファイル(*.*)|*.*"),
-                    1, kSaveFlags, base));
+        const std::optional<QString> chosen = Prompts::Current().FileDialog(SaveRequest(
+            u"形式を指定してエクスポート",
+            Text(u"SMFファイル(*.mid)|*.mid|VSQ形式ファイル(*.vsq)|*.vsq|すべてのファイル(*.*)|*.*"), base));
         if (!chosen) return;
         const QString ext = ProjectPaths::Extension(*chosen);
         if (ext == u".vsq") {
@@ -419,8 +423,8 @@ void Form1::mnProjSetting_Click() {
         const QString& path = Song.ProjectPath;
         QString outName = ProjectPaths::StoreInProjectFolder(Song.OutFile, path);
         QString voiceName;
-        if (!Form3::ShowDialog(Song.ProjectName, outName, Song.VoiceDir, voiceName, Song.Tool1,
-                                              Song.Tool2, Song.CacheDir, Song.Flags, this)) {
+        if (!Form3::ShowDialog(Song.ProjectName, outName, Song.VoiceDir, voiceName, Song.Tool1, Song.Tool2,
+                               Song.CacheDir, Song.Flags, this)) {
             return;
         }
         lblVoice->setText(voiceName);

@@ -29,6 +29,14 @@ struct FileDialogRequest {
     int Flags = 0;
     QString FileName;  // initial name, may carry a folder
     QString InitDir;
+    // A save dialog adds the extension of the chosen pair's one pattern ("*.vos") to a name typed
+    // without one; "*.*" and several patterns add nothing.
+    bool AddFilterExtension = false;
+
+    // ".vos" for the 1-based pair index whose pattern is "*.vos"; empty when that pair names none.
+    QString FilterExtension(int index) const;
+    // path as the dialog gives it back when the pair index was chosen.
+    QString WithFilterExtension(const QString& path, int index) const;
 };
 
 class Prompts {

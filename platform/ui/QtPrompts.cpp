@@ -136,6 +136,14 @@ std::unique_ptr<QFileDialog> QtPrompts::BuildFileDialog(const FileDialogRequest&
                                                                                  : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.Flags & FileDialogFlags::OverwritePrompt));
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+    if (save && request.AddFilterExtension && !filters.isEmpty()) {
+        // Qt adds the suffix before its overwrite question, so that question names the real file.
+        const auto follow = [&dialog, request, filters](const QString& chosen) {
+            dialog.setDefaultSuffix(request.FilterExtension(int(filters.indexOf(chosen)) + 1).mid(1));
+        };
+        follow(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    }
     return made;
 }
 

@@ -13,8 +13,8 @@ ScriptedPrompts& ScriptedPrompts::AnswerInput(std::optional<QString> text) {
     return *this;
 }
 
-ScriptedPrompts& ScriptedPrompts::AnswerFile(std::optional<QString> path) {
-    answers_.push_back({Kind::FileDialog, 0, std::move(path)});
+ScriptedPrompts& ScriptedPrompts::AnswerFile(std::optional<QString> path, int filterIndex) {
+    answers_.push_back({Kind::FileDialog, filterIndex, std::move(path)});
     return *this;
 }
 
@@ -49,7 +49,8 @@ std::optional<QString> ScriptedPrompts::FileDialog(const FileDialogRequest& requ
                       {},
                       request,
                       answer.has_value()});
-    return answer ? answer->text : std::nullopt;
+    if (!answer || !answer->text) return std::nullopt;
+    return request.WithFilterExtension(*answer->text, answer->answer ? answer->answer : request.FilterIndex);
 }
 
 QStringList ScriptedPrompts::Texts() const {

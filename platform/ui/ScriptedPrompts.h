@@ -24,7 +24,8 @@ public:
     // Answers are used in the order queued, each by the next question of its kind.
     ScriptedPrompts& Answer(int msgBoxAnswer);
     ScriptedPrompts& AnswerInput(std::optional<QString> text);
-    ScriptedPrompts& AnswerFile(std::optional<QString> path);
+    // path as typed; filterIndex the pair chosen (0: the one the dialog preselected).
+    ScriptedPrompts& AnswerFile(std::optional<QString> path, int filterIndex = 0);
 
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     std::optional<QString> InputBox(const QString& prompt, const QString& title,
@@ -42,7 +43,7 @@ public:
 private:
     struct Queued {
         Kind kind = Kind::MsgBox;
-        int answer = 0;
+        int answer = 0;  // the message box answer, or a file dialog's chosen pair
         std::optional<QString> text;
     };
     std::optional<Queued> Take(Kind kind);

@@ -434,11 +434,50 @@ TEST_F(Form1FileTest, SaveAsAsksWithTheProjectsBaseAndKeepsSongScriptsReadable) 
 
     prompts.Clear();
     f.Song.ProjectPath.clear();
-    prompts.AnswerFile(Path("plain"));
+    prompts.AnswerFile(Path("plain"), 2);
     f.mnSaveAt_Click();
     EXPECT_EQ(FileDialogs().at(0).FileName, U(u"新規プロジェクト"));
-    EXPECT_EQ(f.Song.ProjectPath, Path("plain")) << "a name without extension is used as typed";
+    EXPECT_EQ(f.Song.ProjectPath, Path("plain")) << "with all files chosen the name is used as typed";
     EXPECT_EQ(f.LyricBoxGuard, -1);
+}
+
+// A name typed without an extension under the song script filter becomes a song script, so the next
+// Save writes the same file and the project never turns into a batch behind the user's back.
+TEST_F(Form1FileTest, SaveAsAddsTheChosenFiltersExtensionToANameTypedWithoutOne) {
+    const struct {
+        const char16_t* typed;
+        int filter;  // 0: the one the dialog preselects
+        const char16_t* saved;
+    } cases[] = {
+        {u"テスト曲", 0, u"テスト曲.vos"},
+        {u"テスト曲", 1, u"テスト曲.vos"},
+        {u"テスト曲", 2, u"テスト曲"},
+        {u"テスト曲.txt", 1, u"テスト曲.txt"},
+        {u"my.dir/曲", 1, u"my.dir/曲.vos"},
+    };
+    QDir().mkpath(Path("my.dir"));
+    for (const auto& c : cases) {
+        Form1& f = Load();
+        AddNote(f);
+        f.Song.SetModified(true);
+        prompts.Clear();
+        prompts.AnswerFile(Path(U(c.typed)), c.filter);
+        ASSERT_TRUE(f.SaveProjectAs());
+        const QString saved = Path(U(c.saved));
+        EXPECT_EQ(f.Song.ProjectPath, saved);
+        const QByteArray first = ReadBytes(saved);
+        EXPECT_FALSE(first.isEmpty()) << saved.toStdString();
+        if (QString(U(c.saved)).endsWith(".vos")) {
+            // The next Save writes the same song script and nothing beside it.
+            const QStringList before = QDir(QFileInfo(saved).path()).entryList(QDir::Files);
+            f.Song.Words[0] = U(u"か");
+            f.Song.SetModified(true);
+            f.mnSave_Click();
+            EXPECT_EQ(f.Song.ProjectPath, saved);
+            EXPECT_NE(ReadBytes(saved), first);
+            EXPECT_EQ(QDir(QFileInfo(saved).path()).entryList(QDir::Files), before);
+        }
+    }
 }
 
 // "x.bat" is saved as "x.bat.vos"; the dialog asked about "x.bat", so the final name is asked for.
@@ -650,6 +689,23 @@ TEST_F(Form1FileTest, ExportIsChosenByTheNamesEndingAndLeavesTheProjectAsItIs) {
     EXPECT_EQ(f.Song.Lengs.mid(0, 4), (QList<qint32>{7680, 480, 960, 480}));
     EXPECT_EQ(f.txtTempo->text(), "140.00");
     EXPECT_EQ(f.Song.ProjectName, "s");
+}
+
+TEST_F(Form1FileTest, ExportAddsTheChosenFiltersExtensionToANameTypedWithoutOne) {
+    const struct {
+        int filter;
+        const char* written;
+        const char* magic;
+    } cases[] = {{0, "e1.mid", "MThd"}, {2, "e2.vsq", "MThd"}, {3, "e3", "MThd"}};
+    for (const auto& c : cases) {
+        Form1& f = Load();
+        AddNote(f);
+        prompts.Clear();
+        const QString typed = Path(QString::fromLatin1(c.written).section(u'.', 0, 0));
+        prompts.AnswerFile(typed, c.filter);
+        f.mnSaveExport_Click();
+        EXPECT_TRUE(ReadBytes(Path(c.written)).startsWith(c.magic)) << c.written;
+    }
 }
 
 // ---- Recent files ----
