@@ -132,6 +132,8 @@ void Form1::mnPaste_Click() {
         Song.SelEnd = p + n - 1;
         Song.SetModified(true);
         Song.PushHistory(Del(p, p + n - 1), redo, QStringLiteral("ノートの貼付け"));
+        // The caret may lie past the song's end, out of view: the pasted notes are brought in.
+        NoteToInSideWindow(p);
         RedrawAll();
     });
 }
@@ -388,6 +390,12 @@ void Form1::mnSelectAll2_Click() { mnSelectAll_Click(); }
 void Form1::mnShowReadme_Click() {
     IgnoreErrors([] {
         const QString readme = AppPaths::ProgramFolder() + QStringLiteral("/readme.txt");
-        if (Fs::IsFile(readme)) OpenDocument(readme);
+        if (Fs::IsFile(readme)) {
+            OpenDocument(readme);
+        } else {
+            // A Help command that does nothing looks broken: say what is missing.
+            Prompts::Current().MsgBox(readme + QStringLiteral(" が見つかりません。"),
+                                      MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, QString());
+        }
     });
 }

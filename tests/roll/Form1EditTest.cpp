@@ -20,6 +20,7 @@
 #include "InputBoxDialog.h"
 #include "ModalDialogs.h"
 #include "MsgBoxStyle.h"
+#include "PictureBox.h"
 #include "PopupMenus.h"
 #include "RollFixture.h"
 #include "ScriptedPrompts.h"
@@ -163,6 +164,24 @@ TEST_F(Form1EditTest, PasteInsertsTheCopiedNotesAsOneStep) {
     EXPECT_EQ(Words(), QStringList({U(u"か"), U(u"き"), U(u"く")}));
     form->mnRedo_Click();
     EXPECT_EQ(Song().NoteCount, 5);
+}
+
+// After a cut the caret lies past the last note; the paste there lands out of view unless it scrolls.
+TEST_F(Form1EditTest, PasteBringsThePastedNotesIntoView) {
+    form->VScroll1->SetValue(30);
+    std::vector<RollNote> song(40, {U(u"ら"), 1920, 40});
+    song[2].lyric = U(u"か");
+    Build(song);
+    Select(2, 2);
+    form->mnCut_Click();
+    ASSERT_EQ(Song().SelStart, Song().NoteCount);
+    form->HScroll1->SetValue(0);
+    form->mnPaste_Click();
+    const qint32 pasted = Song().NoteCount - 1;
+    ASSERT_EQ(Words()[pasted], U(u"か"));
+    const NoteRectRecord& box = form->NoteRect.at(size_t(pasted));
+    EXPECT_GE(box.X, 1560);
+    EXPECT_LE(double(box.X) + box.Width, form->Picture2->ScaleWidth());
 }
 
 TEST_F(Form1EditTest, EditKeysGoToTheFocusedTextBox) {
@@ -342,11 +361,17 @@ TEST_F(Form1EditTest, TheReadmeOpensOnlyWhenItIsAFileBesideTheProgram) {
     QStringList opened;
     const auto former = Form1::OpenDocument;
     Form1::OpenDocument = [&](const QString& path) { opened << path; };
+    // Missing, or a folder of that name: a message naming the file instead of nothing.
     form->mnShowReadme_Click();
     EXPECT_TRUE(opened.isEmpty());
     QDir().mkpath(sandbox->program + "/readme.txt/x");
     form->mnShowReadme_Click();
     EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(prompts.Calls().size(), 2u);
+    for (const auto& call : prompts.Calls()) {
+        EXPECT_TRUE(call.prompt.startsWith(sandbox->program + "/readme.txt")) << call.prompt.toStdString();
+    }
+    prompts.Clear();
     QDir(sandbox->program + "/readme.txt").removeRecursively();
     TestFiles::Write(sandbox->program + "/readme.txt", "hello");
     form->mnShowReadme_Click();
