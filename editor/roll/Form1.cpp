@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -184,6 +185,7 @@ void Form1::BuildControls() {
     chkTraceMode = check("chkTraceMode", u"Trace", u"トレースモード", 8325, 45, 840, 330);
     chkTraceMode->setVisible(false);
     cmdRender = button("cmdRender", u"Render", u"ピッチ曲線をレンダリングします", 9165, 45, 840);
+    cmdRender->setVisible(false);
     cmdResetEnvelop =
         button("cmdResetEnvelop", u"r", u"選択範囲のエンベロープをリセットします", 10110, 45, 330);
     cmdAcceptAutoCorrect = button("cmdAcceptAutoCorrect", u"p", u"パラメータ自動調整を適用", 10440, 45, 330);
@@ -195,6 +197,13 @@ void Form1::BuildControls() {
     txtTempo->setReadOnly(true);
     txtTempo->setAlignment(Qt::AlignRight);
     txtTempo->setToolTip(Text(u"テンポ"));
+    txtTempo->setStyleSheet(QStringLiteral("QLineEdit { color: #0000ff; background: #ffffc0; }"));
+    QFont tempoFont(Text(u"ＭＳ ゴシック"));
+    tempoFont.setPointSizeF(9.75);
+    txtTempo->setFont(tempoFont);
+    // Limits what a user could put in; the tempo shown by code ("120.00") is never cut.
+    txtTempo->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,5}")), txtTempo));
     place(txtTempo, "txtTempo", 30, 420, 900, 330);
     Combo1 = list("Combo1", kLengthList, std::size(kLengthList), 1005, 1650);
     cmbQuntize = list("cmbQuntize", kQuantizeList, std::size(kQuantizeList), 2730, 1650);
@@ -315,6 +324,8 @@ void Form1::Form_Load() {
     SkipErrors([&] { chkAutoPitchMode2->setChecked(s.Mode2); });
     ClickGuard = false;
     TrapErrors([this] { LoadSteps(); }, kUnexpectedError + CommandLine);
+    // The roll takes the keys from the start: the first box in the tab order would take Ctrl+A and F5.
+    Picture2->setFocus();
 }
 
 void Form1::LoadSteps() {

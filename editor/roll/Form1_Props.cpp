@@ -124,6 +124,8 @@ void Form1::chkAutoPitchMode2_Click() {
         if (on) chkCurve->setChecked(true);
         GlobalSettings::App().Mode2 = on;
         if (ChangeGuard) return;
+        // The song script stores the mode: a project left without saving would lose it.
+        Song.SetModified(true);
         if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) RenderCache::ClearCacheDir(Song.CacheDir);
         RedrawAll();
     });

@@ -225,14 +225,24 @@ TEST_F(Form1PropsTest, TonePitchOpensTheModeTwoDialogOrThePitchEditor) {
 }
 
 TEST_F(Form1PropsTest, ModeTwoBoxShowsItsControlsAndSetsTheSetting) {
+    // Started with Mode2 off: its controls are hidden before any toggle.
+    ASSERT_FALSE(form->chkAutoPitchMode2->isChecked());
+    EXPECT_FALSE(form->cmdRender->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->chkTraceMode->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->mnNoteDefaultPitch->isVisible());
+    form->Song.SetModified(false);
     form->chkCurve->setChecked(false);
     form->chkAutoPitchMode2->setChecked(true);
+    // The song script keeps the mode, so quitting now must ask to save.
+    EXPECT_TRUE(form->Song.Modified);
     EXPECT_TRUE(form->cmdRender->isVisibleTo(form.get()));
     EXPECT_TRUE(form->chkTraceMode->isVisibleTo(form.get()));
     EXPECT_TRUE(form->mnNoteDefaultPitch->isVisible());
     EXPECT_TRUE(form->chkCurve->isChecked());
     EXPECT_TRUE(GlobalSettings::App().Mode2);
+    form->Song.SetModified(false);
     form->chkAutoPitchMode2->setChecked(false);
+    EXPECT_TRUE(form->Song.Modified);
     EXPECT_FALSE(form->cmdRender->isVisibleTo(form.get()));
     EXPECT_FALSE(form->mnNoteDefaultPitch->isVisible());
     EXPECT_TRUE(form->chkCurve->isChecked());

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QValidator>
 
 #include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
@@ -83,6 +85,18 @@ TEST_F(Form1Test, FirstStartSetsTheStartValuesAndTurnsTheCacheOn) {
     EXPECT_TRUE(QFileInfo(WorkFolder()).isDir());
     EXPECT_EQ(form->windowTitle(), U(u"新規プロジェクト - ＶＯＫＯ"));
     EXPECT_EQ(form->txtTempo->text(), "120.00");
+    // Blue on light yellow, at most five characters typed; the tempo shown by code is never cut.
+    EXPECT_EQ(form->txtTempo->font().pointSizeF(), 9.75);
+    EXPECT_TRUE(form->txtTempo->styleSheet().contains("#0000ff"));
+    EXPECT_TRUE(form->txtTempo->styleSheet().contains("#ffffc0"));
+    QString typed = "123456";
+    int at = 0;
+    EXPECT_EQ(form->txtTempo->validator()->validate(typed, at), QValidator::Invalid);
+    // The keys go to the roll from the start, not to the first box (Ctrl+A, F5).
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form->focusWidget(), form->Picture2);
+    form->hide();
     EXPECT_EQ(form->Song.Tempo, 120.0f);
     EXPECT_EQ(form->StatusBar1->PanelText(1), "0.500000 sec");
     EXPECT_EQ(form->StatusBar1->PanelText(4), "M");
@@ -119,6 +133,8 @@ TEST_F(Form1Test, SettingsThatLeaveTheCacheOffKeepItOff) {
     EXPECT_FALSE(GlobalSettings::App().CacheDeleteOnUnload);
     EXPECT_EQ(form->StatusBar1->PanelText(4), "");
     EXPECT_TRUE(form->chkAutoPitchMode2->isChecked());
+    EXPECT_TRUE(form->cmdRender->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Song.Modified) << "the mode read at start-up is no change";
     EXPECT_FALSE(form->ClickGuard);
     EXPECT_EQ(form->windowTitle(), U(u"新規プロジェクト - Uta"));
 }
