@@ -225,7 +225,8 @@ void Form3::cmdBrowsOtoDir_Click() {
         request.DialogTitle = QString();
         request.Filter = QStringLiteral("音源ファイル(*.wav;*.aiff)|*.wav;*.aiff|全てのファイル(*.*)|*.*");
         request.Flags = FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
-        request.FileName = folder + QStringLiteral("あ.wav");
+        // In this system's separators, so the dialog opens in the folder with the name below it.
+        request.FileName = Fs::Native(folder + QStringLiteral("あ.wav"));
         const std::optional<QString> chosen = Prompts::Current().FileDialog(request);
         if (!chosen) return;
         QString chosenFolder = ProjectSettings::ChosenFolder(*chosen);

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "Form3.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
+#include "QtPrompts.h"
 #include "ReadmeMarker.h"
 #include "ScriptedPrompts.h"
 #include "VoiceBanks.h"
@@ -207,6 +209,29 @@ TEST_F(Form3Test, TheVoiceRootOpensOnlyWhenItIsAFolder) {
     // The missing folder is named as the user's file manager shows it.
     EXPECT_TRUE(prompts.Calls()[0].prompt.endsWith(AppPaths::ProgramFolder() + "/voice"))
         << prompts.Calls()[0].prompt.toStdString();
+}
+
+// The "..." of the voice folder opens the file dialog inside that folder, whatever separators the folder
+// was written with, and the sample chosen there makes its folder the voice folder.
+TEST_F(Form3Test, TheVoiceFolderButtonOpensInTheVoiceFolder) {
+    QDir().mkpath(bankA);
+    QDir().mkpath(bankB);
+    const QString written[] = {bankA, bankA + "/", QString(bankA).replace(u'/', u'\\')};
+    for (const QString& folder : written) {
+        project.folder = folder;
+        prompts.Clear();
+        prompts.AnswerFile(bankB + QStringLiteral("/い.wav"));
+        Show([&](Form3& f) {
+            f.cmdBrowsOtoDir->click();
+            EXPECT_EQ(f.txtOtoFolder->text(), bankB);
+            f.cmdCancel->click();
+        });
+        ASSERT_EQ(prompts.Calls().size(), 1u) << folder.toStdString();
+        const FileDialogRequest request = prompts.Calls()[0].file;
+        EXPECT_EQ(request.FileName, bankA + QStringLiteral("/あ.wav")) << folder.toStdString();
+        const auto dialog = QtPrompts::BuildFileDialog(request);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(bankA).absolutePath()) << folder.toStdString();
+    }
 }
 
 }  // namespace
