@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +18,7 @@ public:
 
     explicit InputBoxDialog(QWidget* owner = nullptr);
 
+    QLabel* lblPrompt;
     QLineEdit* txtInput;
     QPushButton* CancelButton;
     QPushButton* OKButton;
@@ -25,6 +27,8 @@ public:
     // The text of the last OK; it outlives the window, as the next showing hands it back.
     static inline QString ConfirmedText;
 
+    // The caption, in the title bar and whole above the box; the window grows to hold it.
+    void SetPrompt(const QString& prompt);
     void OKButton_Click();
     void CancelButton_Click();
 

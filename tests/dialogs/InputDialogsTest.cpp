@@ -2,12 +2,14 @@
 // the tempo rules both tempo commands read a typed value by.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <functional>
 
+#include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "InputBoxDialog.h"
 #include "ModalDialogs.h"
@@ -41,6 +43,28 @@ TEST(InputBoxDialog, ShowsTheValueSelectedUnderTheCaptionAndAnswersOk) {
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(value, "140.5");
+}
+
+// The title bar cuts a prompt short ("移動量を…で入力"): the body shows each one whole, above the box.
+TEST(InputBoxDialog, ShowsItsPromptWholeInItsBody) {
+    const QString prompts[] = {
+        QStringLiteral("移動量を半音単位で入力"), QStringLiteral("クォンタイズ単位の入力"),
+        QStringLiteral("入力値以下の休符を除去します"), QStringLiteral("全体のテンポの変更"),
+        QStringLiteral("入力値以下の休符を除去します。単位は64分音符です（ここまでとても長い説明）"),
+    };
+    for (const QString& prompt : prompts) {
+        AskAndDo(
+            "1",
+            [&](InputBoxDialog& f) {
+                EXPECT_EQ(f.lblPrompt->text(), prompt);
+                EXPECT_TRUE(f.lblPrompt->isVisible());
+                EXPECT_EQ(FormLayout::CoveredLabels(f), QStringList{}) << prompt.toStdString();
+                EXPECT_EQ(FormLayout::CutOffBelow(f), QStringList{}) << prompt.toStdString();
+                EXPECT_LE(f.lblPrompt->geometry().bottom(), f.txtInput->geometry().top());
+                f.CancelButton->click();
+            },
+            prompt);
+    }
 }
 
 TEST(InputBoxDialog, CancelOrTheCloseBoxAfterAnEarlierOkAnswersFalse) {
