@@ -35,6 +35,7 @@ void PitchView::ResetView() {
 double PitchView::MarkerLeft(qint32 i) const { return X(List.PointT(i)) - MarkerOffset() + 0.5; }
 
 double PitchView::MarkerTop(qint32 i) const {
+    if (i == DragPoint && heldTop_) return *heldTop_;
     const float v = i <= List.LastElement() ? List.PitchPoints[i] : 0.0f;
     return ZeroY - double(VZoom) * v - MarkerOffset() + 0.5;
 }
@@ -176,6 +177,9 @@ void PitchView::MarkerMove(double y) {
     const qint32 i = DragPoint;
     const double top = MarkerTop(i);
     const double newTop = y - GrabY;
+    // The freehand tool draws on the drawing area: a selected marker dragged with it keeps its place
+    // (and its lines) while its value follows the pointer.
+    if (IsSelected(i) && CurrentTool == 6 && !heldTop_) heldTop_ = top;
     const bool onSelection = IsSelected(i) && SelFirst != SelLast;
     if (onSelection && CurrentTool == 1) {
         MoveSelectedBy(newTop - top);
@@ -205,7 +209,10 @@ void PitchView::MarkerMove(double y) {
     }
 }
 
-void PitchView::MarkerUp() { DragPoint = -1; }
+void PitchView::MarkerUp() {
+    DragPoint = -1;
+    heldTop_.reset();
+}
 
 void PitchView::SelectAll() {
     SelFirst = 0;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <optional>
 
 #include "PitchList.h"
 
@@ -106,4 +107,6 @@ public:
 private:
     void MoveSelectedBy(double delta);
     bool insertionMark_ = false;
+    // Where the dragged marker stays while the freehand tool drags it.
+    std::optional<double> heldTop_;
 };

@@ -169,6 +169,32 @@ INSTANTIATE_TEST_SUITE_P(Tools, DragToolTest,
                                          ToolCase{4, {0, 2.93, 10, 17.07, 20, 17.07, 10, 2.93, 0}},
                                          ToolCase{6, {0, 0, 0, 0, 20, 0, 0, 0, 0}}));
 
+// Dragging a marker moves it with its value, except a selected one under the freehand tool "F": its
+// value follows the pointer while it and its lines stay in place until the release.
+TEST_F(PitchViewTest, ASelectedMarkerDraggedWithTheFreehandToolStaysInPlace) {
+    const struct {
+        qint16 tool;
+        qint32 selFirst, selLast;
+        bool stays;
+    } cases[] = {{6, 0, 8, true}, {6, 4, 4, true}, {6, 0, 3, false}, {0, 0, 8, false}, {2, 0, 8, false}};
+    for (const auto& c : cases) {
+        SetUp();
+        view.CurrentTool = c.tool;
+        view.SelFirst = c.selFirst;
+        view.SelLast = c.selLast;
+        const double top = view.MarkerTop(4);
+        const QPointF line = view.LineStart(4);
+        view.MarkerDown(4, top);
+        view.MarkerMove(view.ZeroY - view.MarkerOffset() - 20 * view.VZoom);
+        view.MarkerMove(view.ZeroY - view.MarkerOffset() - 10 * view.VZoom);
+        EXPECT_NEAR(view.List.PitchPoints[4], 10, 0.01) << "tool " << c.tool;
+        EXPECT_EQ(view.MarkerTop(4) == top, c.stays) << "tool " << c.tool;
+        EXPECT_EQ(view.LineStart(4) == line, c.stays) << "tool " << c.tool;
+        view.MarkerUp();
+        EXPECT_NEAR(view.MarkerTop(4), view.ZeroY - view.MarkerOffset() - 10 * view.VZoom, 1) << c.tool;
+    }
+}
+
 TEST_F(PitchViewTest, AMarkerOutsideTheSelectionMovesAlone) {
     view.CurrentTool = 2;
     view.SelFirst = 0;
