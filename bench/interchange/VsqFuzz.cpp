@@ -3,15 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "FuzzInput.h"
 #include "RuntimeError.h"
-#include "SMF.h"
 #include "SmfImport.h"
 #include "VSQ.h"
+#include "VsqFile.h"
 
 namespace {
 
@@ -19,33 +20,6 @@ QString ScratchFile() {
     static const QString path =
         QDir::tempPath() + QStringLiteral("/vsq_fuzz_%1.vsq").arg(QCoreApplication::applicationPid());
     return path;
-}
-
-// A file whose voice track carries text as "DM:" events, at the given division.
-QByteArray WithText(const QByteArray& text, qint16 division) {
-    // 120 from the start, 150 from the second measure on.
-    QByteArray conductor(1, '\0');
-    SMF::AppendBytes(conductor, QByteArray("\xFF\x51\x03\x07\xA1\x20", 6));
-    SMF::AppendVarLen(conductor, 3840);
-    SMF::AppendBytes(conductor, QByteArray("\xFF\x51\x03\x06\x1A\x80\x00\xFF\x2F\x00", 10));
-    QByteArray voice(1, '\0');
-    SMF::AppendMetaText(voice, 0x03, QStringLiteral("Voice1"));
-    for (qsizetype at = 0, k = 0; at < text.size(); at += 119, ++k) {
-        const QByteArray piece =
-            "DM:" + QByteArray::number(k).rightJustified(4, '0') + ':' + text.mid(at, 119);
-        SMF::AppendBytes(voice, QByteArray("\x00\xFF\x01", 3));
-        SMF::AppendByte(voice, quint8(piece.size()));
-        SMF::AppendBytes(voice, piece);
-    }
-    SMF::AppendBytes(voice, QByteArray("\x00\xFF\x2F\x00", 4));
-    QByteArray file("MThd");
-    SMF::AppendLongBE(file, 6);
-    SMF::AppendIntBE(file, 1);
-    SMF::AppendIntBE(file, 2);
-    SMF::AppendIntBE(file, division);
-    SMF::AppendTrackChunk(file, conductor);
-    SMF::AppendTrackChunk(file, voice);
-    return file;
 }
 
 void ReadAll(const QByteArray& bytes) {
@@ -84,13 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype at = bytes.indexOf("DM:0000:");
     QByteArray text;
     if (at >= 0) {
-        for (qsizetype p = at; p >= 0 && p + 8 <= bytes.size(); p = bytes.indexOf("DM:", p + 8)) {
-            const qsizetype next = bytes.indexOf("DM:", p + 8);
-            text += bytes.mid(p + 8, (next < 0 ? bytes.size() : next - 3) - (p + 8));
+        for (qsizetype p = at; p >= 0; p = bytes.indexOf("DM:", p + 3)) {
+            const qsizetype colon = bytes.indexOf(':', p + 3);
+            if (colon < 0) break;
+            const qsizetype next = bytes.indexOf("DM:", colon);
+            const qsizetype end = next < 0 ? bytes.size() : std::max(next - 3, colon + 1);
+            text += bytes.mid(colon + 1, end - (colon + 1));
         }
     } else {
         text = bytes.mid(1);
     }
-    ReadAll(WithText(text, qint16(pick >> 1)));
+    ReadAll(VsqWithText(text, qint16(pick >> 1)));
     return 0;
 }

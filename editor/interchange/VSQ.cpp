@@ -23,6 +23,11 @@ namespace {
 
 constexpr qint32 kPreMeasure = 1920;  // file ticks ahead of the first note: one 4/4 measure
 constexpr int kTextEventBytes = 127;  // a text event's length is one byte below 0x80
+// What the song script takes back: a note number of 12 to 180 as the file writes it (24 above ours),
+// and a length of at most 3455999 of its units, 4 editor ticks each.
+constexpr double kLowestNote = 12;
+constexpr double kHighestNote = 180;
+constexpr double kLongestTicks = 3455999.0 * 4;
 
 const QString kBadFormat = QStringLiteral("ファイル形式が正しくありません。");
 
@@ -235,9 +240,14 @@ qsizetype VsqReader::ReadEvent(qsizetype i) {
             }
         } else if (name == u"Length") {
             fileLength = Conventions::Val(value);
+            const double ticks = fileLength * 1920 / division_;
+            if (!(ticks >= 0 && ticks <= kLongestTicks)) throw RuntimeError(ErrBadFileFormat, kBadFormat);
             lengs_[n_] = Ticks(fileLength);
         } else if (name == u"Note#") {
-            notes_[n_] = Conventions::CLng(Conventions::Val(value) - 24);
+            const double note = Conventions::Val(value);
+            if (!(note >= kLowestNote && note <= kHighestNote))
+                throw RuntimeError(ErrBadFileFormat, kBadFormat);
+            notes_[n_] = Conventions::CLng(note - 24);
         } else if (name == u"Dynamics") {
             records_[n_].fields[1] = value;
         } else if (name == u"LyricHandle") {
@@ -603,7 +613,10 @@ qint32 ReadVsqSong(const QString& path, float& Tempo, QList<qint32>& Lengs, QStr
     // Joined as bytes before decoding: a character the writer cut between two events comes back whole.
     QByteArray text;
     for (const QByteArray& event : texts) {
-        if (event.startsWith("DM:")) text += event.mid(8);
+        if (!event.startsWith("DM:")) continue;
+        // The counter has four digits or more: the text begins after the colon that ends it.
+        const qsizetype colon = event.indexOf(':', 3);
+        if (colon >= 0) text += event.mid(colon + 1);
     }
     const QStringList lines = Codepage::FromAnsi(text).split(u'\n');
     VsqReader reader(lines, division, tempos, fileTempo);

@@ -106,7 +106,7 @@ QString EventText(const QStringList& eventList, const QList<QStringList>& notes,
 }
 
 // The key lines of a sung note of the given file ticks.
-QStringList Anote(int length, int note, int k, const QString& more = {}) {
+QStringList Anote(qint64 length, qint64 note, int k, const QString& more = {}) {
     QStringList lines{"Type=Anote", QStringLiteral("Length=%1").arg(length), QStringLiteral("Note#=%1").arg(note),
                       "Dynamics=64", "PMBendDepth=8"};
     if (!more.isEmpty()) lines << more;
@@ -462,6 +462,78 @@ TEST_F(VsqTest, MalformedFilesGiveAFormatErrorOrNothingAndNeverCrash) {
             EXPECT_EQ(song.Words.size(), std::max(n, 0)) << c.name;
         } catch (const RuntimeError& e) {
             EXPECT_EQ(c.result, e.Number() == ErrBadFileFormat ? kFormat : kError) << c.name << ": " << e.Number();
+            EXPECT_TRUE(song.Words.isEmpty()) << c.name;
+        }
+    }
+}
+
+// Past 9,999 text events the counter has five digits ("DM:10000:"): 12,000 notes come back whole.
+TEST_F(VsqTest, ASongOfTwelveThousandNotesRoundTrips) {
+    const QStringList kana = U(u"あ,か,きゃ,ん,ふぃ,吸1").split(',');
+    Song song;
+    for (int i = 0; i < 12000; ++i)
+        song.Add(kana[i % kana.size()] + QString::number(i), i % 84, 40 * (1 + i % 7));
+    const QByteArray file = Export(song);
+    ASSERT_TRUE(file.contains("DM:10000:")) << "too few text events to reach five digits";
+    Song read;
+    float tempo = 100;
+    qint16 track = 2;
+    SmfTestTools::MessageCapture capture;
+    ASSERT_EQ(VSQ::ReadVsqSong(Path(), tempo, read.Lengs, read.Words, read.Notes, read.Datas, track), 12001);
+    EXPECT_TRUE(capture.messages.isEmpty());
+    EXPECT_EQ(read.Words.mid(1), song.Words);
+    EXPECT_EQ(read.Notes.mid(1), song.Notes);
+    EXPECT_EQ(read.Lengs.mid(1), song.Lengs);
+}
+
+// Note numbers and lengths the song script would refuse, and values whose arithmetic would overflow,
+// are refused with the format message; the edges the song script takes are read.
+TEST_F(VsqTest, OutOfRangeNotesAndLengthsGiveTheFormatMessage) {
+    const struct {
+        const char* name;
+        QStringList eventList;
+        QList<QStringList> notes;
+        bool mode2;
+        qint32 result;  // -1: the format message
+    } cases[] = {
+        {"a length of -2^29 with the next event a tick later",
+         {"0=ID#0000", "1920=ID#0001", "1921=ID#0002", "2400=EOS"},
+         {Anote(-536870912, 60, 1), Anote(480, 60, 2)},
+         false,
+         -1},
+        {"adjacent notes near +-2^31 with Mode2",
+         {"0=ID#0000", "1920=ID#0001", "2400=ID#0002", "2880=EOS"},
+         {Anote(480, 2147483671, 1), Anote(480, -2147483624, 2)},
+         true,
+         -1},
+        {"note 976", {"0=ID#0000", "1920=ID#0001", "2400=EOS"}, {Anote(480, 1000, 1)}, false, -1},
+        {"note -31", {"0=ID#0000", "1920=ID#0001", "2400=EOS"}, {Anote(480, -7, 1)}, false, -1},
+        {"a length past what the song script takes",
+         {"0=ID#0000", "1920=ID#0001", "2400=EOS"},
+         {Anote(3456000, 60, 1)},
+         false,
+         -1},
+        {"the lowest and the highest note, the longest length",
+         {"0=ID#0000", "1920=ID#0001", "2400=ID#0002", "3458399=EOS"},
+         {Anote(480, 12, 1), Anote(3455999, 180, 2)},
+         true,
+         3},
+    };
+    for (const auto& c : cases) {
+        GlobalSettings::App().Mode2 = c.mode2;
+        const QString text = EventText(c.eventList, c.notes, {U(u"か"), U(u"き")});
+        Song song;
+        float tempo = 120;
+        try {
+            EXPECT_EQ(Import(VsqFile({"0 500000"}, text), song, tempo), c.result) << c.name;
+            if (c.result == 3) {
+                EXPECT_EQ(song.Notes.mid(1), (QList<qint32>{-12, 156})) << c.name;
+                EXPECT_EQ(song.Lengs.mid(1), (QList<qint32>{1920, 13823996})) << c.name;
+            }
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(c.result, -1) << c.name;
+            EXPECT_EQ(e.Number(), ErrBadFileFormat) << c.name;
+            EXPECT_EQ(e.Description(), QStringLiteral("ファイル形式が正しくありません。")) << c.name;
             EXPECT_TRUE(song.Words.isEmpty()) << c.name;
         }
     }
