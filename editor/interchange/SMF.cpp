@@ -100,9 +100,11 @@ quint8 ReadStatus(SmfInput& in, quint8& running) {
     in.ReadByte();
     if (next < 0xF0) {
         running = next;
-    } else if (next <= 0xF7 || next == 0xFF) {
+    } else if (next <= 0xF7) {
         running = 0;
     }
+    // A meta event keeps the status in force: lenient writers put a lyric between notes that go on
+    // in running status.
     return next;
 }
 

@@ -47,8 +47,8 @@ float TempoEntryBpm(const QString& entry);
 float FirstTempoBpm(const QStringList& tempos);
 // The status of the event after a delta time. A data byte there repeats the last channel status
 // (running status) and is left to be read as the event's first data byte; a channel status is kept
-// for that, a system-exclusive or meta status ends it. A data byte with no status to repeat raises
-// RuntimeError ErrBadFileFormat with the format message.
+// for that, a system-exclusive status ends it, a meta event leaves it in force. A data byte with no
+// status to repeat raises RuntimeError ErrBadFileFormat with the format message.
 quint8 ReadStatus(SmfInput& in, quint8& running);
 
 // Writers: each appends exactly its bytes to the buffer.

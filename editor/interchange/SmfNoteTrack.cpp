@@ -155,9 +155,7 @@ void NoteTrackReader::Append(qint32 note, const QString& word, qint32 length, co
     Datas_.resize(size);
     Notes_[n_] = note;
     Words_[n_] = word;
-    // The song script reader's least length: an element of length 0 would come back changed from
-    // the first save, and in the piano roll it could be neither seen nor chosen.
-    Lengs_[n_] = length < 1 ? 60 : length;
+    Lengs_[n_] = length;
     Datas_[n_] = data;
     n_ = qint32(size);
 }
@@ -176,9 +174,14 @@ void NoteTrackReader::WalkTempos() {
         if (at > tick_) break;
         if (at < tick_ && sounding_ == 0) {
             // The change falls inside a gap: the rest is split there, each part with its own tempo.
-            RefreshTempoText();
-            Append(key_, QStringLiteral(" "), Ticks(gap_ + at - tick_), RestRecord());
-            gap_ = Conventions::CLng(tick_ - at);
+            // A part of no length (the change at the end of a note) is dropped, its time and its
+            // tempo going to the next element: a stand-in length would move every later note.
+            const qint32 length = Ticks(gap_ + at - tick_);
+            if (length >= 1) {
+                RefreshTempoText();
+                Append(key_, QStringLiteral(" "), length, RestRecord());
+                gap_ = Conventions::CLng(tick_ - at);
+            }
             tempo_ = SMF::TempoEntryBpm(entry);
             tempoText_ = TempoText(tempo_);
         } else {
@@ -231,8 +234,11 @@ void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
         } else if (sounding_ != 0) {
             CloseNote(lyric_, velocity);
         } else {
-            Append(key_, QStringLiteral("R"), Ticks(gap_), RestRecord());
-            tempoText_.clear();
+            // Less than half a tick before the first note: no rest, its tempo goes on the note.
+            if (const qint32 length = Ticks(gap_); length >= 1) {
+                Append(key_, QStringLiteral("R"), length, RestRecord());
+                tempoText_.clear();
+            }
             gap_ = 0;
         }
     }
@@ -289,7 +295,10 @@ void NoteTrackReader::CloseNote(const QString& word, quint8 velocity) {
         record = fields.join(u'\t');
     }
     const qint32 index = n_;
-    Append(key_, word, Ticks(gap_), record);
+    // The song script reader's least length: a note of length 0 would come back changed from the
+    // first save, and in the piano roll it could be neither seen nor chosen.
+    const qint32 length = Ticks(gap_);
+    Append(key_, word, length < 1 ? 60 : length, record);
     const AppSettings& app = GlobalSettings::App();
     if (app.Mode2) ApplyMode2(index);
     NoteMan::SetNoteOption(Datas_[index], QStringLiteral("env"), app.DefaultEnv);

@@ -181,11 +181,21 @@ TEST(ReadTrackChunk, RunningStatusRepeatsTheLastChannelStatus) {
     EXPECT_TRUE(r.messages.isEmpty());
 }
 
+// A lyric between notes leaves the status in force, as other readers take it.
+TEST(ReadTrackChunk, RunningStatusGoesOnAcrossAMetaEvent) {
+    const ChunkResult r = ReadChunk(
+        Track(Hex("00 90 3C 64 00 FF 01 01 41 60 3C 00 00 FF 51 03 07 A1 20 00 3E 64 00 FF 2F 00")));
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.texts, (QStringList{"earlier text", "A"}));
+    EXPECT_EQ(r.tempos.last(), "96 500000");
+    EXPECT_TRUE(r.messages.isEmpty());
+}
+
 TEST(ReadTrackChunk, ADataByteWithNoStatusToRepeatIsAFormatError) {
     const char* tracks[] = {
-        "00 3C 64 00 FF 2F 00",                    // at the start of the track
-        "00 90 3C 64 00 FF 01 01 41 00 3C 00",     // a meta event ends the running status
-        "00 90 3C 64 00 F0 01 F7 00 3C 00",        // so does a system-exclusive event
+        "00 3C 64 00 FF 2F 00",              // at the start of the track
+        "00 90 3C 64 00 F0 01 F7 00 3C 00",  // a system-exclusive event ends the running status
+        "00 FF 01 01 41 00 3C 00",           // a meta event with no status before it
     };
     for (const char* events : tracks) {
         SmfTestTools::MessageCapture capture;

@@ -95,13 +95,31 @@ INSTANTIATE_TEST_SUITE_P(
                   Hex("00 FF 05 02 82 A9 00 90 3C 64 83 60 80 3E 00 00 80 3C 00 83 60 90 3C 00"),
                   {Element(36, QStringLiteral("か"), 1920, Note({}, kTempo120)),
                    Element(36, QStringLiteral("か"), 1920, Note({}, kTempo120))}},
-        // A tempo event at the tick where a note ended gives an empty rest, which takes the least
-        // length a song script gives an element.
-        TrackCase{"OwnTempoAtTheEndOfANote",
-                  Hex("00 90 3C 64 83 60 80 3C 00 00 FF 51 03 06 1A 80 83 60 90 3C 64 83 60 80 3C 00"),
-                  {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, " ", 60, "\t\t\t\t\t"),
-                   Element(36, "R", 1920, "\t\t\t\t\ttempo=150.00"),
-                   Element(36, "あ", 1920, Note({}, "tempo=150.00"))}},
+        // A tempo event at the tick where a note ended gives no rest of length 0: the next element
+        // takes its tempo and every note starts where the file has it.
+        TrackCase{
+            "OwnTempoAtTheEndOfANote",
+            Hex("00 90 3C 64 83 60 80 3C 00 00 FF 51 03 06 1A 80 83 60 90 3C 64 83 60 80 3C 00"),
+            {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, "R", 1920, "\t\t\t\t\ttempo=150.00"),
+             Element(36, "あ", 1920, Note({}, "tempo=150.00"))}},
+        // The same between two notes that touch: the second note itself carries the new tempo.
+        TrackCase{"OwnTempoBetweenTouchingNotes",
+                  Hex("00 90 3C 64 83 60 80 3C 00 00 FF 51 03 06 1A 80 00 90 3E 64 83 60 80 3E 00"),
+                  {Element(36, "あ", 1920, Note({}, kTempo120)),
+                   Element(38, "あ", 1920, Note({}, "tempo=150.00"))}},
+        // A note on and off at one tick keeps the least length a song script gives an element.
+        TrackCase{
+            "ANoteOfNoLength", Hex("00 90 3C 64 00 80 3C 00"), {Element(36, "あ", 60, Note({}, kTempo120))}},
+        // Half a tick before the first note at a large division is no rest.
+        TrackCase{"NoRestOfLessThanHalfATick",
+                  Hex("01 90 3C 64 87 40 80 3C 00"),
+                  {Element(36, "あ", 77, Note({}, kTempo120))},
+                  24000},
+        // Running status goes on across a lyric between the notes, as lenient writers make it.
+        TrackCase{
+            "RunningStatusAcrossALyric",
+            Hex("00 90 3C 64 00 FF 05 02 82 A2 83 60 3C 00 00 3E 64 83 60 3E 00"),
+            {Element(36, "あ", 1920, Note({}, kTempo120)), Element(38, QStringLiteral("い"), 1920, Note())}},
         // Items and pitch text become the next note's record; env gives way to the default envelope.
         TrackCase{"ItemsAndPitchText",
                   Meta(1, "0000: offset=12.5 mod=50 flag=g tempo=130 stp=2") +
