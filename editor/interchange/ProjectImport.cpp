@@ -120,6 +120,9 @@ void ImportSequence(SongModel& song, WindowHost& host, const QString& path, cons
         outcome = ReadSmfTrack(host, path, extension, chooseTrack, imported, tempo);
     } else if (extension == u".vsq") {
         outcome = ReadVsqTrack(host, path, chooseTrack, imported, tempo);
+    } else {
+        // A name typed with another extension ("x.midi"): nothing to read it with, and the song stays.
+        outcome = Refuse(host);
     }
     if (outcome != Outcome::Read) return;
 

@@ -17,7 +17,7 @@ using TrackChooser = std::function<qint16(const QStringList& tracks)>;
 // A new song from a ".smf", ".mid" or ".vsq" file, named after the file and marked modified, at the
 // file's tempo. The file is read before resetProject (the main window's project reset) runs, so a
 // cancelled track choice or a file that cannot be read leaves the open project as it was. Any other
-// extension gives an empty new project.
+// extension shows "ファイル形式が正しくありません。" and leaves the project as it was too.
 void ImportSequence(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack,
                     const std::function<void()>& resetProject);
 

@@ -231,14 +231,9 @@ TEST_F(ProjectImportTest, ImportReplacesTheProjectOnlyOnceTheFileIsRead) {
         float tempo;
     } cases[] = {
         {"an SMF named after its file", WriteSmf("My Song.mid", two, 150), 2, {}, two, 1, "My Song", 150},
-        {"an unknown extension gives an empty project",
-         Path("notes.txt"),
-         2,
-         {},
-         {},
-         1,
-         "新規プロジェクト",
-         120},
+        // A typed "x.midi" is none of the three: the user is told and keeps the song.
+        {"an unknown extension", WriteSmf("x.midi", two, 150), 2, {kBadFormat}, {}, 0, "mine", 100},
+        {"no extension", Path("notes"), 2, {kBadFormat}, {}, 0, "mine", 100},
         {"the track choice cancelled", WriteSmf("c.mid", two, 150), -1, {}, {}, 0, "mine", 100},
         {"a file that is no SMF", Path("bad.mid"), 2, {kBadFormat}, {}, 0, "mine", 100},
         {"a VSQ file that is no SMF", Path("song.vsq"), 2, {kBadFormat}, {}, 0, "mine", 100},
