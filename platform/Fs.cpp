@@ -180,6 +180,45 @@ QByteArray ReadAll(const QString& path) {
     return f.readAll();
 }
 
+QByteArray ReadRegularFile(const QString& path, qint64 maxBytes) {
+    const QString p = Native(path);
+    if (path.isEmpty()) throw RuntimeError(ErrFileNotFound);
+    // Non-blocking: opening a FIFO with no writer would otherwise wait for good.
+    const int fd = ::open(Encoded(p).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) throw RuntimeError(ErrFileNotFound);
+        if (errno == ELOOP) throw RuntimeError(ErrPathAccess, QStringLiteral("リンクは読みません: ") + p);
+        throw RuntimeError(ErrPathAccess);
+    }
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw RuntimeError(ErrPathAccess);
+    if (!S_ISREG(st.st_mode))
+        throw RuntimeError(ErrPathAccess, QStringLiteral("通常のファイルではありません: ") + p);
+    const QString tooLarge = QStringLiteral("ファイルが %1 バイトを超えています: ").arg(maxBytes) + p;
+    if (st.st_size > maxBytes) throw RuntimeError(ErrPathAccess, tooLarge);
+    // The file may still grow while it is read: no more than one byte past the bound is taken.
+    QByteArray bytes;
+    bytes.resize(qsizetype(std::min<qint64>(st.st_size, maxBytes) + 1));
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes) throw RuntimeError(ErrPathAccess, tooLarge);
+            bytes.resize(qsizetype(std::min<qint64>(qint64(done) * 2, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw RuntimeError(ErrPathAccess);
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
 void WriteAll(const QString& path, const QByteArray& bytes) {
     const QString p = Native(path);
     QFile f(p);

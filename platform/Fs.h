@@ -27,6 +27,10 @@ bool Copy(const QString& from, const QString& to);    // overwrites to
 bool Rename(const QString& from, const QString& to);  // fails when to exists (a case-only rename is fine)
 
 QByteArray ReadAll(const QString& path);  // RuntimeError 53 when missing, 75 when unreadable
+// The bytes of a file someone else may have replaced: only a regular file, not through a link, without
+// waiting on a FIFO or a device, and at most maxBytes of it. RuntimeError 53 when missing, 75 (the
+// reason in the description) when it is anything else, unreadable or larger.
+QByteArray ReadRegularFile(const QString& path, qint64 maxBytes);
 // RuntimeError 76 when the folder is missing, 75 when the file cannot be written.
 void WriteAll(const QString& path, const QByteArray& bytes);
 // Writes a new file beside path and renames it over path, so a failed write leaves the old file whole.

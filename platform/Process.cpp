@@ -26,7 +26,7 @@ namespace {
 
 std::mutex childrenMutex;
 std::set<pid_t> children;      // started here and not yet reaped
-std::map<pid_t, int> endings;  // reaped children's exit codes (128 + signal) until asked for
+std::map<pid_t, Ending> endings;  // reaped children's endings until asked for
 
 bool IsBlank(QChar c) { return c == ' ' || c == '\t'; }
 
@@ -66,7 +66,10 @@ bool Reap(pid_t pid) {
     int status = 0;
     const pid_t got = waitpid(pid, &status, WNOHANG);
     if (got == 0) return false;
-    if (got == pid) endings[pid] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (got == pid) {
+        endings[pid] = WIFEXITED(status) ? Ending{WEXITSTATUS(status), 0}
+                                         : Ending{128 + WTERMSIG(status), WTERMSIG(status)};
+    }
     return true;
 }
 
@@ -235,13 +238,19 @@ void OpenWithDesktop(const QString& path) {
     Start({QStringLiteral("xdg-open"), Fs::Native(path)}, {.folder = {}, .quiet = true});
 }
 
-std::optional<int> TakeExitCode(qint64 pid) {
+std::optional<Ending> TakeEnding(qint64 pid) {
     std::lock_guard lock(childrenMutex);
     const auto it = endings.find(static_cast<pid_t>(pid));
     if (it == endings.end()) return std::nullopt;
-    const int code = it->second;
+    const Ending ending = it->second;
     endings.erase(it);
-    return code;
+    return ending;
+}
+
+std::optional<int> TakeExitCode(qint64 pid) {
+    const std::optional<Ending> ending = TakeEnding(pid);
+    if (!ending) return std::nullopt;
+    return ending->code;
 }
 
 }  // namespace Process

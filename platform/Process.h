@@ -37,8 +37,14 @@ void OpenWithDesktop(const QString& path);
 // are never touched. True when pid was such a child and is now gone.
 bool ReapIfOwnChild(qint64 pid);
 
-// The exit code of a child this module started and has collected (128 + the signal that ended it),
-// handed out once; empty while it runs or when it was never ours.
+// How a child this module started and has collected ended: its exit code, or the signal that ended it
+// (code 128 + signal). Handed out once; empty while it runs or when it was never ours.
+struct Ending {
+    int code = 0;
+    int signal = 0;  // 0 when the child exited
+};
+std::optional<Ending> TakeEnding(qint64 pid);
+// TakeEnding's code alone.
 std::optional<int> TakeExitCode(qint64 pid);
 
 }  // namespace Process

@@ -1,5 +1,6 @@
 // Stand-in for libFuzzer where it is missing: feeds the fuzz target random bytes and mutations of
-// seed files for a number of seconds. Usage: smf_fuzz|vsq_fuzz SECONDS [SEED_FILE...]
+// seed files for a number of seconds. Usage: smf_fuzz|vsq_fuzz|plugin_answer_fuzz SECONDS
+// [SEED_FILE...]
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>

@@ -8,10 +8,12 @@
 #include <optional>
 #include <thread>
 
+#include "Codepage.h"
 #include "Fs.h"
 #include "ModalState.h"
 #include "Process.h"
 #include "ProcessHandle.h"
+#include "RuntimeError.h"
 #include "TextFile.h"
 #include "modFileMap.h"
 
@@ -121,8 +123,16 @@ QString RunOnTempFile(QString& program, const QString& text, const QString& fold
             }
         }
     }
+    // A program that crashed may have left half an answer.
+    if (const auto ending = Process::TakeEnding(pid); ending && ending->signal != 0) {
+        throw RuntimeError(
+            ErrInvalidCall,
+            QStringLiteral("シグナル %1 で異常終了しました。結果は反映しません。").arg(ending->signal));
+    }
+    // The program had the path: whatever it left there is read only if it is a file of bounded size.
+    const QByteArray bytes = Fs::ReadRegularFile(file.Path(), kMaxAnswerBytes);
     QString answer;
-    for (const QString& line : TextFile::ReadAnsiLines(file.Path())) answer += line + "\r\n";
+    for (const QString& line : TextFile::SplitLines(Codepage::FromAnsi(bytes))) answer += line + "\r\n";
     return answer == text ? QString() : answer;
 }
 

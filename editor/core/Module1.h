@@ -31,11 +31,16 @@ void ShellAndWait(const QString& commandLine, qint32 windowStyle);
 // exit code (128 + the signal that ended it; -1 when it cannot be told).
 int ShellAndWait(const QStringList& argv, const QString& folder);
 
+// The most of a plug-in's answer that is read back.
+inline constexpr qint64 kMaxAnswerBytes = 256LL << 20;
+
 // Writes text to a new temporary file in the work folder, runs program on it in folder (program gets
 // quoted in the caller's variable unless it starts with a double quote), waits while dispatching
 // events until it ends or PluginWaitCancel is set, then reads the file back (every line followed by
 // CR LF) and deletes it. Returns what was read, or "" when it equals text. A program that cannot be
-// started raises its RuntimeError (the temporary file is deleted first), as do file errors.
+// started raises its RuntimeError (the temporary file is deleted first), as do file errors. A program
+// ended by a signal raises RuntimeError 5; what is at the path is read only when it is a regular file,
+// not a link, of at most kMaxAnswerBytes (else RuntimeError 75).
 QString RunOnTempFile(QString& program, const QString& text, const QString& folder);
 
 // Plays a WAV file once in the background, replacing a sound still playing.

@@ -9,6 +9,8 @@
 #include "Codepage.h"
 #include "Fs.h"
 #include "Module1.h"
+#include "NoteMan.h"
+#include "RuntimeError.h"
 #include "TextFile.h"
 
 namespace PluginScan {
@@ -24,6 +26,21 @@ QString Text(const QString& path) {
 }
 
 QString QuotedIfBlank(const QString& text) { return text.contains(u' ') ? u'"' + text + u'"' : text; }
+
+// A TAB, CR or LF would split an entry of the list into other fields or other entries.
+bool HasSeparator(const QString& text) {
+    return text.contains(u'\t') || text.contains(u'\r') || text.contains(u'\n');
+}
+
+// A name that cannot stand in a path as written: a backslash is a separator to the file layer, and
+// a TAB, CR or LF would split the entry.
+bool UnusableName(const QString& name) { return name.contains(u'\\') || HasSeparator(name); }
+
+// The program with one pair of surrounding quotes taken off.
+QString Unquoted(const QString& text) {
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"')) return text.mid(1, text.size() - 2);
+    return text;
+}
 
 bool StartsAsProgram(const QString& path) {
     const QString native = Fs::Native(path);
@@ -46,7 +63,7 @@ qint32 ScanPlugins() {
     if (Fs::IsDir(base)) {
         for (const QString& name : Fs::List(base, QStringLiteral("*.*"), true)) {
             // Linux marks a hidden folder by its leading dot; it has no read-only or system folders.
-            if (name.startsWith(u'.')) continue;
+            if (name.startsWith(u'.') || UnusableName(name)) continue;
             ReadPluginTxt(base + u'/' + name, text);
         }
     }
@@ -72,6 +89,12 @@ void ReadPluginTxt(const QString& folder, QString& text) {
                 setup = value;
             }
         }
+        // A program whose path the list cannot hold is not run under another name: no entry.
+        if (HasSeparator(execute)) return;
+        // The texts that only name things keep blanks in place of the separators.
+        name = NoteMan::CleanField(name);
+        type = NoteMan::CleanField(type);
+        setup = NoteMan::CleanField(setup);
         if (name.isEmpty()) name = execute;
         if (!execute.isEmpty()) execute = QuotedIfBlank(folder + u'\\' + execute);
         if (!setup.isEmpty()) setup = QuotedIfBlank(folder + u'\\' + setup);
@@ -90,7 +113,8 @@ void ReadPluginTxt(const QString& folder, QString& text) {
 }
 
 bool IsPluginProgram(const QString& folder, const QString& name) {
-    if (name.startsWith(u'.') || name.compare(u"plugin.txt", Qt::CaseInsensitive) == 0) return false;
+    if (name.startsWith(u'.') || UnusableName(name) || name.compare(u"plugin.txt", Qt::CaseInsensitive) == 0)
+        return false;
     if (name.endsWith(u".exe", Qt::CaseInsensitive)) return true;
     return StartsAsProgram(folder + u'/' + name);
 }
@@ -111,7 +135,16 @@ QString RunPluginByName(const QString& name, const QString& text) {
     const QStringList f = FindPlugin(name);
     if (f.isEmpty()) return {};
     QString program = f[1];
-    return Module1::RunOnTempFile(program, text, f[4]);
+    try {
+        // Only a path below the plug-in's own folder: a bare name would be looked up on PATH.
+        if (f[4].isEmpty() || !Unquoted(program).startsWith(f[4] + u'\\')) {
+            throw RuntimeError(ErrFileNotFound,
+                               QStringLiteral("プログラムがプラグインのフォルダーにありません: ") + program);
+        }
+        return Module1::RunOnTempFile(program, text, f[4]);
+    } catch (const RuntimeError& e) {
+        throw RuntimeError(e.Number(), QStringLiteral("プラグイン「%1」: %2").arg(name, e.Description()));
+    }
 }
 
 }  // namespace PluginScan

@@ -147,6 +147,54 @@ TEST_F(RunOnTempFileTest, AProgramThatDeletesTheFileRaisesFileNotFound) {
     }
 }
 
+// The program has the path: what it leaves there is read only as a regular file of bounded size.
+// Anything else is an error, at once, and the temporary file's place is cleared all the same.
+TEST_F(RunOnTempFileTest, OnlyARegularFileOfBoundedSizeIsReadBack) {
+    const struct {
+        const char* name;
+        QByteArray body;
+        QString description;  // the start of the error's description
+    } cases[] = {
+        {"a FIFO no one writes", "rm \"$1\"; mkfifo \"$1\"", "通常のファイルではありません"},
+        {"a link to /dev/zero", "rm \"$1\"; ln -s /dev/zero \"$1\"", "リンクは読みません"},
+        {"a link to a file", "printf 'NEW\\r\\n' > ../other; rm \"$1\"; ln -s \"$PWD/../other\" \"$1\"",
+         "リンクは読みません"},
+        {"a folder", "rm \"$1\"; mkdir \"$1\"", "通常のファイルではありません"},
+        {"a file past the bound", "truncate -s 300M \"$1\"", "ファイルが 268435456 バイトを超えています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString program = Plugin(c.body);
+        try {
+            Module1::RunOnTempFile(program, "x\r\n", dir.filePath("plugin"));
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), ErrPathAccess);
+            EXPECT_TRUE(e.Description().startsWith(c.description)) << e.Description().toStdString();
+        }
+        EXPECT_EQ(WorkFiles(), QStringList());
+        // A folder in its place is left for the work folder's removal at shut-down.
+        QDir(dir.filePath("work")).removeRecursively();
+        QDir(dir.path()).mkdir("work");
+    }
+}
+
+// A crash is told, whatever the program wrote; an exit status other than 0 still gives the answer.
+TEST_F(RunOnTempFileTest, AProgramEndedByASignalGivesNoAnswer) {
+    QString crashed = Plugin("printf 'HALF\\r\\n' > \"$1\"; kill -SEGV $$");
+    try {
+        Module1::RunOnTempFile(crashed, "x\r\n", dir.filePath("plugin"));
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), ErrInvalidCall);
+        EXPECT_EQ(e.Description(),
+                  QString::fromUtf16(u"シグナル 11 で異常終了しました。結果は反映しません。"));
+    }
+    EXPECT_EQ(WorkFiles(), QStringList());
+    QString failed = Plugin("printf 'NEW\\r\\n' > \"$1\"; exit 139");
+    EXPECT_EQ(Module1::RunOnTempFile(failed, "x\r\n", dir.filePath("plugin")), "NEW\r\n");
+}
+
 TEST_F(RunOnTempFileTest, TheCancelFlagReadsTheFileAsItIsWhileTheProgramRuns) {
     QString program =
         Plugin("printf 'HALF\\r\\n' > \"$1\"; echo $$ > ../pid.new; mv ../pid.new ../pid; exec sleep 30");

@@ -14,10 +14,10 @@
 #include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
+#include "Codepage.h"
 #include "Form1.h"
 #include "ModalDialogs.h"
 #include "ScriptedPrompts.h"
-#include "TextFile.h"
 #include "frmPluginExecute.h"
 
 namespace {
@@ -60,7 +60,9 @@ protected:
                    const QString& execute = "voko_test_plugin") {
         QDir().mkpath(Folder(folder));
         QFile::copy(VOKO_TEST_PLUGIN, Folder(folder) + "/voko_test_plugin");
-        TextFile::WriteAnsiText(Folder(folder) + "/plugin.txt", "name=" + name + "\r\nexecute=" + execute + "\r\n");
+        // Past the file layer, which would take a backslash in the folder name for a separator.
+        TestFiles::Write(Folder(folder) + "/plugin.txt",
+                         Codepage::ToAnsi("name=" + name + "\r\nexecute=" + execute + "\r\n"));
         TestFiles::Write(Folder(folder) + "/mode", mode);
     }
     void Load() {
@@ -208,6 +210,49 @@ TEST_F(Form1PluginTest, FailuresAndOddFolderNamesLeaveTheSongAlone) {
     EXPECT_EQ(seen.value(0), "1");
     EXPECT_EQ(seen.value(2), QDir(Folder(R"(a "b" $(x);c)")).canonicalPath());
     EXPECT_EQ(QDir(sandbox->program + "/plugins").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+}
+
+// A TAB in plugin.txt or in a folder name runs nothing but the program its plugin.txt names, and a
+// lyric that a shell would expand stays text.
+TEST_F(Form1PluginTest, TabsInPluginTxtAndFolderNamesRunOnlyTheNamedProgram) {
+    AddPlugin("t", "x\tsh", "lyric ok");
+    AddPlugin("tab\tsh", "InTab", "lyric bad");
+    AddPlugin("back\\slash", "InBackslash", "lyric bad");
+    Load();
+    const QString marker = dir.filePath("expanded");
+    form->Song.Words[1] = "$(touch " + marker + ")";
+    EXPECT_EQ(Captions(), QStringList({"x sh", "-", U(u"リロード(&R)")}));
+    form->mnPlugin_Click(1);
+    EXPECT_EQ(form->Song.Words.mid(1, 3), QStringList({"ok", "ok", "ok"}));
+    EXPECT_EQ(TestFiles::Read(Folder("t") + "/runs"), "run\n");
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_FALSE(QFile::exists(Folder("tab\tsh") + "/runs"));
+    EXPECT_FALSE(QFile::exists(Folder("back\\slash") + "/runs"));
+    EXPECT_EQ(prompts.Calls().size(), 0u);
+}
+
+// A crash, a FIFO or a link in the answer's place: the user is told which plug-in failed, at once,
+// and the song is as it was.
+TEST_F(Form1PluginTest, AHostileOrCrashedPluginsAnswerIsNotApplied) {
+    AddPlugin("c", "Crash", "crash x");
+    AddPlugin("f", "Fifo", "fifo");
+    AddPlugin("z", "Zero", "zero");
+    Load();
+    const SongState start = form->Song.Snapshot();
+    const QString told[] = {U(u"プラグイン「Crash」: シグナル 9 で異常終了しました。結果は反映しません。"),
+                            U(u"プラグイン「Fifo」: 通常のファイルではありません: "),
+                            U(u"プラグイン「Zero」: リンクは読みません: ")};
+    for (int item = 1; item <= 3; ++item) {
+        SCOPED_TRACE(item);
+        prompts.Clear();
+        form->mnPlugin_Click(item);
+        EXPECT_EQ(form->Song.Snapshot(), start);
+        EXPECT_EQ(form->Song.History.Count(), 0);
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].title, U(u"予期せぬエラー"));
+        EXPECT_TRUE(prompts.Calls()[0].prompt.startsWith(told[item - 1]))
+            << prompts.Calls()[0].prompt.toStdString();
+    }
 }
 
 }  // namespace

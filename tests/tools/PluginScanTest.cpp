@@ -9,6 +9,7 @@
 #include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
 #include "PluginScan.h"
+#include "RuntimeError.h"
 
 namespace {
 
@@ -63,9 +64,11 @@ TEST_F(PluginScanTest, EntriesFollowPluginTxtAndTheProgramFallback) {
         {"name and type without execute",
          {{"f/plugin.txt", "name=Foo\r\ntype=x\r\n"}, {"f/a.exe", "x"}},
          {"Foo\t<p>/f\\a.exe\t\t\t<p>/f", ""}},
-        {"execute with a blank", {{"m/plugin.txt", "execute=my tool.exe\r\n"}},
+        {"execute with a blank",
+         {{"m/plugin.txt", "execute=my tool.exe\r\n"}},
          {"my tool.exe\t\"<p>/m\\my tool.exe\"\t\t\t<p>/m", ""}},
-        {"key in capitals, value cut at a second =", {{"c/plugin.txt", "EXECUTE=x=y\r\n"}},
+        {"key in capitals, value cut at a second =",
+         {{"c/plugin.txt", "EXECUTE=x=y\r\n"}},
          {"x\t<p>/c\\x\t\t\t<p>/c", ""}},
         {"a key with a leading blank is no key", {{"b/plugin.txt", " execute=x\r\n"}}, {}},
         {"setup with a blank",
@@ -80,8 +83,33 @@ TEST_F(PluginScanTest, EntriesFollowPluginTxtAndTheProgramFallback) {
         {"scripts and programs by their start, only with the execute bit",
          {{"y/a", "#!x", false}, {"y/b", "#!/bin/sh\n", true}},
          {"b\t<p>/y\\b\t\t\t<p>/y", ""}},
-        {"an ELF image", {{"z/.hidden", "\x7F" "ELF", true}, {"z/prog", "\x7F" "ELF", true}},
+        {"an ELF image",
+         {{"z/.hidden",
+           "\x7F"
+           "ELF",
+           true},
+          {"z/prog",
+           "\x7F"
+           "ELF",
+           true}},
          {"prog\t<p>/z\\prog\t\t\t<p>/z", ""}},
+        // TAB, CR and LF never split an entry: names keep a blank, a program is never another one.
+        {"a TAB in the name",
+         {{"t/plugin.txt", "name=x\tsh\r\nexecute=go\r\n"}},
+         {"x sh\t<p>/t\\go\t\t\t<p>/t", ""}},
+        {"a TAB in the name over the program fallback",
+         {{"q/plugin.txt", "name=x\tsh\r\n"}, {"q/a.exe", "x"}},
+         {"x sh\t<p>/q\\a.exe\t\t\t<p>/q", ""}},
+        {"a TAB in execute gives no entry, not the fallback",
+         {{"e/plugin.txt", "execute=run\tsh\r\n"}, {"e/a.exe", "x"}},
+         {}},
+        {"TABs in type and setup",
+         {{"u/plugin.txt", "execute=go\r\ntype=a\tb\r\nsetup=s\tt\r\n"}},
+         {"go\t<p>/u\\go\ta b\t\"<p>/u\\s t\"\t<p>/u", ""}},
+        {"folders named with a TAB, a line feed or a backslash",
+         {{"a\tsh/tool.exe", "x"}, {"b\nc/tool.exe", "x"}, {"d\\e/tool.exe", "x"}},
+         {}},
+        {"programs named with a TAB or a backslash", {{"f/a\tb.exe", "x"}, {"f/c\\d.exe", "x"}}, {}},
         {"two folders in name order",
          {{"b2/plugin.txt", "name=Two\r\nexecute=x.exe\r\n"}, {"a1/one.EXE", "x"}},
          {"one.EXE\t<p>/a1\\one.EXE\t\t\t<p>/a1", "Two\t<p>/b2\\x.exe\t\t\t<p>/b2", ""}},
@@ -103,6 +131,26 @@ TEST_F(PluginScanTest, AReadOnlyFolderIsListed) {
     QFile::setPermissions(Plugins() + "/ro", QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_EQ(PluginScan::ScanPlugins(), 1);
     QFile::setPermissions(Plugins() + "/ro", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Whatever the list holds, only a program below the plug-in's own folder is started.
+TEST_F(PluginScanTest, AProgramOutsideThePluginsFolderIsNeverStarted) {
+    const QString marker = dir.filePath("ran");
+    const QString folder = Plugins() + "/p";
+    QDir().mkpath(folder);
+    for (const QString& program : QStringList{"sh", "/bin/sh", dir.filePath("run"), folder + "x\\run"}) {
+        SCOPED_TRACE(program.toStdString());
+        PluginScan::PluginList = QStringList{"P\t" + program + "\t\t\t" + folder, ""};
+        try {
+            PluginScan::RunPluginByName("P", "touch " + marker + "\r\n");
+            ADD_FAILURE() << "ran";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), ErrFileNotFound);
+            EXPECT_TRUE(e.Description().startsWith(QString::fromUtf16(u"プラグイン「P」: ")))
+                << e.Description().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(marker));
+    }
 }
 
 TEST_F(PluginScanTest, TheFirstEntryOfANameIsFound) {
