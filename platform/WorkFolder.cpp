@@ -1,12 +1,15 @@
 // The per-instance work folder, made private to the user.
 #include "WorkFolder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace WorkFolder {
 
@@ -28,7 +31,59 @@ void MakeParents(const QByteArray& path) {
     mkdir(parent.constData(), 0700);
 }
 
+// Deeper folders than this are left (each level holds two descriptors open).
+constexpr int kMaxDepth = 200;
+
+// Removes what the folder open at folder holds, each entry by its name relative to it, so a folder
+// swapped for a link on the way is never entered.
+void EmptyFolder(int folder, int depth) {
+    const int listing = dup(folder);
+    if (listing < 0) return;
+    DIR* dir = fdopendir(listing);
+    if (!dir) {
+        close(listing);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat st {};
+        if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) {
+            unlinkat(folder, name, 0);
+            continue;
+        }
+        if (depth >= kMaxDepth) continue;
+        // A folder made read-only or closed is opened up: it is ours to remove.
+        constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int sub = openat(folder, name, kFlags);
+        if (sub < 0 && errno == EACCES && fchmodat(folder, name, 0700, 0) == 0)
+            sub = openat(folder, name, kFlags);
+        if (sub < 0) continue;
+        fchmod(sub, 0700);
+        EmptyFolder(sub, depth + 1);
+        close(sub);
+        unlinkat(folder, name, AT_REMOVEDIR);
+    }
+    closedir(dir);
+}
+
 }  // namespace
+
+bool RemoveWhole(const QString& path) {
+    if (!IsPrivate(path)) return false;
+    const QByteArray native = QFile::encodeName(path);
+    const int folder = open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return false;
+    // A program still running may add files while the folder is emptied: a few more rounds take them.
+    bool gone = false;
+    for (int round = 0; round < 5 && !gone; ++round) {
+        EmptyFolder(folder, 0);
+        gone = rmdir(native.constData()) == 0;
+    }
+    close(folder);
+    return gone;
+}
 
 bool IsPrivate(const QString& path) {
     struct stat st {};

@@ -14,4 +14,9 @@ QString MakePrivate(const QString& path);
 // True when path is a folder (not a link) owned by this user that no one else can enter.
 bool IsPrivate(const QString& path);
 
+// Removes the private folder path with everything in it, also folders a program left there read-only
+// and files written while it is being removed; links are removed, never followed. A folder that is
+// not private is left alone. True when path is gone afterwards.
+bool RemoveWhole(const QString& path);
+
 }  // namespace WorkFolder

@@ -41,6 +41,7 @@
 #include "Twips.h"
 #include "VoiceBanks.h"
 #include "WindowServices.h"
+#include "WorkFolder.h"
 #include "frmOptions.h"
 #include "modFileMap.h"
 #include "modMIDI.h"
@@ -564,10 +565,10 @@ void Form1::Form_Unload(qint16& Cancel) {
     });
     CleanWorkFolder();
     if (!Song.CacheDir.isEmpty()) IgnoreErrors([this] { RenderCache::CleanProjectCache(Song.CacheDir); });
-    // Whatever is left in the work folder keeps it. It goes before the counter is released: an
-    // instance starting in between would take the same folder number and lose its folder.
+    // The work folder goes whole, with what a plug-in left in it. It goes before the counter is
+    // released: an instance starting in between would take the same folder number and lose its folder.
     SkipErrors([this] {
-        if (!Song.TempFolder.isEmpty() && Fs::IsDir(Song.TempFolder)) Fs::RemoveDir(Song.TempFolder);
+        if (!Song.TempFolder.isEmpty()) WorkFolder::RemoveWhole(Fs::Native(Song.TempFolder));
     });
     IgnoreErrors([] { modFileMap::CloseInstanceCounter(); });
     IgnoreErrors([] { modMIDI::CloseMidiIn(); });

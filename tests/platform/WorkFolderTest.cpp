@@ -60,4 +60,31 @@ TEST(WorkFolder, ANamePlantedAsLinkOrFileIsNotUsed) {
     }
 }
 
+// Removed whole: closed folders are opened up, links go without their targets. A folder that is not
+// private, or a link, is left alone.
+TEST(WorkFolder, RemoveWholeTakesEverythingAndFollowsNoLink) {
+    QTemporaryDir dir;
+    const QString path = WorkFolder::MakePrivate(dir.filePath("voko1"));
+    for (const QString& folder : {dir.filePath("outside"), path + "/a/b", dir.filePath("shared")})
+        QDir().mkpath(folder);
+    TestFiles::Write(dir.filePath("outside/keep.txt"), "x");
+    TestFiles::Write(path + "/a/b/c.txt", "x");
+    QFile::link(dir.filePath("outside"), path + "/a/link");
+    QFile::link(dir.filePath("outside/keep.txt"), path + "/file-link");
+    chmod(QFile::encodeName(path + "/a/b").constData(), 0500);
+    chmod(QFile::encodeName(path + "/a").constData(), 0);
+    EXPECT_TRUE(WorkFolder::RemoveWhole(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFile::exists(dir.filePath("outside/keep.txt")));
+
+    const QString open = dir.filePath("shared");
+    TestFiles::Write(open + "/y.txt", "x");
+    chmod(QFile::encodeName(open).constData(), 0755);
+    EXPECT_FALSE(WorkFolder::RemoveWhole(open));
+    EXPECT_TRUE(QFile::exists(open + "/y.txt"));
+    QFile::link(dir.filePath("outside"), dir.filePath("voko3"));
+    EXPECT_FALSE(WorkFolder::RemoveWhole(dir.filePath("voko3")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("outside/keep.txt")));
+}
+
 }  // namespace

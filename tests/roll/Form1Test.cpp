@@ -358,14 +358,21 @@ TEST_F(Form1Test, TheWorkFolderIsRemovedBeforeTheCounterIsReleased) {
     EXPECT_FALSE(*folderAtRelease);
 }
 
-TEST_F(Form1Test, AnythingElseLeftInTheWorkFolderKeepsIt) {
+// What a plug-in left goes too: files, folders it closed, links (never followed).
+TEST_F(Form1Test, WhatAPluginLeftInTheWorkFolderGoesWithIt) {
     auto form = Load();
     const QString t = form->Song.TempFolder;
-    Put(t + "/temp.bat");
+    const QString outside = dir.filePath("outside");
+    Put(outside + "/keep.txt");
     Put(t + "/plugin123.txt");
+    Put(t + "/left/deep/x.txt");
+    QFile::link(outside, t + "/left/link");
+    QFile::setPermissions(t + "/left/deep", QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(t + "/left", QFileDevice::Permissions());
     qint16 cancel = 0;
     form->Form_Unload(cancel);
-    EXPECT_EQ(QDir(t).entryList(QDir::Files), QStringList{"plugin123.txt"});
+    EXPECT_FALSE(QFileInfo::exists(t));
+    EXPECT_TRUE(QFile::exists(outside + "/keep.txt"));
 }
 
 TEST_F(Form1Test, TheSaveQuestionAtShutDownCancelsOrGoesOn) {
