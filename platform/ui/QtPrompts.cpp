@@ -14,7 +14,7 @@
 namespace {
 
 QString TitleOrProgram(const QString& title) {
-    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    return title.isEmpty() ? QStringLiteral("VOKO - 歌声合成ツール") : title;
 }
 
 QMessageBox::Icon IconOf(int style) {

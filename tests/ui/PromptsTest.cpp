@@ -90,7 +90,8 @@ TEST_F(QtPromptsTest, MessageBoxesShowTheButtonsIconAndTitleAndAnswerTheClickedB
     for (const auto& c : cases) {
         ModalDialogs::ScopedHook hook([&](QDialog& d) {
             auto& box = dynamic_cast<QMessageBox&>(d);
-            EXPECT_EQ(box.windowTitle(), c.title.isEmpty() ? QStringLiteral("voko") : c.title);
+            EXPECT_EQ(box.windowTitle(),
+                      c.title.isEmpty() ? QString::fromUtf16(u"VOKO - 歌声合成ツール") : c.title);
             EXPECT_EQ(box.text(), QString::fromUtf16(u"変更を保存しますか？"));
             EXPECT_EQ(box.icon(), c.icon);
             EXPECT_EQ(box.buttons().size(), c.buttons);
