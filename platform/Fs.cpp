@@ -119,6 +119,10 @@ bool IsDir(const QString& path) {
     return !path.isEmpty() && StatOf(Native(path), st) && S_ISDIR(st.st_mode);
 }
 
+bool Matches(const QString& name, const QString& pattern) {
+    return WildMatch(name, pattern == u"*.*" ? QStringLiteral("*") : pattern);
+}
+
 QStringList List(const QString& folder, const QString& pattern, bool dirs) {
     const QString nativeFolder = Native(folder);
     const QString base =

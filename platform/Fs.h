@@ -19,6 +19,8 @@ bool IsDir(const QString& path);
 // Names only (no folder), matching pattern ("*" and "?", any letter case; "*.*" is everything),
 // files or, with dirs, folders without "." and "..". Sorted ignoring case.
 QStringList List(const QString& folder, const QString& pattern, bool dirs = false);
+// Whether a name matches such a pattern, as List matches it.
+bool Matches(const QString& name, const QString& pattern);
 
 bool Remove(const QString& path);                     // a file
 bool RemoveDir(const QString& path);                  // an empty folder

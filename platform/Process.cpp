@@ -90,7 +90,8 @@ bool OpenNull(int fd, int flags) {
 // The child's part of Spawn, until the program runs: it shares the parent's memory, so it only
 // makes system calls. Handlers go back to the default first: no handler of the parent may run here
 // once the parent's signal mask is back in place. Returns why the program did not start.
-int RunChild(char* const* argv, const char* folder, int inherit, bool quiet, const sigset_t& mask) {
+int RunChild(char* const* argv, const char* folder, const std::vector<int>& inherit, bool quiet,
+             const sigset_t& mask) {
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction action {};
         if (sigaction(sig, nullptr, &action) != 0) continue;  // the C library's own signals
@@ -100,10 +101,10 @@ int RunChild(char* const* argv, const char* folder, int inherit, bool quiet, con
         sigaction(sig, &action, nullptr);
     }
     if (folder && chdir(folder) != 0) return errno;
-    if (inherit >= 0) {
+    for (const int fd : inherit) {
         // Only the child's descriptor loses close-on-exec: its descriptor table is its own.
-        const int flags = fcntl(inherit, F_GETFD);
-        if (flags < 0 || fcntl(inherit, F_SETFD, flags & ~FD_CLOEXEC) < 0) return errno;
+        const int flags = fcntl(fd, F_GETFD);
+        if (flags < 0 || fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC) < 0) return errno;
     }
     if (quiet && !(OpenNull(0, O_RDONLY) && OpenNull(1, O_WRONLY) && OpenNull(2, O_WRONLY))) return errno;
     pthread_sigmask(SIG_SETMASK, &mask, nullptr);
@@ -113,7 +114,7 @@ int RunChild(char* const* argv, const char* folder, int inherit, bool quiet, con
 
 // Starts argv[0] with vfork and exec (no copy of this process's page tables as fork makes, no stack
 // mapped and unmapped per start as posix_spawn does); the child's pid, or an error number.
-pid_t Spawn(char* const* argv, const char* folder, int inherit, bool quiet, int& error) {
+pid_t Spawn(char* const* argv, const char* folder, const std::vector<int>& inherit, bool quiet, int& error) {
     sigset_t all, mask;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &mask);

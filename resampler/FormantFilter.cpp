@@ -395,7 +395,18 @@ private:
                 g = std::max(g, 0.0);
             }
             gain_[q] = std::isnan(g) ? 1.0 : std::min(g, kMaxGain);
+            if (AboveSourceBand(q)) gain_[q] = 0.0;
         }
+    }
+
+    // Whether bin q of the note lies above the band of an input recorded below 44100 Hz. The 256-point
+    // warp is not limited, so such a bin would read the source's spectrum mirrored at its Nyquist
+    // frequency and raise there a tone that the source never had; the source has nothing there. (The
+    // 1024-point warp stops at the source's last bin, which holds next to nothing.)
+    bool AboveSourceBand(int q) const {
+        if (fine_ || !(src_.q < 1.0)) return false;
+        const int half = size_ / 2;
+        return (q < half ? q : size_ - q) > half * src_.q;
     }
 
     // Scales the hop's bins by the gains faded from the previous curve's by r, and the result back to

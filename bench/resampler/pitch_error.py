@@ -7,7 +7,10 @@ the middle 70 % of the note against the note's frequency, searched within half a
 tracker's octave jumps do not hide the tuning; the share of aubio's frames outside that range follows in
 brackets. "max" is the largest error of the row.
 
-Usage: pitch_error.py [--bin FOLDER] [WAV]
+With --rates the sample is first converted by sox to each of the given rates, and our two builds render
+from each copy (one row per build and rate), so a bias that depends on the input's rate shows.
+
+Usage: pitch_error.py [--bin FOLDER] [--rates 22050,32000,44100,48000,96000] [WAV]
 Without a sample it takes the demo voice bank's "あ.wav", or a sawtooth made with sox.
 """
 import argparse
@@ -69,6 +72,7 @@ def cents(f, reference):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", default=os.path.join(os.path.dirname(os.path.dirname(HERE)), "build", "bin"))
+    parser.add_argument("--rates", help="comma-separated input rates: our builds only, one row per rate")
     parser.add_argument("sample", nargs="?")
     args = parser.parse_args()
     for tool in ("praat", "aubiopitch", "rubberband", "sox"):
@@ -82,24 +86,33 @@ def main():
         shutil.copyfile(args.sample or default_sample(folder), sample)
         source = praat_pitch(sample, script)
         print(f"sample pitch {source:.2f} Hz (praat); errors in cents, praat / aubio")
-        renderers = {
-            "resampler": lambda note, hz, out: [os.path.join(args.bin, "resampler"), sample, out, note, "100"],
-            "warbler": lambda note, hz, out: [os.path.join(args.bin, "warbler"), sample, out, note, "100"],
-            "rubberband": lambda note, hz, out: ["rubberband", "-q", "-f", str(hz / source), sample, out],
-            "sox": lambda note, hz, out: ["sox", sample, out, "pitch", str(cents(hz, source))],
+        ours = {
+            "resampler": lambda wav: lambda note, hz, out: [os.path.join(args.bin, "resampler"), wav, out, note,
+                                                            "100"],
+            "warbler": lambda wav: lambda note, hz, out: [os.path.join(args.bin, "warbler"), wav, out, note, "100"],
         }
-        print(f"{'':<11}" + "".join(f"{n:>20}" for n in NOTES) + f"{'max':>8}")
-        for name, command in renderers.items():
+        rows = []
+        if args.rates:
+            for rate in (int(r) for r in args.rates.split(",")):
+                copy = os.path.join(folder, f"in{rate}.wav")
+                subprocess.run(["sox", sample, "-r", str(rate), copy], capture_output=True, check=True)
+                rows += [(f"{name} {rate}", command(copy)) for name, command in ours.items()]
+        else:
+            rows = [(name, command(sample)) for name, command in ours.items()]
+            rows.append(("rubberband", lambda note, hz, out: ["rubberband", "-q", "-f", str(hz / source), sample,
+                                                              out]))
+            rows.append(("sox", lambda note, hz, out: ["sox", sample, out, "pitch", str(cents(hz, source))]))
+        print(f"{'':<16}" + "".join(f"{n:>20}" for n in NOTES) + f"{'max':>8}")
+        for name, command in rows:
             row, worst = [], 0.0
             for note, hz in NOTES.items():
-                out = os.path.join(folder, f"{name}_{note}.wav")
+                out = os.path.join(folder, f"{name.replace(' ', '_')}_{note}.wav")
                 subprocess.run(command(note, hz, out), capture_output=True, check=True)
                 aubio, outside = aubio_pitch(out, hz)
                 p, a = cents(praat_pitch(out, script, hz), hz), cents(aubio, hz)
                 worst = max(worst, abs(p), abs(a))
                 row.append(f"{p:+5.1f}/{a:+5.1f}[{outside:3.0%}]")
-            print(f"{name:<11}" + "".join(f"{r:>20}" for r in row) + f"{worst:>8.1f}")
-
+            print(f"{name:<16}" + "".join(f"{r:>20}" for r in row) + f"{worst:>8.1f}")
 
 if __name__ == "__main__":
     main()

@@ -69,6 +69,9 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     RenderBatch::DeleteOldHelpers(folder, base);
     if (!RenderRun::DeleteOldOutput(outputFile)) return false;
     Fs::MakeDir(cacheFolder);
+    // What tools killed in an earlier render left half written beside the notes and the output.
+    RenderCache::DropStaleTemporaries(cacheFolder, QStringLiteral("*.wav"));
+    RenderCache::DropStaleTemporaries(Fs::FolderOf(outputFile), Fs::FileName(outputFile));
 
     bool ok = true;
     const auto run = [&](const QStringList& argv) { ok = Module1::ShellAndWait(argv, folder) == 0 && ok; };
@@ -115,14 +118,17 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     if (!app.CacheEnable) Fs::Remove(cacheFolder + u'\\' + temp);
 
     const QString header = output + QStringLiteral(".whd"), data = output + QStringLiteral(".dat");
-    if (!Fs::IsFile(outputFile + QStringLiteral(".whd"))) return ok;
-    if (Fs::IsFile(outputFile + QStringLiteral(".dat"))) {
-        const QString shell = QDir(AppPaths::ProgramFolder()).filePath(QStringLiteral("cmdshell"));
-        run({shell, QStringLiteral("/C"), QStringLiteral("copy"), QStringLiteral("/Y"), QStringLiteral("/B"),
-             header, QStringLiteral("+"), QStringLiteral("/B"), data, output});
-        Fs::Remove(outputFile + QStringLiteral(".dat"));
+    if (Fs::IsFile(outputFile + QStringLiteral(".whd"))) {
+        if (Fs::IsFile(outputFile + QStringLiteral(".dat"))) {
+            const QString shell = QDir(AppPaths::ProgramFolder()).filePath(QStringLiteral("cmdshell"));
+            run({shell, QStringLiteral("/C"), QStringLiteral("copy"), QStringLiteral("/Y"),
+                 QStringLiteral("/B"), header, QStringLiteral("+"), QStringLiteral("/B"), data, output});
+            Fs::Remove(outputFile + QStringLiteral(".dat"));
+        }
+        Fs::Remove(outputFile + QStringLiteral(".whd"));
     }
-    Fs::Remove(outputFile + QStringLiteral(".whd"));
+    // A failed render leaves no output: what was joined from the rest would pass for the song.
+    if (!ok) RenderRun::DeleteOldOutput(outputFile);
     return ok;
 }
 

@@ -15,7 +15,7 @@ namespace DirectRenderer {
 // the cache off, as the note being rendered goes there. first = last = -1 does nothing. A program
 // that cannot be started raises its RuntimeError. False when the older output cannot be deleted (then
 // nothing runs), or when a program exited non-zero or was ended by a signal (the rest still runs, as in
-// the batch); a cached render cut short is made again.
+// the batch; the output joined from the rest is then deleted); a cached render cut short is made again.
 bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
                   qint32 first, qint32 last, QString& outFile);
 

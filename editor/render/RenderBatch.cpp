@@ -138,6 +138,18 @@ QStringList ResamplerArguments(const SongModel& song, const NoteRenderValues& v,
     return arguments;
 }
 
+// True when path is a file that holds exactly lines as the batch writer writes them.
+bool SameText(const QString& path, const QStringList& lines) {
+    if (!Fs::IsFile(path) || Fs::Size(path) > 4096) return false;
+    QString text;
+    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+    try {
+        return Fs::ReadAll(path) == Codepage::ToAnsi(text);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
 QStringList HelperLines(const AppSettings& app) {
     const QString resample = QStringLiteral("@\"%resamp%\" %1 %temp% %2 100 %flag% %5 %6 %7 %8 %params%");
     const QString join = QStringLiteral("@\"%tool%\" \"%output%\" %temp% %stp% %3 %env%");
@@ -165,17 +177,19 @@ RenderNames NamesOf(const SongModel& song, const QString& batchPath, QString& ou
 
 // Names are compared as text, so characters of the project's name can never widen the match to
 // other files.
-void DeleteOldHelpers(const QString& folder, const QString& base) {
+void DeleteOldHelpers(const QString& folder, const QString& base, const QString& kept) {
     const QString prefix = base + QStringLiteral("_helper");
     const QString listed = folder.isEmpty() ? QStringLiteral(".") : folder;
     for (const QString& name : Fs::List(listed, QStringLiteral("*.bat"))) {
         if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        if (!kept.isEmpty() && name.compare(kept, Qt::CaseInsensitive) == 0) continue;
         if (!Fs::Remove(listed + u'\\' + name)) throw RuntimeError(ErrPathAccess);
     }
 }
 
-void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QList<ResamplerCall>* cachedNotes) {
+QString ProjectBatchPath(SongModel& song, WindowHost& host, const QString& projectPath) {
     const QString tempBatch = song.TempFolder + QStringLiteral("\\temp.bat");
+    QString path = projectPath;
     if (path.isEmpty()) {
         song.CacheDir = song.TempFolder + QStringLiteral("\\temp.cache");
         path = tempBatch;
@@ -195,6 +209,11 @@ void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QList<R
     host.UpdateTitle();
     if (!ProjectPaths::HasExtension(song.OutFile, QStringLiteral(".wav")))
         song.OutFile += QStringLiteral(".wav");
+    return path;
+}
+
+void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QList<ResamplerCall>* cachedNotes) {
+    path = ProjectBatchPath(song, host, path);
     WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile, cachedNotes);
 }
 
@@ -222,11 +241,15 @@ void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectN
     }
     writer.Footer();
 
-    DeleteOldHelpers(folder, base);
-    // The batch may be the project itself: a full disk must not leave it cut short.
+    // The batch may be the project itself: a full disk must not leave it cut short. Nothing is deleted
+    // before it is written, and a helper that reads the same stays untouched: a batch of this name
+    // that is still running may be about to call it.
     TextFile::WriteAnsiLinesAtomic(batchPath, writer.Lines());
     // A batch path without a folder keeps its helper beside it, in the current folder.
-    TextFile::WriteAnsiLinesAtomic(folder.isEmpty() ? helper : folder + u'\\' + helper, HelperLines(app));
+    const QString helperPath = folder.isEmpty() ? helper : folder + u'\\' + helper;
+    const QStringList helperLines = HelperLines(app);
+    if (!SameText(helperPath, helperLines)) TextFile::WriteAnsiLinesAtomic(helperPath, helperLines);
+    DeleteOldHelpers(folder, base, helper);
     if (cachedNotes) *cachedNotes = app.CacheEnable && !app.OnlyConcat ? calls : QList<ResamplerCall>();
     host.Redraw();
 }

@@ -18,6 +18,9 @@ namespace RenderBatch {
 // (see WriteRenderBatch).
 void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path,
                        QList<ResamplerCall>* cachedNotes = nullptr);
+// What WriteProjectBatch does before it writes: the batch path of a project path, with CacheDir,
+// ProjectName and OutFile set as it sets them. A render takes its locks between the two.
+QString ProjectBatchPath(SongModel& song, WindowHost& host, const QString& projectPath);
 
 // Writes the batch for notes first..last and its helper batch beside it, then redraws. An empty
 // outFile becomes the batch's name with ".wav". first = last = -1 writes nothing. RuntimeError
@@ -44,7 +47,8 @@ struct RenderNames {
 RenderNames NamesOf(const SongModel& song, const QString& batchPath, QString& outFile);
 
 // Deletes the helper batches of earlier renders beside a batch: the files of folder (the current
-// folder when empty) named base, "_helper", anything and ".bat". RuntimeError when one stays.
-void DeleteOldHelpers(const QString& folder, const QString& base);
+// folder when empty) named base, "_helper", anything and ".bat", except kept (any letter case).
+// RuntimeError when one stays.
+void DeleteOldHelpers(const QString& folder, const QString& base, const QString& kept = {});
 
 }  // namespace RenderBatch

@@ -7,7 +7,9 @@
 
 // A cached render is named "<note index>_<sample with "\" as "_">_<note name>_<length>.wav" in the
 // cache folder. None of these operations reports anything: a file that cannot be deleted is skipped,
-// and a folder that does not exist holds no files. Hidden files (a leading ".") are never touched.
+// and a folder that does not exist holds no files. Hidden files (a leading ".") are left alone, except
+// the temporary files that killed tools left half written ("." + name + "." and six characters, no
+// longer held by their writer): each clean-up takes them as the file of that name.
 namespace RenderCache {
 
 // The work folder's "temp.cache", used when a project names no cache folder.
@@ -45,6 +47,10 @@ QStringList DropDamagedRenders(const QStringList& files);
 // Deletes each of files written since a failed run began: a resampler can write its note and still
 // fail, and a later render must make that note again instead of joining it as cached.
 void DropRendersSince(const QStringList& files, const QDateTime& since);
+
+// Deletes the temporary files that killed tools left in folder for names matching pattern; files that a
+// running tool is still writing stay.
+void DropStaleTemporaries(const QString& folder, const QString& pattern);
 
 // The shut-down clean-up of a project's cache folder (nothing when cacheDir is empty): the first
 // policy that is on of CacheDeleteOnUnload, CacheDeleteBySize, and CacheDeleteByDate with an interval

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "Fs.h"
 #include "InstanceCounter.h"
@@ -37,30 +38,43 @@ QString Key(const QString& output) {
 
 }  // namespace
 
-RenderLock::RenderLock(const QString& output) {
+RenderLock::RenderLock(const QStringList& paths) {
     const QString folder = LockFolder();
-    if (folder.isEmpty()) {
-        held_ = true;
-        return;
+    if (folder.isEmpty()) return;
+    for (const QString& path : paths) {
+        const QByteArray hash =
+            QCryptographicHash::hash(Key(path).toUtf8(), QCryptographicHash::Sha1).toHex();
+        const QByteArray file = QFile::encodeName(folder + u'/') + hash + ".lock";
+        const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) continue;
+        // The same file named twice is one lock, and a second flock of it would fail against the first.
+        struct stat st {};
+        const bool again =
+            ::fstat(fd, &st) == 0 && std::any_of(fds_.begin(), fds_.end(), [&](int held) {
+                struct stat other {};
+                return ::fstat(held, &other) == 0 && other.st_ino == st.st_ino && other.st_dev == st.st_dev;
+            });
+        if (again) {
+            ::close(fd);
+            continue;
+        }
+        fds_.push_back(fd);
+        int result;
+        while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (result != 0) {
+            busy_ = path;
+            break;
+        }
     }
-    const QByteArray hash = QCryptographicHash::hash(Key(output).toUtf8(), QCryptographicHash::Sha1).toHex();
-    const QByteArray path = QFile::encodeName(folder + u'/') + hash + ".lock";
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) {
-        held_ = true;
-        return;
-    }
-    int result;
-    while ((result = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    held_ = result == 0;
 }
 
 RenderLock::~RenderLock() {
-    if (fd_ >= 0) ::close(fd_);
+    for (const int fd : fds_) ::close(fd);
 }
 
-QString RenderLock::BusyText(const QString& output) {
-    return output + QStringLiteral(
-                        "\nは別のレンダリングで作成中です。そのレンダリングが終わってからもう一度実行してください。");
+QString RenderLock::BusyText(const QString& path) {
+    return path +
+           QStringLiteral(
+               "\nは別のレンダリングで作成中です。そのレンダリングが終わってからもう一度実行してください。");
 }

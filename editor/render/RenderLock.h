@@ -2,25 +2,31 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class RenderLock {
 public:
-    // Takes the output's lock without waiting. The lock lives on an open file description, so a batch
-    // process that inherits Descriptor() goes on holding it after this object (or the editor) is gone.
-    explicit RenderLock(const QString& output);
+    // Takes the lock of each of paths (a render's output, and the batch it rewrites) without waiting;
+    // held only when every one could be taken. A lock lives on an open file description, so a batch
+    // process that inherits Descriptors() goes on holding it after this object (or the editor) is gone.
+    explicit RenderLock(const QStringList& paths);
+    explicit RenderLock(const QString& output) : RenderLock(QStringList{output}) {}
     ~RenderLock();
     RenderLock(const RenderLock&) = delete;
     RenderLock& operator=(const RenderLock&) = delete;
 
-    // False when another render of the same file holds it. When no lock file can be made at all the
-    // render is not held back (true, with no descriptor).
-    bool Held() const { return held_; }
-    int Descriptor() const { return fd_; }
+    // False when another render or save holds one of the paths; Busy() names the first such path. A
+    // path for which no lock file can be made at all does not hold the render back.
+    bool Held() const { return busy_.isEmpty(); }
+    const QString& Busy() const { return busy_; }
+    const std::vector<int>& Descriptors() const { return fds_; }
+    int Descriptor() const { return fds_.empty() ? -1 : fds_.front(); }
 
-    // The message that refuses a second render of output.
-    static QString BusyText(const QString& output);
+    // The message that refuses a second render or a save of path.
+    static QString BusyText(const QString& path);
 
 private:
-    int fd_ = -1;
-    bool held_ = false;
+    std::vector<int> fds_;
+    QString busy_;
 };

@@ -70,11 +70,28 @@ QList<ResamplerCall> NotWhole(const QList<ResamplerCall>& calls) {
 
 const QString kRenderFailed = QStringLiteral("wavファイルの生成に失敗しました。設定を確認してください。");
 
-// False, after saying so, when another render of output holds its lock.
-bool MayRun(const RenderLock& lock, const QString& output, WindowHost& host) {
+// False, after saying so, when another render holds one of the lock's paths.
+bool MayRun(const RenderLock& lock, WindowHost& host) {
     if (lock.Held()) return true;
-    host.MsgBox(RenderLock::BusyText(output), MsgBoxStyle::Exclamation, {});
+    host.MsgBox(RenderLock::BusyText(lock.Busy()), MsgBoxStyle::Exclamation, {});
     return false;
+}
+
+// What tools killed in an earlier render of batch left half written: notes in the cache folder, the
+// note of a render without the cache and the output's copy beside their targets. Those of running tools
+// stay.
+void DropStaleTemporaries(const SongModel& song, const QString& batch, QString output) {
+    const RenderBatch::RenderNames names = RenderBatch::NamesOf(song, batch, output);
+    RenderCache::DropStaleTemporaries(InFolder(names.folder, names.cacheFolder), QStringLiteral("*.wav"));
+    RenderCache::DropStaleTemporaries(names.folder, QStringLiteral("temp$$$.wav"));
+    const QString target = InFolder(names.folder, output);
+    RenderCache::DropStaleTemporaries(Fs::FolderOf(target), Fs::FileName(target));
+}
+
+// What a failed render leaves at output: nothing, neither a joined file nor its parts.
+void DropFailedOutput(const QString& output) {
+    DeletePartFiles(output);
+    Fs::Remove(output);
 }
 
 }  // namespace
@@ -109,18 +126,15 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
         OnExit commandsBack([&] { controls.SetRenderCommandsEnabled(true); });
         const QString outputPath = InFolder(folder, output);
         std::optional<RenderLock> own;
-        if (!held) held = &own.emplace(outputPath);
-        if (!held->Held()) {
-            host.MsgBox(RenderLock::BusyText(outputPath), MsgBoxStyle::Exclamation, {});
-            return;
-        }
+        if (!held) held = &own.emplace(QStringList{outputPath, batch});
+        if (!MayRun(*held, host)) return;
         if (!DeleteOldOutput(outputPath)) return;
 
         // The batch runs in its own folder; the editor's current folder stays as it is. It inherits the
         // lock, so the output stays locked while it runs, whatever becomes of the editor.
         const auto startBatch = [&] {
             return static_cast<qint32>(
-                Process::Start({batch}, {.folder = folder, .inherit = held->Descriptor()}));
+                Process::Start({batch}, {.folder = folder, .inherit = held->Descriptors()}));
         };
         const auto waitAhead = [&] {
             if (ahead) Module1::DispatchUntil([&] { return ahead->Finished(); });
@@ -150,8 +164,10 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
             }
             Module1::WaitProcess(pid, 50);
         }
-        // A tool that failed fails the render, even when a joined output came out of the rest.
+        // A tool that failed fails the render, even when a joined output came out of the rest, and
+        // that output goes: the user is told the render failed, so no file may pass for its result.
         result = Process::TakeExitCode(pid) == 0 && Fs::IsFile(outputPath);
+        if (!result) DropFailedOutput(outputPath);
     });
     return result;
 }
@@ -177,8 +193,9 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
         if (!consent.Confirm(tools, folder, host)) return Outcome::Declined;
         QString output = song.OutFile;
         RenderBatch::NamesOf(song, song.ProjectPath, output);
-        const RenderLock lock(InFolder(folder, output));
-        if (!MayRun(lock, InFolder(folder, output), host)) return Outcome::Declined;
+        // The project path stands for the batch: its helpers are deleted, so no batch of it may run.
+        const RenderLock lock(QStringList{InFolder(folder, output), song.ProjectPath});
+        if (!MayRun(lock, host)) return Outcome::Declined;
         const bool ran = DirectRenderer::RenderDirect(song, host, song.ProjectName, song.ProjectPath, 0,
                                                       song.NoteCount - 1, song.OutFile);
         return ran && Fs::IsFile(InFolder(folder, song.OutFile)) ? Outcome::Done : Outcome::Failed;
@@ -187,18 +204,42 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
     // Only ".bat" as written: a project kept in another form renders through its own batch.
     if (song.ProjectPath.endsWith(QStringLiteral(".bat")) && song.OutFile.startsWith(projectFolder))
         song.OutFile = song.OutFile.mid(projectFolder.size());
-    QString batch = song.ProjectPath;
+    // The locks come before any file of the render is written: a render of the same output or batch
+    // that is still running keeps its batch, its helper and its output.
+    const QString batch = RenderBatch::ProjectBatchPath(song, host, song.ProjectPath);
+    const QString folder = Fs::FolderOf(batch);
+    QString outFile = song.OutFile;
+    RenderBatch::NamesOf(song, batch, outFile);
+    const QString output = InFolder(folder, outFile);
+    const RenderLock lock(QStringList{output, batch});
+    if (!MayRun(lock, host)) return Outcome::Declined;
+    if (!consent.Confirm(tools, folder, host)) return Outcome::Declined;
     QList<ResamplerCall> cached;
-    RenderBatch::WriteProjectBatch(song, host, batch, &cached);
-    if (!consent.Confirm(tools, Fs::FolderOf(batch), host)) return Outcome::Declined;
-    const QString output = InFolder(Fs::FolderOf(batch), song.OutFile);
-    const RenderLock lock(output);
-    if (!MayRun(lock, output, host)) return Outcome::Declined;
+    RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, 0, song.NoteCount - 1, song.OutFile,
+                                  &cached);
+    DropStaleTemporaries(song, batch, song.OutFile);
     // The batch reuses any file under a note's cached name: one cut short is made again instead.
-    PreRender ahead = Ahead(song, Fs::FolderOf(batch), NotWhole(cached));
+    PreRender ahead = Ahead(song, folder, NotWhole(cached));
     return RunBatchTrustingNoFailedNote(host, controls, batch, song.OutFile, &lock, &ahead, cached)
                ? Outcome::Done
                : Outcome::Failed;
+}
+
+bool SaveProjectBatch(SongModel& song, WindowHost& host, QString& path) {
+    const QString batch = RenderBatch::ProjectBatchPath(song, host, path);
+    QString outFile = song.OutFile;
+    RenderBatch::NamesOf(song, batch, outFile);
+    // A render of this batch may still be running (here or in another editor): it keeps its files.
+    const RenderLock lock(QStringList{InFolder(Fs::FolderOf(batch), outFile), batch});
+    if (!lock.Held()) {
+        host.MsgBox(lock.Busy() + QStringLiteral("\nはレンダリング中のため、プロジェクトを保存できません。"
+                                                 "レンダリングが終わってからもう一度保存してください。"),
+                    MsgBoxStyle::Exclamation, {});
+        return false;
+    }
+    path = batch;
+    RenderBatch::WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile);
+    return true;
 }
 
 bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent,
@@ -211,16 +252,19 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
             if (GlobalSettings::App().NonBatchMode) {
                 QString output = song.TempFolder + QStringLiteral("\\temp.wav");
                 if (!consent.Confirm(tools, song.TempFolder, host)) return;
-                const RenderLock lock(output);
-                if (!MayRun(lock, output, host)) return;
+                const RenderLock lock(QStringList{output, batch});
+                if (!MayRun(lock, host)) return;
                 result =
                     DirectRenderer::RenderDirect(song, host, song.ProjectName, batch, first, last, output) &&
                     Fs::IsFile(output);
             } else {
                 QString output = QStringLiteral("temp.wav");
+                const RenderLock lock(QStringList{InFolder(song.TempFolder, output), batch});
+                if (!MayRun(lock, host)) return;
                 QList<ResamplerCall> cached;
                 RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, first, last, output,
                                               &cached);
+                DropStaleTemporaries(song, batch, output);
                 const QList<ResamplerCall> missing = NotWhole(cached);
                 if (!Fs::IsFile(batch)) {
                     host.MsgBox(
@@ -230,7 +274,7 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
                 }
                 if (!consent.Confirm(tools, song.TempFolder, host)) return;
                 PreRender ahead = Ahead(song, song.TempFolder, missing);
-                result = RunBatchTrustingNoFailedNote(host, controls, batch, output, nullptr, &ahead, cached);
+                result = RunBatchTrustingNoFailedNote(host, controls, batch, output, &lock, &ahead, cached);
             }
             if (!result) host.MsgBox(kRenderFailed, MsgBoxStyle::Exclamation, {});
         },

@@ -27,9 +27,10 @@ bool DeleteOldOutput(const QString& output);
 // Runs the batch with the batch interpreter in the batch's folder and waits, dispatching events,
 // with the window disabled and the running window shown; once the user stops waiting the window is
 // usable again but the render commands stay disabled until the batch has ended. True when the batch
-// exited 0 and output (taken from the batch's folder unless absolute) exists afterwards. The render
-// holds output's lock (held, or one taken here: a second render of it is refused with a message) and
-// so does the batch process, also when it outlives the editor. Nothing runs when the older output
+// exited 0 and output (taken from the batch's folder unless absolute) exists afterwards; after a
+// failure nothing is left at output. The render holds the locks of output and the batch (held, or
+// taken here: a second render is refused with a message) and so does the batch process, also when it
+// outlives the editor. Nothing runs when the older output
 // cannot be deleted. Errors are trapped (unless DebugMode) and give false; the commands and the
 // window are enabled again on every way out. ahead, when given, is started once the older output is gone
 // and waited for in the same way before the batch starts.
@@ -37,6 +38,12 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
                      const RenderLock* held = nullptr, PreRender* ahead = nullptr);
 
 enum class Outcome { Done, Failed, Declined };
+
+// Saves a project not kept as a song script: writes the render batch of path (see
+// RenderBatch::WriteProjectBatch) and leaves its path in path. While a render of that batch or of its
+// output runs, here or in another editor, nothing is written: false after saying so. Errors pass to
+// the caller.
+bool SaveProjectBatch(SongModel& song, WindowHost& host, QString& path);
 
 // The whole song into OutFile, from the project at ProjectPath (the song in memory is rendered): with
 // NonBatchMode directly, else through the project's render batch (a render-batch project keeps an

@@ -21,8 +21,8 @@
 #include "ProjectImport.h"
 #include "ProjectPaths.h"
 #include "Prompts.h"
-#include "RenderBatch.h"
 #include "RenderCache.h"
+#include "RenderRun.h"
 #include "SmfExport.h"
 #include "SongScript.h"
 #include "VSQ.h"
@@ -201,16 +201,19 @@ bool Form1::SaveProject() {
     // An old project cannot be written in its own form, and a batch made from its name would only
     // live in the work folder: it gets a name of its own.
     if (path.isEmpty() || ProjectPaths::HasExtension(path, QStringLiteral(".wsq"))) return SaveProjectAs();
+    bool saved = false;
     return TrapErrors([&] {
-        if (ProjectPaths::HasExtension(path, QStringLiteral(".vos"))) {
-            SaveSongScript(path);
-        } else {
-            QString batch = path;
-            RenderBatch::WriteProjectBatch(Song, *this, batch);
-            Song.ProjectPath = batch;
-        }
-        Song.SetModified(false);
-    });
+               if (ProjectPaths::HasExtension(path, QStringLiteral(".vos"))) {
+                   SaveSongScript(path);
+               } else {
+                   QString batch = path;
+                   if (!RenderRun::SaveProjectBatch(Song, *this, batch)) return;
+                   Song.ProjectPath = batch;
+               }
+               Song.SetModified(false);
+               saved = true;
+           }) &&
+           saved;
 }
 
 bool Form1::SaveProjectAs() {

@@ -2,6 +2,7 @@
 #include "AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,16 +19,33 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
         const std::size_t slash = target_.rfind('/');
         const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-        temp_ = folder + "." + name + ".XXXXXX";
-        fd_ = mkostemp(temp_.data(), O_CLOEXEC);
-        if (fd_ < 0) temp_.clear();
+        // A clean-up deletes such a file when no writer holds its lock, as a killed writer left it: the
+        // lock is held until the file has its name, and a file deleted before it was taken is made anew.
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            temp_ = folder + "." + name + ".XXXXXX";
+            fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+            if (fd_ < 0) {
+                temp_.clear();
+                break;
+            }
+            struct stat held {};
+            if (flock(fd_, LOCK_EX) != 0) break;  // a file system without locks: written unheld
+            if (fstat(fd_, &held) == 0 && held.st_nlink > 0) {
+                lock_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+                break;
+            }
+            close(fd_);
+            fd_ = -1;
+            temp_.clear();
+        }
     }
-    if (fd_ < 0) errno_ = errno;
+    if (fd_ < 0) errno_ = errno != 0 ? errno : EEXIST;
 }
 
 AtomicFile::~AtomicFile() {
     if (fd_ >= 0) close(fd_);
     if (!temp_.empty()) unlink(temp_.c_str());
+    if (lock_ >= 0) close(lock_);
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
@@ -65,6 +83,8 @@ bool AtomicFile::Commit(std::string& error) {
             temp_.clear();
         }
     }
+    if (lock_ >= 0) close(lock_);
+    lock_ = -1;
     if (errno_ != 0) error = "cannot write " + target_ + ": " + std::strerror(errno_);
     return errno_ == 0;
 }

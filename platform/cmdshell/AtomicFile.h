@@ -6,8 +6,9 @@
 
 class AtomicFile {
 public:
-    // Opens a new hidden file in target's folder. A target that exists and is not a regular file (a
-    // device such as /dev/null) is written directly instead, as nothing can be renamed over it.
+    // Opens a new hidden file in target's folder, locked (flock) until it is renamed or removed, so a
+    // clean-up can tell it from one that a killed writer left. A target that exists and is not a regular file
+    // (a device such as /dev/null) is written directly instead, as nothing can be renamed over it.
     explicit AtomicFile(std::string target);
     ~AtomicFile();  // removes the new file unless committed
     AtomicFile(const AtomicFile&) = delete;
@@ -22,5 +23,6 @@ private:
     std::string target_;
     std::string temp_;  // empty when writing the target directly
     int fd_ = -1;
+    int lock_ = -1;  // holds the new file's lock from its making until it has its name
     int errno_ = 0;  // the first failure
 };

@@ -1,10 +1,12 @@
 // Removing cached note renders and the cache clean-up policies.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "../support/TestFiles.h"
 #include "GlobalSettings.h"
@@ -112,6 +114,55 @@ TEST_F(RenderCacheTest, WavsGoAndOtherFilesAndHiddenOnesStay) {
     EXPECT_EQ(Left(), QStringList({".hidden.wav", "b_C4_250.wav", "notes.txt"})) << "only note renders go";
     EXPECT_TRUE(QDir(Folder() + "/sub.wav").exists());
     EXPECT_TRUE(QDir(Folder()).exists());
+}
+
+// A note that a killed resampler left half written (".<name>.XXXXXX", no longer locked by its writer)
+// goes with every clean-up that takes its name; one still being written (locked) stays, and so do
+// other hidden files.
+TEST_F(RenderCacheTest, CleanUpsRemoveWhatKilledWritersLeft) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> run;
+        QStringList kept;
+    } cases[] = {
+        {"note",
+         [](const QString& f) { RenderCache::DeleteNoteCache(f, 19); },
+         {".19_a_B4_550.wav.Xy34Zw", ".1_a_C4_250.wav.Ab12Cd", ".hidden.wav", ".hidden.wav.txt"}},
+        {"wavs",
+         [](const QString& f) { RenderCache::DeleteCacheWavs(f); },
+         {".19_a_B4_550.wav.Xy34Zw", ".hidden.wav", ".hidden.wav.txt"}},
+        {"clear",
+         [](const QString& f) { RenderCache::ClearCacheDir(f); },
+         {".19_a_B4_550.wav.Xy34Zw", ".hidden.wav", ".hidden.wav.txt"}},
+        {"sample",
+         [](const QString& f) { RenderCache::DeleteSampleCache(f, "a"); },
+         {".19_a_B4_550.wav.Xy34Zw", ".hidden.wav", ".hidden.wav.txt"}},
+        {"old",
+         [](const QString& f) { RenderCache::DeleteOldCache(f); },
+         {".19_a_B4_550.wav.Xy34Zw", ".hidden.wav", ".hidden.wav.txt"}},
+        {"size",
+         [](const QString& f) { RenderCache::TrimCacheSize(f); },
+         {".19_a_B4_550.wav.Xy34Zw", ".hidden.wav", ".hidden.wav.txt"}},
+        {"render",
+         [](const QString& f) { RenderCache::DropStaleTemporaries(f, "*.wav"); },
+         {".19_a_B4_550.wav.Xy34Zw", ".hidden.wav", ".hidden.wav.txt"}},
+    };
+    GlobalSettings::App().CacheDeleteInterval = 1;
+    GlobalSettings::App().CacheDeleteSize = 1;
+    for (const auto& c : cases) {
+        QDir(Folder()).removeRecursively();
+        QDir().mkpath(Folder());
+        Make(Folder(),
+             {".19_ゆ_B4_550.wav.aB3xYz", ".1_a_C4_250.wav.Ab12Cd", ".19_a_B4_550.wav.Xy34Zw", ".hidden.wav",
+              ".hidden.wav.txt"},
+             0, QDateTime::currentDateTime().addDays(-2));
+        // A writer at work holds its file's lock.
+        QFile live(Folder() + "/.19_a_B4_550.wav.Xy34Zw");
+        ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+        ASSERT_EQ(flock(live.handle(), LOCK_EX | LOCK_NB), 0);
+        c.run(Folder());
+        EXPECT_EQ(Left(), c.kept) << c.what;
+    }
 }
 
 TEST_F(RenderCacheTest, OldFilesGoByTheIntervalInDays) {

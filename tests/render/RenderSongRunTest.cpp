@@ -1,5 +1,6 @@
 // Rendering the whole song and a selection: batch or direct, the output's place, messages and errors.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,8 +190,12 @@ TEST_F(RenderSongRunTest, AFailingToolFailsTheRender) {
                 EXPECT_THROW(RenderSong(), RuntimeError);
                 continue;
             }
+            WriteBytes(Project() + "/out.wav", "older");
             EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed) << r.name << " " << direct;
-            EXPECT_TRUE(QFile::exists(Project() + "/out.wav")) << r.name << " " << direct;
+            // Neither the older output nor what was joined from the rest of the song is left.
+            EXPECT_FALSE(QFile::exists(Project() + "/out.wav")) << r.name << " " << direct;
+            EXPECT_FALSE(QFile::exists(Project() + "/out.wav.whd")) << r.name << " " << direct;
+            EXPECT_FALSE(QFile::exists(Project() + "/out.wav.dat")) << r.name << " " << direct;
         }
     }
 }
@@ -279,6 +284,33 @@ TEST_F(RenderSongRunTest, TheNextRenderRemakesANoteOfAFailedRun) {
         << Log().toStdString();
 }
 
+// A resampler killed while it writes its note leaves its hidden temporary file in the cache; the next
+// render removes it.
+TEST_F(RenderSongRunTest, TheNextRenderRemovesWhatAKilledResamplerLeft) {
+    GlobalSettings::App().CacheEnable = true;
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    const QString killed = Tools() + "/killed resampler";
+    WriteBytes(killed,
+               "#!/bin/sh\nout=$(printf '%s' \"$2\" | tr '\\\\' '/')\n"
+               "printf 'RIFF' > \"${out%/*}/.${out##*/}.Ab12Cd\"\nkill -9 $$\n");
+    QFile::setPermissions(killed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString cache = Project() + "/song.cache";
+    const auto hidden = [&] {
+        return QDir(cache).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\."));
+    };
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        QDir(cache).removeRecursively();
+        song.Tool2 = GlobalSettings::App().Tool2Path = killed;
+        EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed) << direct;
+        EXPECT_FALSE(hidden().isEmpty()) << direct;
+        song.Tool2 = GlobalSettings::App().Tool2Path = Tools() + "/resampler";
+        EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done) << direct;
+        EXPECT_EQ(hidden(), QStringList()) << direct;
+    }
+}
+
 // "待機をやめる" while the notes are made ahead: the window is usable again, and the render goes on
 // (the batch starts once they are made) and is looked at only when the batch ends.
 TEST_F(RenderSongRunTest, StoppingTheWaitWhileNotesAreMadeAhead) {
@@ -347,11 +379,63 @@ TEST_F(RenderSongRunTest, OneRenderPerOutputAtATime) {
     qint64 pid;
     {
         const RenderLock batch(Project() + "/out.wav");
-        pid = Process::Start({"sleep", "1"}, {.inherit = batch.Descriptor()});
+        pid = Process::Start({"sleep", "1"}, {.inherit = batch.Descriptors()});
     }
     EXPECT_FALSE(RenderLock(Project() + "/out.wav").Held());
     ProcessHandle::Open(pid)->Wait(-1);
     EXPECT_TRUE(RenderLock(Project() + "/out.wav").Held());
+}
+
+// While a render-batch project renders, a second render of it (another editor: the same files, its own
+// song; with the same output or another one) and a save of it are refused before they write anything:
+// the running batch keeps its batch and helper files and ends with its whole output.
+TEST_F(RenderSongRunTest, ASecondRenderOrASaveLeavesARunningRenderWhole) {
+    GlobalSettings::App().CacheEnable = false;
+    song.ProjectPath = Project() + "/song.bat";
+    song.OutFile = "out.wav";
+    const QString slow = Tools() + "/slow resampler";
+    WriteBytes(slow, "#!/bin/sh\nwhile [ ! -e \"" + Project().toUtf8() +
+                         "/go\" ]; do sleep 0.01; done\nexec \"" + Tools().toUtf8() +
+                         "/resampler\" \"$@\"\n");
+    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    song.Tool2 = GlobalSettings::App().Tool2Path = slow;
+    const auto inode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    QStringList refused;
+    QTimer::singleShot(100, [&] {
+        const QByteArray batch = ReadBytes(Project() + "/song.bat");
+        const ino_t helper = inode(Project() + "/song_helper.bat");
+        for (const QString& output : {QString("out.wav"), QString("other.wav")}) {
+            SongModel other = song;
+            other.OutFile = output;
+            other.Notes[1] = 40;  // its own song: a batch it wrote would read otherwise
+            host.messages.clear();
+            if (RenderRun::RenderSong(other, host, controls, consent) == RenderRun::Outcome::Declined &&
+                host.messages.size() == 1 && host.messages[0].contains("別のレンダリング"))
+                refused << "render to " + output;
+        }
+        QString path = song.ProjectPath;
+        host.messages.clear();
+        if (!RenderRun::SaveProjectBatch(song, host, path) && host.messages.size() == 1 &&
+            host.messages[0].contains("保存できません"))
+            refused << "save";
+        EXPECT_EQ(ReadBytes(Project() + "/song.bat"), batch);
+        EXPECT_EQ(inode(Project() + "/song_helper.bat"), helper);
+        WriteBytes(Project() + "/go", {});
+    });
+    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done);
+    EXPECT_EQ(refused, QStringList({"render to out.wav", "render to other.wav", "save"}));
+    EXPECT_EQ(ReadBytes(Project() + "/out.wav").left(3), "HHH");
+    EXPECT_EQ(Log().count("splicer ["), 3) << Log().toStdString();
+    EXPECT_FALSE(QFile::exists(Project() + "/other.wav"));
+
+    // Once the render has ended, the project saves; a helper that reads the same is left as it was.
+    const ino_t helper = inode(Project() + "/song_helper.bat");
+    QString path = song.ProjectPath;
+    EXPECT_TRUE(RenderRun::SaveProjectBatch(song, host, path));
+    EXPECT_EQ(inode(Project() + "/song_helper.bat"), helper);
 }
 
 // With the file size limit reached (and SIGXFSZ ignored, so writes fail instead of killing), saving or
@@ -370,6 +454,12 @@ TEST_F(RenderSongRunTest, AFullDiskLeavesTheProjectBatchWhole) {
     RenderBatch::WriteProjectBatch(song, host, probe);
     const qint64 size = QFileInfo(probe).size();
     song.ProjectPath = path;
+    // Nothing is deleted before the batch is written: the helper batches stay too.
+    WriteBytes(Project() + "/song_helper2.bat", "older helper");
+    const auto helpersKept = [this] {
+        return QFile::exists(Project() + "/song_helper.bat") &&
+               QFile::exists(Project() + "/song_helper2.bat");
+    };
     for (const qint64 overflow : {qint64(10), size - 1000}) {
         for (const bool render : {false, true}) {
             const pid_t child = fork();
@@ -390,7 +480,7 @@ TEST_F(RenderSongRunTest, AFullDiskLeavesTheProjectBatchWhole) {
                 } catch (const RuntimeError&) {
                     code = 0;
                 }
-                _exit(ReadBytes(song.ProjectPath) == before ? code : 4);
+                _exit(ReadBytes(song.ProjectPath) == before && helpersKept() ? code : 4);
             }
             int status = 0;
             waitpid(child, &status, 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Fft.h"
 #include "ResampleFlow.h"
 #include "TestAudio.h"
 
@@ -114,6 +115,28 @@ protected:
         return hz[hz.size() / 2];
     }
 
+    // The share of a 44100 Hz note's energy above hz, from 1024-point spectra of the whole note.
+    static double ShareAbove(const std::string& wav, double hz) {
+        const std::string bytes = ReadFile(wav);
+        std::vector<double> x;
+        for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
+            x.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                  static_cast<unsigned char>(bytes[i + 1]) << 8));
+        constexpr int kSize = 1024;
+        Fft fft(kSize);
+        double above = 0, all = 0;
+        for (std::size_t at = 0; at + kSize <= x.size(); at += kSize) {
+            std::vector<double> re(x.begin() + at, x.begin() + at + kSize), im(kSize, 0.0);
+            fft.Forward(re.data(), im.data());
+            for (int k = 1; k < kSize / 2; ++k) {
+                const double power = re[k] * re[k] + im[k] * im[k];
+                all += power;
+                if (k * kRate / kSize > hz) above += power;
+            }
+        }
+        return all > 0 ? above / all : 0;
+    }
+
     static std::vector<double> Numbers(const std::string& text) {
         std::istringstream in(text);
         std::vector<double> v;
@@ -147,22 +170,34 @@ TEST_F(NoteQuality, NotesAreInTuneFromC3ToC5) {
 }
 
 // The same vowel recorded at other sample rates (converted by sox) gives the notes of the 44100 Hz
-// recording within 5 cents: every period is taken at the input's own rate.
-TEST_F(NoteQuality, NotesKeepTheirPitchWhateverTheInputsRate) {
+// recording within 5 cents, and from C4 up each in tune within 5 cents: every period is taken at the input's own
+// rate. A note carries no energy above the recording's own band (under 1 % above its Nyquist frequency),
+// where the source has none: no tone at the top of the output's band.
+TEST_F(NoteQuality, NotesKeepTheirPitchAndBandWhateverTheInputsRate) {
     const std::string original = Input("a220.wav", Vowel(1.0, [](double) { return 220.0; }, kVowelA));
-    const char* const notes[] = {"C3", "C4", "C5"};
+    const struct {
+        const char* name;
+        double hz;
+    } notes[] = {{"C3", 130.8128}, {"C4", 261.6256}, {"C5", 523.2511}};
     for (const ResamplerBuild* build : kBuilds) {
         std::vector<double> reference;
-        for (const char* note : notes) reference.push_back(PraatPitch(Render(*build, original, {note, "100"}))[0]);
-        for (const int rate : {32000, 48000, 96000}) {
+        for (const auto& note : notes)
+            reference.push_back(PraatPitch(Render(*build, original, {note.name, "100"}))[0]);
+        for (const int rate : {11025, 22050, 32000, 48000, 96000}) {
             const std::string input = dir_.Path("a220_" + std::to_string(rate) + ".wav");
             ASSERT_EQ(RunCommand("sox " + Quote(original) + " -r " + std::to_string(rate) + " " + Quote(input)).exitCode, 0);
             for (std::size_t k = 0; k < std::size(notes); ++k) {
-                const std::vector<double> praat = PraatPitch(Render(*build, input, {notes[k], "100"}));
-                ASSERT_EQ(praat.size(), 2u) << rate << " " << notes[k];
+                const std::string what =
+                    std::string(build->programLine) + " " + std::to_string(rate) + " Hz " + notes[k].name;
+                const std::string out = Render(*build, input, {notes[k].name, "100"});
+                const std::vector<double> praat = PraatPitch(out);
+                ASSERT_EQ(praat.size(), 2u) << what;
                 EXPECT_LT(std::fabs(Cents(praat[0], reference[k])), 5.0)
-                    << build->programLine << " " << rate << " Hz " << notes[k] << ": " << praat[0] << " / "
-                    << reference[k];
+                    << what << ": " << praat[0] << " / " << reference[k];
+                // At C3 the default build's notes measure a few cents flat at every rate (praat, -3.75
+                // cents at 44100 Hz): that note is held to the 44100 Hz recording's only.
+                if (k > 0) EXPECT_LT(std::fabs(Cents(praat[0], notes[k].hz)), 5.0) << what << ": " << praat[0];
+                if (rate < kRate) EXPECT_LT(ShareAbove(out, rate / 2.0), 0.01) << what;
             }
         }
     }
