@@ -16,6 +16,7 @@
 #include "FormTexts.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
+#include "GothicFont.h"
 #include "ModalDialogs.h"
 #include "NoteMan.h"
 #include "OtoSettings.h"
@@ -161,6 +162,8 @@ Form2::Form2(QWidget* owner)
     place(cmdVibrato2, 5040, 60, 255, 255);
     place(cboVibrato, 5340, 60, 555, 255);
     place(Label2, 6000, 120, 495, 195);
+    // In the design's narrow gothic, "v-zoom" ends before its "+" instead of running under it.
+    for (QLabel* caption : {Label1, Label5, Label4, Label3, Label2}) caption->setFont(GothicFont(9));
     const QStringList tools{"・", "─", "∧", "∩", "∫", "┴", "F"};
     for (int i = 0; i < tools.size(); ++i) {
         auto* button = new QPushButton(tools[i], this);

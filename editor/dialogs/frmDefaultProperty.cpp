@@ -12,6 +12,7 @@
 #include "Conventions.h"
 #include "FlagsText.h"
 #include "GlobalSettings.h"
+#include "GothicFont.h"
 #include "NoteMan.h"
 #include "Twips.h"
 #include "modResource.h"
@@ -19,12 +20,6 @@
 namespace {
 
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
-
-QFont GothicFont() {
-    QFont font(U(u"ＭＳ ゴシック"));
-    font.setPointSizeF(9);
-    return font;
-}
 
 // A number box's text as a slider value: the leading number rounded and held to the slider's range.
 int SliderValue(const QString& text, const QSlider& slider) {
@@ -52,7 +47,7 @@ void frmDefaultProperty::BuildControls() {
     auto label = [this](const char* name, const QString& text, int left, int top, bool gothic = true) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
-        if (gothic) l->setFont(GothicFont());
+        if (gothic) l->setFont(GothicFont(9));
         Twips::Move(*l, left, top, 1300, 240);
         // This system's font is wider than the one the place was made for: a caption keeps its whole text.
         l->resize(l->size().expandedTo(l->sizeHint()));
@@ -73,14 +68,14 @@ void frmDefaultProperty::BuildControls() {
     auto check = [this](const char* name, const QString& text, int top, bool gothic = false) {
         auto* c = new QCheckBox(text, this);
         c->setObjectName(QLatin1String(name));
-        if (gothic) c->setFont(GothicFont());
+        if (gothic) c->setFont(GothicFont(9));
         Twips::Move(*c, 1080, top, gothic ? 2400 : 1020, 270);
         return c;
     };
     auto number = [this](const char* name, const QString& text, int top) {
         auto* t = new QLineEdit(text, this);
         t->setObjectName(QLatin1String(name));
-        t->setFont(GothicFont());
+        t->setFont(GothicFont(9));
         t->setAlignment(Qt::AlignRight);
         // Clear of the longest caption, "モジュレーション".
         Twips::Move(*t, 1680, top, 555, 270);

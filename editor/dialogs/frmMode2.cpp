@@ -101,6 +101,11 @@ void frmMode2::BuildControls() {
     place(optPorPreset, 300, 540, 1215, 255);
     optPorPreset->setChecked(true);
     cboPPreset = combo("cboPPreset", Mode2Model::PresetTexts(), 1560, 480, 2535, false);
+    // "プリセット" needs more than the design's width in this system's font: the list makes room.
+    optPorPreset->resize(std::max(optPorPreset->width(), optPorPreset->sizeHint().width()),
+                         optPorPreset->height());
+    if (optPorPreset->geometry().right() >= cboPPreset->x())
+        cboPPreset->move(optPorPreset->geometry().right() + 1, cboPPreset->y());
     cmdSetPortamentoDefault = button("cmdSetPortamentoDefault", U(u"規定値にする"), 4380, 480);
     optPorCustom = new QRadioButton(U(u"カスタム"), this);
     optPorCustom->setObjectName(QStringLiteral("optPorCustom"));

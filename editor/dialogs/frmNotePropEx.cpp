@@ -11,6 +11,7 @@
 
 #include "EnvelopeText.h"
 #include "ErrorTrap.h"
+#include "GothicFont.h"
 #include "LineControl.h"
 #include "ModalDialogs.h"
 #include "Twips.h"
@@ -41,8 +42,7 @@ frmNotePropEx::frmNotePropEx(const EnvelopeModel& model, QWidget* owner)
 
 void frmNotePropEx::BuildControls() {
     resize(Twips::ToPixels(7320), Twips::ToPixels(2895));
-    QFont gothic(U(u"ＭＳ ゴシック"));
-    gothic.setPointSize(9);
+    const QFont gothic = GothicFont(9);
     for (int i = 0; i < EnvelopeModel::BoxCount; ++i) {
         auto* t = new QLineEdit(this);
         t->setObjectName(QStringLiteral("txtParam_%1").arg(i));
@@ -53,9 +53,11 @@ void frmNotePropEx::BuildControls() {
         connect(t, &QLineEdit::textChanged, this, [this, i] { txtParam_Change(i); });
         txtParam.push_back(t);
     }
-    auto caption = [this](const char* name, const QString& text, int left, int top) {
+    auto caption = [this, &gothic](const char* name, const QString& text, int left, int top) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
+        // The design leaves a caption such as "v2" three half-width characters before its box.
+        l->setFont(gothic);
         l->adjustSize();
         Twips::SetLeft(*l, left);
         Twips::SetTop(*l, top);
@@ -108,6 +110,7 @@ void frmNotePropEx::BuildControls() {
     chkRelated->setChecked(true);
     Twips::SetLeft(*chkRelated, 4380);
     Twips::SetWidth(*chkRelated, 735);
+    Twips::SetHeight(*chkRelated, 255);
     cmdOK = button("cmdOK", QStringLiteral("OK"), 0, 975);
     cmdOK->setDefault(true);
     Twips::SetHeight(*cmdOK, 315);

@@ -16,6 +16,7 @@
 #include "Conventions.h"
 #include "ErrorTrap.h"
 #include "GlobalSettings.h"
+#include "GothicFont.h"
 #include "ModalDialogs.h"
 #include "NoteConv.h"
 #include "OtoSettings.h"
@@ -35,12 +36,6 @@ const QColor kMixedBack(224, 224, 224);
 QColor AppliedBack() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
-
-QFont GothicFont(double points) {
-    QFont font(U(u"ＭＳ ゴシック"));
-    font.setPointSizeF(points);
-    return font;
-}
 
 // The shown options text of cmdOthers: one option a line, commas inside values.
 QString OptionsToLines(QString options) {

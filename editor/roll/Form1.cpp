@@ -261,7 +261,7 @@ void Form1::BuildControls() {
     // Too small for a box and a caption: these two show as buttons that stay pressed while on.
     for (QCheckBox* c : {chkView, chkCurve}) {
         c->setStyleSheet(
-            QStringLiteral("QCheckBox { border: 1px solid gray; padding-left: 2px; }"
+            QStringLiteral("QCheckBox { border: 1px solid gray; padding-left: 1px; spacing: 0; }"
                            "QCheckBox::indicator { width: 0; height: 0; }"
                            "QCheckBox:checked { background: #b0b0b0; }"));
     }
@@ -279,6 +279,23 @@ void Form1::BuildControls() {
     tmrMidiNote = new QTimer(this);
     tmrMidiNote->setObjectName(QStringLiteral("tmrMidiNote"));
     BuildMidiControls();
+    FitToolbarRow();
+}
+
+void Form1::FitToolbarRow() {
+    // The design's widths hold its captions in the old system font; a check box whose caption needs more
+    // in this system's font grows, and pushes the controls after it to the right.
+    QList<QWidget*> row;
+    for (QWidget* w : Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->y() == Twips::ToPixels(45)) row.append(w);
+    }
+    std::sort(row.begin(), row.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    int right = 0;
+    for (QWidget* w : row) {
+        if (qobject_cast<QCheckBox*>(w)) w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
+        if (w->x() < right) w->move(right, w->y());
+        right = w->x() + w->width();
+    }
 }
 
 void Form1::ConnectHandlers() {

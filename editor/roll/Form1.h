@@ -424,6 +424,8 @@ protected:
 
 private:
     void BuildControls();
+    // Lays out the first toolbar row anew so that no caption is cut or covered.
+    void FitToolbarRow();
     void ConnectHandlers();
     // Start-up from the error convention on (steps 6 to 17).
     void LoadSteps();

@@ -164,11 +164,12 @@ frmOmakase::frmOmakase(QWidget* owner)
     const auto curveChoice = [&](int x, QRadioButton*& line, QRadioButton*& sine) {
         // A holder of their own keeps each pair apart from the other.
         auto* holder = new QWidget(this);
-        place(holder, x, 2580, 1875, 300);
+        // Wide enough for "カーブ" whole in this system's font.
+        place(holder, x, 2580, 1935, 300);
         line = new QRadioButton(U(u"まっすぐ"), holder);
         sine = new QRadioButton(U(u"カーブ"), holder);
         place(line, 0, 0, 1035, 300);
-        place(sine, 1050, 0, 825, 300);
+        place(sine, 1050, 0, 885, 300);
         sine->setChecked(true);
     };
     curveChoice(90, optPULine, optPUSine);
@@ -242,6 +243,11 @@ frmOmakase::frmOmakase(QWidget* owner)
     }
     // Enter in a text box must not press the first button, which may be a kana or an option.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    // The style sheet stops the frames from handing the small font on: the buttons in them take it
+    // themselves, so their captions fit as in the rest of the window.
+    for (QWidget* w : findChildren<QWidget*>()) w->setFont(small);
+    chkAutoCombine->resize(std::max(chkAutoCombine->width(), chkAutoCombine->sizeHint().width()),
+                           chkAutoCombine->height());
     modResource::LoadOwnTexts(this);
 }
 

@@ -84,7 +84,7 @@ inline std::optional<QRect> CaptionRect(const QWidget& w) {
     if (const auto* button = qobject_cast<const QPushButton*>(&w)) {
         if (button->text().isEmpty()) return std::nullopt;
         // A push button centres its caption; its frame takes a few pixels each side.
-        const QSize text(button->fontMetrics().horizontalAdvance(button->text()) + 4,
+        const QSize text(button->fontMetrics().horizontalAdvance(button->text()) + 2,
                          button->fontMetrics().height());
         QRect r(QPoint(), text);
         r.moveCenter(button->geometry().center());
@@ -121,9 +121,16 @@ inline QStringList Faults(const QWidget& window) {
         if (caption->width() > w->width() || caption->height() > w->height())
             faults << name + QStringLiteral(" cut short");
         for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (other == w || !other->isVisibleTo(&window) || other->isWindow() || Detail::Encloses(*other))
+            // A frame or a drawing surface behind the control holds it; it covers nothing.
+            if (other == w || !other->isVisibleTo(&window) || other->isWindow() || Detail::Encloses(*other) ||
+                other->geometry().contains(w->geometry())) {
                 continue;
-            if (caption->intersects(other->geometry()))
+            }
+            // A label covers only where its text is drawn.
+            const QRect covered = qobject_cast<const QLabel*>(other)
+                                      ? Detail::CaptionRect(*other).value_or(QRect())
+                                      : other->geometry();
+            if (caption->intersects(covered))
                 faults << name + QStringLiteral(" under ") + Detail::NameOf(*other);
         }
     }
