@@ -60,12 +60,26 @@ public:
         }
         sum_ += f * w;
         weights_ += w;
+        if (r >= static_cast<int>(weight_.size())) weight_.resize(r + 1, 0.0);
+        weight_[r] = w;
     }
     double Average(double none) const { return sum_ != 0 && weights_ != 0 ? sum_ / weights_ : none; }
+    // The same weights over the frames' frequencies as they are now, leaving out frames that have lost
+    // their pitch since (none: the value without any frame).
+    double AverageOf(const std::vector<double>& frequencies, double none) const {
+        double sum = 0, weights = 0;
+        for (std::size_t r = 0; r < weight_.size(); ++r) {
+            if (weight_[r] == 0 || frequencies[r] <= kScaleBase) continue;
+            sum += frequencies[r] * weight_[r];
+            weights += weight_[r];
+        }
+        return sum != 0 && weights != 0 ? sum / weights : none;
+    }
 
 private:
     double sum_ = 0;
     double weights_ = 0;
+    std::vector<double> weight_;  // each frame's weight, 0 for a frame that adds nothing
 };
 
 // The natural cubic spline of one window, and how alike the signal is to itself one period later.
@@ -119,8 +133,15 @@ public:
 
     FrqTable Run() {
         const double average1 = FirstPass();
-        double average = SecondPass(average1);
-        if (!FinePass()) {
+        WeightedAverage weights;
+        SecondPass(average1, weights);
+        // The average the note is tuned by is taken from the frames as the fine pass measured them, with
+        // the weights of the second pass: the scale's frequencies lie 10 cents apart, and which of them a
+        // frame falls on depends on the analysis window (the input's rate), so their average was off by up
+        // to 5 cents, more at some rates than at others.
+        const bool periodic = FinePass();
+        double average = weights.AverageOf(frequency_, kScaleBase);
+        if (!periodic) {
             // Nothing in the sample repeats itself: the frames found so far were noise.
             std::fill(frequency_.begin(), frequency_.end(), kScaleBase);
             average = kScaleBase;
@@ -169,9 +190,9 @@ private:
     }
 
     // Frames far from the voice's average are searched again near it, or near the frames that follow them.
-    double SecondPass(double average1) {
+    // Each frame's weight goes into average.
+    void SecondPass(double average1, WeightedAverage& average) {
         main_ = Band::Around(nearest_scale_index(average1), kMainHalfWidth);
-        WeightedAverage average;
         for (int r = 0; r <= last_; ++r) {
             const int a = index_[r];
             // The frame after the last one is never analysed: it counts as without pitch.
@@ -188,7 +209,6 @@ private:
             average.Add(r, frequency_[r], amplitude_[r], frequency_);
             Progress("(2/3) ", r);
         }
-        return average.Average(kScaleBase);
     }
 
     bool NeighbourPitched(int r, int b) const {

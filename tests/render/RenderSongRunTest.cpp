@@ -48,6 +48,16 @@ protected:
 
     RenderRun::Outcome RenderSong() { return RenderRun::RenderSong(song, host, controls, consent); }
 
+    // The project's resampler: the logging one, started only once the file "go" is in the project folder.
+    void UseResamplerWaitingForGo() {
+        const QString slow = Tools() + "/slow resampler";
+        WriteBytes(slow, "#!/bin/sh\nwhile [ ! -e \"" + Project().toUtf8() +
+                             "/go\" ]; do sleep 0.01; done\nexec \"" + Tools().toUtf8() +
+                             "/resampler\" \"$@\"\n");
+        QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        song.Tool2 = GlobalSettings::App().Tool2Path = slow;
+    }
+
     FakeRenderControls controls;
     ToolConsent consent;
     QStringList errors;
@@ -317,12 +327,7 @@ TEST_F(RenderSongRunTest, StoppingTheWaitWhileNotesAreMadeAhead) {
     GlobalSettings::App().CacheEnable = true;
     song.ProjectPath = Project() + "/song.vos";
     song.OutFile = Project() + "/out.wav";
-    const QString slow = Tools() + "/slow resampler";
-    WriteBytes(slow, "#!/bin/sh\nwhile [ ! -e \"" + Project().toUtf8() +
-                         "/go\" ]; do sleep 0.01; done\nexec \"" + Tools().toUtf8() +
-                         "/resampler\" \"$@\"\n");
-    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    song.Tool2 = GlobalSettings::App().Tool2Path = slow;
+    UseResamplerWaitingForGo();
     controls.watched = Project() + "/out.wav";
     controls.onStep = [this](const QString& step) {
         if (step == "window on") WriteBytes(Project() + "/go", {});
@@ -393,12 +398,7 @@ TEST_F(RenderSongRunTest, ASecondRenderOrASaveLeavesARunningRenderWhole) {
     GlobalSettings::App().CacheEnable = false;
     song.ProjectPath = Project() + "/song.bat";
     song.OutFile = "out.wav";
-    const QString slow = Tools() + "/slow resampler";
-    WriteBytes(slow, "#!/bin/sh\nwhile [ ! -e \"" + Project().toUtf8() +
-                         "/go\" ]; do sleep 0.01; done\nexec \"" + Tools().toUtf8() +
-                         "/resampler\" \"$@\"\n");
-    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    song.Tool2 = GlobalSettings::App().Tool2Path = slow;
+    UseResamplerWaitingForGo();
     const auto inode = [](const QString& path) {
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);

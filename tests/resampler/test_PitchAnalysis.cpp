@@ -25,18 +25,17 @@ constexpr double kStored = 300.0;
 class LoadOrBuildTest : public ::testing::Test {
 protected:
     // A sine of `count` samples.
-    ResampleJob Job(int count, const std::string& flags = "") {
+    ResampleJob Job(int count, const std::string& flags = "", int rate = kRate, double hz = kBuilt) {
         ResampleJob job;
         job.inputPath = dir_.Path("a.wav");
         job.flags = ResamplerFlags(flags);
-        job.rate = kRate;
+        job.rate = rate;
         job.channels = 1;
         job.sampleCount = count;
         job.samples.assign(count + kSamplePad, 0);
         for (int i = 0; i < count; ++i)
-            job.samples[i] =
-                static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * kBuilt * i / kRate));
-        job.scale = build_pitch_scale(kRate, 3072);
+            job.samples[i] = static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * hz * i / rate));
+        job.scale = build_pitch_scale(rate, 3072);
         job.out = &out_;
         return job;
     }
@@ -112,6 +111,17 @@ TEST_F(LoadOrBuildTest, AnAnalysedTableIsStoredForTheNextRun) {
     ASSERT_EQ(file.Frames(), 9);
     EXPECT_EQ(file.frequencies[8], job.frameFrequencies[8]);
     EXPECT_EQ(file.average, job.avg);
+}
+
+// A steady voice between two steps of the pitch scale (10 cents apart) gets its average to within a cent
+// at any input rate, not the step a frame's search fell on: the note is tuned by it.
+TEST_F(LoadOrBuildTest, TheAverageIsNotRoundedToThePitchScale) {
+    constexpr double kBetween = 189.66;  // 3 cents above one step, 7 below the next
+    for (const int rate : {11025, 22050, 32000, 44100, 48000, 96000}) {
+        ResampleJob job = Job(rate, "G", rate, kBetween);
+        load_or_build_freq_table(job);
+        EXPECT_NEAR(1200 * std::log2(job.avg / kBetween), 0.0, 1.0) << rate << " Hz: " << job.avg;
+    }
 }
 
 TEST_F(LoadOrBuildTest, OnlyWarblerNamesThePassesInItsProgress) {
