@@ -2,12 +2,12 @@
 // fake tools that log their arguments.
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
 
 #include "../support/FakeBatchTools.h"
+#include "../support/ReadOnlyFolder.h"
 #include "BatchRunner.h"
 #include "TestFolder.h"
 
@@ -358,13 +358,13 @@ TEST_F(RenderBatchTest, FailedDelAndCopyFailTheRun) {
     WriteBatch("copy.bat", "copy /Y \"no.whd\" /B + \"no.dat\" /B \"out.wav\"\n");
     EXPECT_EQ(Run("copy.bat"), BatchRunner::SomethingFailed);
     EXPECT_FALSE(std::filesystem::exists(InProject("out.wav")));
-    if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
     folder_.Write("render root/proj dir/locked/old.wav", "old");
-    std::filesystem::permissions(InProject("locked"),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     WriteBatch("del.bat", "del \"locked\\old.wav\"\n");
-    EXPECT_EQ(Run("del.bat"), BatchRunner::SomethingFailed);
-    std::filesystem::permissions(InProject("locked"), std::filesystem::perms::owner_all);
+    {
+        const ReadOnlyFolder locked(InProject("locked"));
+        if (!locked.Works()) GTEST_SKIP() << "this system lets the folder be written";
+        EXPECT_EQ(Run("del.bat"), BatchRunner::SomethingFailed);
+    }
     EXPECT_EQ(TestFolder::Read(InProject("locked/old.wav")), "old");
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <csignal>
 
+#include "../support/ReadOnlyFolder.h"
 #include "../support/TestFiles.h"
 #include "ErrorTrap.h"
 #include "FakeRenderControls.h"
@@ -351,19 +352,18 @@ TEST_F(RenderSongRunTest, AnOutputThatCannotBeDeletedFailsTheRender) {
         EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed) << direct;
         EXPECT_FALSE(QFile::exists(Tools() + "/calls.log")) << direct;
     }
-    if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
     QDir().mkpath(Project() + "/locked");
     song.ProjectPath = Project() + "/song.vos";
     song.OutFile = Project() + "/locked/out.wav";
     WriteBytes(song.OutFile, "older");
-    QFile::setPermissions(Project() + "/locked", QFile::ReadOwner | QFile::ExeOwner);
+    const ReadOnlyFolder locked(Project() + "/locked");
+    if (!locked.Works()) GTEST_SKIP() << "this system lets the folder be written";
     for (const bool direct : {false, true}) {
         GlobalSettings::App().NonBatchMode = direct;
         EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed) << direct;
         EXPECT_EQ(ReadBytes(song.OutFile), "older") << direct;
         EXPECT_FALSE(QFile::exists(Tools() + "/calls.log")) << direct;
     }
-    QFile::setPermissions(Project() + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // While another render of the same output runs (here: its lock held), a render is refused with a

@@ -1,63 +1,19 @@
-// Shared pieces of the voice bank tests: a folder that cannot be written, a fake resampler, recorders.
+// Shared pieces of the voice bank tests: a fake resampler, recorders, and the folder that cannot be written.
 #pragma once
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
 #include "../core/TempBank.h"
+#include "../support/ReadOnlyFolder.h"
 #include "../support/TestFiles.h"
 #include "ErrorTrap.h"
-#include "RuntimeError.h"
 #include "FileBrowser.h"
 #include "Prompts.h"
+#include "RuntimeError.h"
 #include "SamplePlayer.h"
 #include "ScriptedPrompts.h"
-
-// Makes a folder refuse new files for its lifetime, also for root (which passes over permissions):
-// mode 0555, and the immutable flag where the process may set it. Works() says whether it took.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString& path) : path_(path) {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
-        if (::geteuid() == 0) immutable_ = SetImmutable(true);
-        const QString probe = path + "/.probe";
-        QFile file(probe);
-        works_ = !file.open(QIODevice::WriteOnly);
-        if (!works_) QFile::remove(probe);
-    }
-    ~ReadOnlyFolder() {
-        if (immutable_) SetImmutable(false);
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-    bool Works() const { return works_; }
-
-private:
-    bool SetImmutable(bool on) {
-        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (ok) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return ok;
-    }
-
-    QString path_;
-    bool immutable_ = false;
-    bool works_ = false;
-};
 
 // A resampler stand-in: logs each run's arguments as "[a][b]..." lines to log, writes its output file
 // (unless "nul") and the sample's table as the real one names it: a copy of table when one is named,
