@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "../support/DialogUser.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
 #include "Form2.h"
 #include "GlobalSettings.h"
-#include "ModalDialogs.h"
 #include "ScriptedPrompts.h"
 
 namespace {
@@ -28,11 +28,9 @@ protected:
     }
     // Opens the editor on pitches with act in place of the user.
     bool Show(QString& pitches, const std::function<void(Form2&)>& act) {
-        ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
-            auto* form = qobject_cast<Form2*>(&dialog);
-            ASSERT_NE(form, nullptr);
-            form->show();
-            act(*form);
+        const DialogUser<Form2> user([&](Form2& form) {
+            form.show();
+            act(form);
         });
         QString cache;
         return Form2::ShowDialog(120, pitches, sample, cache, 50, 100, 0, 1000, 60, 0, 0, nullptr);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "../support/DialogUser.h"
 #include "../support/FormLayout.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
@@ -18,7 +19,6 @@
 #include "DialogServices.h"
 #include "Form3.h"
 #include "GlobalSettings.h"
-#include "ModalDialogs.h"
 #include "QtPrompts.h"
 #include "ReadmeMarker.h"
 #include "ScriptedPrompts.h"
@@ -61,11 +61,7 @@ protected:
         VoiceBanks::VoiceList().clear();
     }
     bool Show(const std::function<void(Form3&)>& act) {
-        ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
-            auto* form = qobject_cast<Form3*>(&dialog);
-            ASSERT_NE(form, nullptr);
-            act(*form);
-        });
+        const DialogUser<Form3> user(act);
         return Form3::ShowDialog(project.name, project.out, project.folder, project.otoName, project.tool1,
                                  project.tool2, project.cache, project.flags, nullptr);
     }

@@ -8,10 +8,10 @@
 #include <QSlider>
 #include <functional>
 
+#include "../support/DialogUser.h"
 #include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "GlobalSettings.h"
-#include "ModalDialogs.h"
 #include "NoteMan.h"
 #include "RuntimeError.h"
 #include "ThreeStateBox.h"
@@ -27,11 +27,7 @@ protected:
     void TearDown() override { GlobalSettings::ResetToStart(); }
 
     QVariant Show(qint32 st, qint32 en, const std::function<void(frmMode2&)>& act, float tempo = 120) {
-        ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
-            auto* f = qobject_cast<frmMode2*>(&dialog);
-            ASSERT_NE(f, nullptr);
-            act(*f);
-        });
+        const DialogUser<frmMode2> user(act);
         return frmMode2::ShowDialog(st, en, Notes, Lengs, Datas, Words, nullptr, [tempo](int) { return tempo; });
     }
 

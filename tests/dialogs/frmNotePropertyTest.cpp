@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <functional>
 
+#include "../support/DialogUser.h"
 #include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "GlobalSettings.h"
@@ -32,11 +33,7 @@ struct Song {
 
     // Opens the dialog on st..en with act in place of the user.
     bool Show(qint32 st, qint32 en, const std::function<void(frmNoteProperty&)>& act) {
-        ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
-            auto* form = qobject_cast<frmNoteProperty*>(&dialog);
-            ASSERT_NE(form, nullptr);
-            act(*form);
-        });
+        const DialogUser<frmNoteProperty> user(act);
         return frmNoteProperty::ShowProperty(st, en, Notes, Lengs, Words, Datas, nullptr);
     }
 };

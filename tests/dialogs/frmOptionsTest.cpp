@@ -3,23 +3,23 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QMouseEvent>
-#include <QKeyEvent>
-#include <QLabel>
 #include <functional>
 #include <optional>
 
+#include "../support/DialogUser.h"
 #include "../support/EditorSandbox.h"
 #include "../support/WidgetApp.h"
 #include "Dialog.h"
 #include "GlobalSettings.h"
-#include "ModalDialogs.h"
 #include "OptionsRules.h"
 #include "ProgramVersion.h"
 #include "ScriptedPrompts.h"
@@ -35,11 +35,7 @@ protected:
         sandbox.emplace(dir.path());
     }
     bool Show(const std::function<void(frmOptions&)>& act, qint16 tab = 0) {
-        ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
-            auto* form = qobject_cast<frmOptions*>(&dialog);
-            ASSERT_NE(form, nullptr);
-            act(*form);
-        });
+        const DialogUser<frmOptions> user(act);
         return frmOptions::ShowDialog(tab, nullptr);
     }
     AppSettings& S() { return GlobalSettings::App(); }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "../support/DialogUser.h"
 #include "../support/TestFiles.h"
 #include "FakeMidiBackend.h"
 #include "Form1.h"
@@ -133,8 +134,7 @@ TEST_F(Form1MidiTest, NoteOnsDuringAToolDialogOrAPluginWaitInsertNothing) {
     OpenKeys(true);
     Select(0, 1);
     {
-        ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
-            ASSERT_NE(qobject_cast<frmAutoPitch*>(&dialog), nullptr);
+        const DialogUser<frmAutoPitch> user([&](frmAutoPitch& dialog) {
             Receive(Bytes({0x90, 0x3C, 0x40}));
             dialog.reject();
         });
@@ -201,13 +201,11 @@ TEST_F(Form1MidiTest, TheOptionsDialogListsTheDevices) {
     fake.inputs = {{"A", false}, {"B"}};
     S().MidiInDevName = "B";
     S().MidiOutDevName = "nothing";
-    ModalDialogs::ScopedHook hook([](QDialog& dialog) {
-        auto* options = qobject_cast<frmOptions*>(&dialog);
-        ASSERT_NE(options, nullptr);
-        ASSERT_EQ(options->cboMidiDev->count(), 1);
-        EXPECT_EQ(options->cboMidiDev->currentText(), "B");
-        EXPECT_EQ(options->cboMidiOutDev->count(), 2);
-        EXPECT_EQ(options->cboMidiOutDev->currentIndex(), -1);
+    const DialogUser<frmOptions> user([](frmOptions& options) {
+        ASSERT_EQ(options.cboMidiDev->count(), 1);
+        EXPECT_EQ(options.cboMidiDev->currentText(), "B");
+        EXPECT_EQ(options.cboMidiOutDev->count(), 2);
+        EXPECT_EQ(options.cboMidiOutDev->currentIndex(), -1);
     });
     form->mnOptions_Click();
 }

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "../support/DialogUser.h"
 #include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
-#include "ModalDialogs.h"
 #include "ReadmeMarker.h"
 #include "SampleFiles.h"
 #include "SharedRandom.h"
@@ -70,7 +70,7 @@ protected:
     void TearDown() override { ReadmeMarker::SetMachineIdFileForTests({}); }
 
     bool Show(const std::function<void(frmVoiceProperty&)>& body, bool showButtons = false, QString name = "passed") {
-        ModalDialogs::ScopedHook hook([&](QDialog& d) { body(static_cast<frmVoiceProperty&>(d)); });
+        const DialogUser<frmVoiceProperty> user(body);
         QString folder = bank.Path();
         return frmVoiceProperty::ShowDialog(folder, name, showButtons, nullptr);
     }
