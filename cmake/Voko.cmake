@@ -19,11 +19,20 @@ function(voko_library target)
     endif()
 endfunction()
 
-# voko_test(<area> DEPS <targets...> [LABELS <labels...>] [SOURCES_GLOB <pattern>] [NAME <name>])
+# voko_test(<area> DEPS <targets...> [LABELS <labels...>] [SOURCES_GLOB <pattern>] [NAME <name>]
+#           [TIMEOUT <seconds>])
 # One GoogleTest program per area from the calling folder's .cpp files, run by ctest from the
-# program folder so tests find the programs beside them.
+# program folder so tests find the programs beside them. TIMEOUT (default 60) is a few times the
+# program's usual run on a busy two-core machine, so a hung test fails instead of stalling the run;
+# sanitizer builds run slower and get four times as long.
 function(voko_test area)
-    cmake_parse_arguments(ARG "" "NAME;SOURCES_GLOB" "DEPS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;SOURCES_GLOB;TIMEOUT" "DEPS;LABELS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 60)
+    endif()
+    if(VOKO_SANITIZE)
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+    endif()
     if(NOT ARG_SOURCES_GLOB)
         set(ARG_SOURCES_GLOB *.cpp)
     endif()
@@ -43,7 +52,8 @@ function(voko_test area)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
     set_tests_properties(${ARG_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-        LABELS "${area};${ARG_LABELS}")
+        LABELS "${area};${ARG_LABELS}"
+        TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # voko_console_program(<target> [STATIC])

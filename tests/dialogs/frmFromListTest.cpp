@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "../support/EventWait.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
 #include "ErrorTrap.h"
@@ -95,10 +95,11 @@ protected:
     frmFromList& OpenFilled(const QString& folder) {
         frmFromList& list = Open(folder);
         list.Timer1_Timer();
-        QElapsedTimer clock;
-        clock.start();
-        while (list.Filling() && clock.elapsed() < 10000) QCoreApplication::processEvents();
+        EXPECT_TRUE(FillEnds(list)) << "the fill never ended";
         return list;
+    }
+    static bool FillEnds(const frmFromList& list) {
+        return EventWait::Until([&] { return !list.Filling(); });
     }
     static QStringList Items(const frmFromList& list) {
         QStringList items;
@@ -241,7 +242,7 @@ TEST_F(SoundListTest, TheFillRunsInChunksThatAClickCanInterrupt) {
     list.List1_DblClick();
     EXPECT_EQ(played, QStringList{bank + "\\s000.wav"});
     EXPECT_EQ(owner.inserted, (std::vector<Insertion>{{"s000", 36, 0, false}}));
-    while (list.Filling()) QCoreApplication::processEvents();
+    ASSERT_TRUE(FillEnds(list)) << "the fill never ended";
     EXPECT_EQ(list.List1->count(), 450);
 }
 

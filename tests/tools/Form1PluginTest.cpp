@@ -3,8 +3,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -12,6 +10,7 @@
 #include <optional>
 
 #include "../support/EditorSandbox.h"
+#include "../support/EventWait.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
 #include "Codepage.h"
@@ -24,23 +23,13 @@ namespace {
 
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
-// Lets the running window run as it would for a user: its timer starts the plug-in.
+// Lets the running window run as it would for a user: its timer starts the plug-in. One that does not
+// finish in time fails the test; the hook's caller then closes it.
 void RunUntilFinished(QDialog& dialog) {
-    QEventLoop loop;
-    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    bool finished = false;
+    const QObject scope;
+    QObject::connect(&dialog, &QDialog::finished, &scope, [&finished] { finished = true; });
+    EXPECT_TRUE(EventWait::Until([&] { return finished; }, 30000)) << "the running window never finished";
 }
 
 class Form1PluginTest : public ::testing::Test {
@@ -182,8 +171,8 @@ TEST_F(Form1PluginTest, ClosingTheRunningWindowAsksAndNoStopsOnlyTheWait) {
     ASSERT_FALSE(pid.isEmpty());
     EXPECT_TRUE(QFile::exists("/proc/" + pid));
     // Once it ends it is collected: no zombie stays behind.
-    EXPECT_TRUE(WaitFor([&] { return QFile::exists(done); }));
-    EXPECT_TRUE(WaitFor([&] { return !QFile::exists("/proc/" + pid); }));
+    EXPECT_TRUE(EventWait::Until([&] { return QFile::exists(done); }));
+    EXPECT_TRUE(EventWait::Until([&] { return !QFile::exists("/proc/" + pid); }));
     EXPECT_EQ(TestFiles::Read(Folder("s") + "/runs"), "run\n");
 }
 
