@@ -12,6 +12,7 @@
 
 #include "../core/FakeWindowHost.h"
 #include "../support/DemoSong.h"
+#include "../support/OutsideTools.h"
 #include "../support/TestFiles.h"
 #include "FakeRenderControls.h"
 #include "NoteMan.h"
@@ -117,6 +118,7 @@ TEST_F(RenderDemoSongTest, TheSongHasItsLengthAndItsNotesStartOnTime) {
 
     // A note after a rest starts from silence, so its onset is clear: the sample's own onset, which
     // the song places with the sample's offset at the pre-utterance before the note's start.
+    ASSERT_TRUE(OutsideTools::Have("aubioonset"));
     const std::vector<double> onsets = Onsets(batch);
     int checked = 0;
     for (qint32 i = 1; i < song.NoteCount; ++i) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/OutsideTools.h"
 #include "Fft.h"
 #include "ResampleFlow.h"
 #include "TestAudio.h"
@@ -60,6 +61,10 @@ double Cents(double f, double reference) { return 1200 * std::log2(f / reference
 
 class NoteQuality : public testing::Test {
 protected:
+    void SetUp() override {
+        for (const char* tool : {"praat", "aubiopitch", "sox"}) ASSERT_TRUE(OutsideTools::Have(tool));
+    }
+
     // Renders with the build's program code; the last arguments follow the input and output paths.
     std::string Render(const ResamplerBuild& build, const std::string& input, std::vector<std::string> args) {
         const std::string out = dir_.Path("note" + std::to_string(notes_++) + ".wav");

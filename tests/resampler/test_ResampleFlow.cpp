@@ -1,6 +1,7 @@
 // The resampler programs end to end: usage, input errors, length rules and the written note.
 #include <gtest/gtest.h>
 
+#include "../support/OutsideTools.h"
 #include "ResampleFlow.h"
 #include "TestAudio.h"
 
@@ -77,6 +78,7 @@ TEST(ResampleFlow, InputsThatCannotBeUsedExit255WithTheirMessage) {
 
 // Output sample counts of the length rules, as another program reads the written file.
 TEST(ResampleFlow, LengthRulesGiveTheOutputSampleCount) {
+    ASSERT_TRUE(OutsideTools::Have("soxi"));
     TempDir dir;
     WriteFile(dir.Path("s44.wav"), Wav(Sine(44100, 220, 44100)));
     WriteFile(dir.Path("s22.wav"), Wav(Sine(22050, 220, 22050), WavSpec{1, 1, 22050, 16, -1, 16}));
@@ -142,6 +144,7 @@ TEST(ResampleFlow, MessagesOfTheLengthSteps) {
 }
 
 TEST(ResampleFlow, WrittenNoteIsACanonicalWav) {
+    ASSERT_TRUE(OutsideTools::Have("sox"));
     TempDir dir;
     WriteFile(dir.Path("in.wav"), Wav(Sine(4410, 220, 44100)));
     const std::string out = dir.Path("out.wav");

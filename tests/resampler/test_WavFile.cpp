@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/OutsideTools.h"
 #include "TestAudio.h"
 #include "WavFile.h"
 
@@ -214,6 +215,7 @@ TEST(WavFile, PathsEndingInLowerCaseAiffAreAiff) {
 
 // Short notes, an empty one, and long ones that fill the writer's pieces exactly or end inside one.
 TEST(WavFile, WrittenNoteHasTheCanonicalHeader) {
+    ASSERT_TRUE(OutsideTools::Have("soxi"));
     std::vector<std::int16_t> long_note(40001);
     for (std::size_t i = 0; i < long_note.size(); ++i) {
         long_note[i] = static_cast<std::int16_t>(i * 2654435761u >> 7);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "../cmdshell/TestFolder.h"
+#include "../support/OutsideTools.h"
 #include "ChildProcess.h"
 #include "Envelope.h"
 #include "Splicer.h"
@@ -218,6 +219,7 @@ TEST_F(SplicerTest, ALongNoteReadsEverySampleInOrderAtItsLevel) {
 }
 
 TEST_F(SplicerTest, EveryFormatABankMayHoldReadsAtItsLevel) {
+    ASSERT_TRUE(OutsideTools::Have("sox"));
     std::string wav = folder_.Write("a.wav", Wav(Constant(8192, 4410)));
     struct Case {
         const char* name;
@@ -232,7 +234,7 @@ TEST_F(SplicerTest, EveryFormatABankMayHoldReadsAtItsLevel) {
     for (const Case& c : cases) {
         std::string converted = folder_ / c.name;
         std::string command = "sox -D '" + wav + "' " + c.soxOptions + " '" + converted + "' 2>/dev/null";
-        if (std::system(command.c_str()) != 0) GTEST_SKIP() << "sox cannot write " << c.name;
+        ASSERT_EQ(std::system(command.c_str()), 0) << "sox cannot write " << c.name;
         std::filesystem::remove(out_ + ".dat");
         EXPECT_EQ(Splice(converted, "0", "10", kFlat), Splicer::Joined) << c.name;
         EXPECT_EQ(Data(), Constant(8192, 441)) << c.name;
@@ -279,6 +281,7 @@ TEST_F(SplicerTest, BadArgumentsAddNothing) {
 }
 
 TEST(SplicerProgramTest, TheJoinedPartsReadInSox) {
+    ASSERT_TRUE(OutsideTools::Have("soxi"));
     TestFolder folder;
     std::string in = folder.Write("a.wav", Wav(Constant(3000)));
     std::string out = folder / "song.wav";
@@ -296,7 +299,6 @@ TEST(SplicerProgramTest, TheJoinedPartsReadInSox) {
         while (pipe && fgets(buffer, sizeof buffer, pipe)) answer += buffer;
         return pipe && pclose(pipe) == 0 ? answer : std::string();
     };
-    if (soxi("-r").empty()) GTEST_SKIP() << "soxi is not available";
     EXPECT_EQ(soxi("-r"), "44100\n");
     EXPECT_EQ(soxi("-c"), "1\n");
     EXPECT_EQ(soxi("-b"), "16\n");
