@@ -243,7 +243,12 @@ TEST_F(RenderCacheTest, ShutDownRunsTheFirstPolicyThatIsOn) {
         EXPECT_EQ(Left(), c.kept) << c.what;
         EXPECT_TRUE(QDir(Folder()).exists()) << c.what;
     }
-    RenderCache::CleanProjectCache({});  // no project cache: nothing, not the work folder's
+    // No project cache: nothing is cleaned, not the work folder's cache either.
+    const QString work = modFileMap::TempFolder() + "/temp.cache";
+    Make(work, {"1_a_C4_250.wav"});
+    GlobalSettings::App().CacheDeleteOnUnload = true;
+    RenderCache::CleanProjectCache({});
+    EXPECT_EQ(Left(work), QStringList{"1_a_C4_250.wav"});
 }
 
 TEST_F(RenderCacheTest, AMissingFolderIsNoError) {

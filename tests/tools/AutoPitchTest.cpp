@@ -82,9 +82,14 @@ TEST_F(AutoPitchTest, RestsAndEqualPitchesLeaveTheListsAlone) {
         QString second;
         bool reset;
         bool changed;
+        QString after;  // note i's list
     } cases[] = {
-        {"equal", 0, U(u"き"), false, false}, {"rest", 1, " R ", false, false}, {"empty", 1, "  ", false, false},
-        {"lower-case r is sung", 1, "r", false, true}, {"reset still empties", 0, U(u"き"), true, false},
+        {"equal", 0, U(u"き"), false, false, "4 5"},
+        {"rest", 1, " R ", false, false, "4 5"},
+        {"empty", 1, "  ", false, false, "4 5"},
+        // Not in the bank, so without pre-utterance: the list starts half way up the glide.
+        {"lower-case r is sung", 1, "r", false, true, "-50Q120 -42 -34 -26 -20 -13 -8 -4 -2 0 0"},
+        {"reset still empties", 0, U(u"き"), true, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +99,7 @@ TEST_F(AutoPitchTest, RestsAndEqualPitchesLeaveTheListsAlone) {
         params.reset = c.reset;
         Apply(params);
         EXPECT_EQ(Points(0) != "1 2 3", c.changed);
-        EXPECT_EQ(Points(1), c.reset ? "" : c.changed ? Points(1) : "4 5");
+        EXPECT_EQ(Points(1), c.after);
     }
 }
 

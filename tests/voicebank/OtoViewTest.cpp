@@ -174,9 +174,15 @@ TEST_F(OtoViewDrawing, BadSamplesAndTablesShowWhatCouldBeLoaded) {
     bank.WriteBytes("empty.wav", {});
     EXPECT_FALSE(view.LoadEntry(bank.Path("empty.wav"), {"1", "1", "1", "1", "1"}));
     EXPECT_DOUBLE_EQ(view.Values[OtoView::Offset], 4410);
+    // A header cut before its data reads nothing: the new name shows over the former sample's drawing.
     bank.WriteBytes("cut.wav", TestFiles::ToneWav(100).left(30));
-    EXPECT_NO_THROW(view.LoadEntry(bank.Path("cut.wav"), {"1", "1", "1", "1", "1"}));
-    EXPECT_NO_THROW(view.DrawOtoView());
+    EXPECT_FALSE(view.LoadEntry(bank.Path("cut.wav"), {"1", "1", "1", "1", "1"}));
+    EXPECT_EQ(view.FileName, "cut.wav");
+    EXPECT_DOUBLE_EQ(view.Values[OtoView::Offset], 4410);
+    EXPECT_EQ(view.Samples.size(), 22050);
+    const QList<DrawOp> ops = view.DrawOtoView();
+    ASSERT_GE(ops.size(), 5);
+    EXPECT_DOUBLE_EQ(ops[3].x2, 22050) << "the band before the end reaches the former sample's end";
 
     // A table whose average is 0 is a division by zero.
     FrqHeader header;

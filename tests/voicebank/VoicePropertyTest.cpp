@@ -94,10 +94,11 @@ TEST_F(ProfileTest, LoadShowsNameReadmeHeightAndStatistics) {
         EXPECT_EQ(f.txtName->text(), f.Folder.mid(f.Folder.lastIndexOf('/') + 1));
         EXPECT_EQ(f.txtReadme->toPlainText(), "No file.");
         f.Timer1_Timer();
-        const QString text = f.txtStatics->toPlainText();
-        EXPECT_TRUE(text.contains("voices : 0"));
-        EXPECT_TRUE(text.endsWith("freq avg : unknown\n\nauthor : me\nweb : http://x") ||
-                    text.contains("author : me"));
+        // The free line (its colon read as a full-width one), the statistics, then author and web.
+        EXPECT_EQ(f.txtStatics->toPlainText(),
+                  QString::fromUtf16(u"free line\uFF1A yes\n\nvoices : 0\nsize : 0bytes\n"
+                                     u"uses : unknown\nfreq avg : unknown\n\n"
+                                     u"author : me\nweb : http://x"));
     });
     Show(
         [](frmVoiceProperty& f) {
