@@ -8,16 +8,23 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
+#include "FileNames.h"
 #include "RuntimeError.h"
 
 namespace {
 
-QByteArray Encoded(const QString& nativePath) { return QFile::encodeName(nativePath); }
+using Fs::WriteStep;
+
+QByteArray Encoded(const QString& nativePath) { return FileNames::Bytes(nativePath); }
 
 bool StatOf(const QString& nativePath, struct stat& st) {
     return ::stat(Encoded(nativePath).constData(), &st) == 0;
@@ -28,18 +35,26 @@ bool CaseLess(const QString& a, const QString& b) {
     return c != 0 ? c < 0 : a < b;
 }
 
-// Entry names of a folder, without "." and "..".
-QStringList Entries(const QString& nativeFolder) {
-    QStringList names;
+// An entry of a folder: the name a listing shows, and the name that reaches it.
+struct Entry {
+    QString shown;
+    QString native;
+};
+
+// Entries of a folder, without "." and "..".
+QList<Entry> Entries(const QString& nativeFolder) {
+    QList<Entry> entries;
     DIR* dir = ::opendir(Encoded(nativeFolder.isEmpty() ? QStringLiteral(".") : nativeFolder).constData());
-    if (!dir) return names;
+    if (!dir) return entries;
     while (dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names << QFile::decodeName(e->d_name);
+        const QByteArray bytes(e->d_name);
+        entries.append({FileNames::Shown(bytes), FileNames::Native(bytes)});
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), CaseLess);
-    return names;
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return CaseLess(a.shown, b.shown); });
+    return entries;
 }
 
 // Wildcard match on case-folded texts: "*" any run, "?" one character.
@@ -64,9 +79,157 @@ bool WildMatch(const QString& name, const QString& pattern) {
     return pi == p.size();
 }
 
-[[noreturn]] void ThrowWriteError(const QString& nativePath) {
-    QFileInfo info(nativePath);
-    throw RuntimeError(info.dir().exists() ? ErrPathAccess : ErrPathNotFound);
+std::function<int(Fs::WriteStep)>& FaultHook() {
+    static std::function<int(Fs::WriteStep)> hook;
+    return hook;
+}
+
+// The errno a test makes the step fail with, 0 to let it run.
+int Fault(Fs::WriteStep step) { return FaultHook() ? FaultHook()(step) : 0; }
+
+int ErrorNumberOf(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EIO:
+        case EFBIG:
+            return ErrDeviceIo;
+        case ENOENT:
+        case ENOTDIR:
+            return ErrPathNotFound;
+        default:
+            return ErrPathAccess;
+    }
+}
+
+// The file a chain of symbolic links ends at (which need not exist); empty for a loop.
+QByteArray ThroughLinks(QByteArray path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        QByteArray to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.constData(), to.data(), size_t(to.size()));
+        if (n <= 0 || n >= to.size()) return {};
+        to.truncate(n);
+        const qsizetype slash = path.lastIndexOf('/');
+        path = to.startsWith('/') || slash < 0 ? to : path.left(slash + 1) + to;
+    }
+    return {};
+}
+
+// Temporary names of the writer: the mark, the writing process's id, "-" and random letters.
+constexpr char kTempMark[] = ".~voko-";
+
+QByteArray TempName(const QByteArray& folder) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = folder + '/' + kTempMark + QByteArray::number(qint64(::getpid())) + '-';
+    for (int i = 0; i < 8; ++i) name += letters[QRandomGenerator::system()->bounded(62)];
+    return name;
+}
+
+// Names of the writer left in folder by a process that no longer runs (killed between its last two
+// steps, or writing where unnamed files are not supported).
+void RemoveStaleTemps(const QByteArray& folder) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    const size_t markLength = std::strlen(kTempMark);
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strncmp(e->d_name, kTempMark, markLength) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name + markLength, &end, 10);
+        if (end == e->d_name + markLength || *end != '-' || pid <= 0) continue;
+        // Our own names may be in use by a write that makes a backup copy; others' only while they run.
+        if (pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+[[noreturn]] void Abandon(const QByteArray& temp, int error) {
+    ::unlink(temp.constData());
+    throw RuntimeError(ErrorNumberOf(error));
+}
+
+// The new bytes in the target's folder: an unnamed file that gets a name only once it is whole.
+class NewFile {
+public:
+    explicit NewFile(QByteArray folder) : folder_(std::move(folder)) {}
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!name_.isEmpty() && !kept_) ::unlink(name_.constData());
+    }
+
+    // Writes, syncs and names the file; RuntimeError with nothing left behind when a step fails.
+    void Write(const QByteArray& bytes, mode_t mode) {
+        Step(WriteStep::Create, [&] {
+            fd_ = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+                // This file system has no unnamed files: a named one, removed on failure here and
+                // by the next write after a kill.
+                RemoveStaleTemps(folder_);
+                QByteArray pattern = TempName(folder_) + "XXXXXX";
+                fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+                if (fd_ >= 0) name_ = pattern;
+            }
+            return fd_ >= 0;
+        });
+        Step(WriteStep::Write, [&] {
+            for (qsizetype done = 0; done < bytes.size();) {
+                const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return false;
+                done += n;
+            }
+            return true;
+        });
+        Step(WriteStep::Sync, [&] { return ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0; });
+        if (name_.isEmpty()) {
+            RemoveStaleTemps(folder_);
+            Step(WriteStep::Link, [&] {
+                // Unprivileged processes link an unnamed file through its /proc entry.
+                const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+                for (int tries = 0; tries < 16; ++tries) {
+                    const QByteArray name = TempName(folder_);
+                    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+                        0) {
+                        name_ = name;
+                        return true;
+                    }
+                    if (errno != EEXIST) return false;
+                }
+                return false;
+            });
+        }
+        const int fd = std::exchange(fd_, -1);
+        // Some file systems report a failed write only when the file is closed.
+        if (::close(fd) != 0) Fail(errno);
+        kept_ = true;
+    }
+
+    const QByteArray& Name() const { return name_; }
+
+private:
+    template <class Body>
+    void Step(WriteStep step, Body body) {
+        const int error = Fault(step);
+        if (error) Fail(error);
+        if (!body()) Fail(errno);
+    }
+    [[noreturn]] void Fail(int error) { throw RuntimeError(ErrorNumberOf(error)); }
+
+    QByteArray folder_;
+    QByteArray name_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+// Devices and pipes are written as they are: nothing can be renamed over them.
+void WriteInPlace(const QByteArray& target, const QByteArray& bytes) {
+    QFile f(FileNames::Native(target));
+    if (!f.open(QIODevice::WriteOnly)) throw RuntimeError(ErrPathAccess);
+    if (f.write(bytes) != bytes.size() || !f.flush()) throw RuntimeError(ErrDeviceIo);
 }
 
 }  // namespace
@@ -88,12 +251,12 @@ QString Native(const QString& path) {
         QString name = part;
         const QString candidate = done + part;
         if (!lost && part != u"." && part != u".." && !StatOf(candidate, st)) {
-            const QStringList entries = Entries(done);
-            auto it = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
-                return QString::compare(e, part, Qt::CaseInsensitive) == 0;
+            const QList<Entry> entries = Entries(done);
+            auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+                return QString::compare(e.shown, part, Qt::CaseInsensitive) == 0;
             });
             if (it != entries.end()) {
-                name = *it;
+                name = it->native;
             } else {
                 lost = true;
             }
@@ -129,11 +292,11 @@ QStringList List(const QString& folder, const QString& pattern, bool dirs) {
         nativeFolder.isEmpty() || nativeFolder.endsWith(u'/') ? nativeFolder : nativeFolder + u'/';
     const QString pat = pattern == u"*.*" ? QStringLiteral("*") : pattern;
     QStringList out;
-    for (const QString& name : Entries(nativeFolder)) {
-        if (!WildMatch(name, pat)) continue;
+    for (const Entry& entry : Entries(nativeFolder)) {
+        if (!WildMatch(entry.shown, pat)) continue;
         struct stat st;
-        if (!StatOf(base + name, st)) continue;
-        if (dirs ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) out << name;
+        if (!StatOf(base + entry.native, st)) continue;
+        if (dirs ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) out << entry.shown;
     }
     return out;
 }
@@ -179,9 +342,22 @@ QByteArray ReadAll(const QString& path) {
     const QString p = Native(path);
     struct stat st;
     if (path.isEmpty() || !StatOf(p, st)) throw RuntimeError(ErrFileNotFound);
-    QFile f(p);
-    if (S_ISDIR(st.st_mode) || !f.open(QIODevice::ReadOnly)) throw RuntimeError(ErrPathAccess);
-    return f.readAll();
+    const int fd = S_ISDIR(st.st_mode) ? -1 : ::open(Encoded(p).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw RuntimeError(ErrPathAccess);
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            throw RuntimeError(ErrPathAccess);
+        }
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 QByteArray ReadRegularFile(const QString& path, qint64 maxBytes) {
@@ -223,47 +399,57 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes) {
     return bytes;
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    const QString p = Native(path);
-    QFile f(p);
-    if (path.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)) ThrowWriteError(p);
-    // The last buffered bytes reach the file only at flush: a full disk shows there.
-    if (f.write(bytes) != bytes.size() || !f.flush()) throw RuntimeError(ErrDeviceIo);
+void WriteAllAtomic(const QString& path, const QByteArray& bytes, const QString& backup) {
+    if (path.isEmpty()) throw RuntimeError(ErrBadFileName);
+    const QByteArray target = ThroughLinks(Encoded(Native(path)));
+    if (target.isEmpty()) throw RuntimeError(ErrPathAccess);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) throw RuntimeError(ErrPathNotFound);
+    mode_t mode;
+    if (::stat(target.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throw RuntimeError(ErrPathAccess);
+        if (!S_ISREG(st.st_mode)) return WriteInPlace(target, bytes);
+        // The write bits are looked at too, so a file marked read-only is kept also for root.
+        if ((st.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)
+            throw RuntimeError(ErrPathAccess);
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    NewFile file(folder);
+    file.Write(bytes, mode);
+    const QByteArray temp = file.Name();
+    QByteArray kept;  // the backup made by this write, taken back when the write fails
+    if (!backup.isEmpty() && ::access(target.constData(), F_OK) == 0) {
+        kept = Encoded(Native(backup));
+        int error = Fault(WriteStep::Backup);
+        if (!error && ::unlink(kept.constData()) != 0 && errno != ENOENT) error = errno;
+        // A link keeps the old bytes without a copy; across file systems they are copied.
+        if (!error && ::link(target.constData(), kept.constData()) != 0) {
+            if (errno != EXDEV && errno != EPERM && errno != EMLINK) Abandon(temp, errno);
+            try {
+                WriteAllAtomic(backup, ReadAll(FileNames::Native(target)));
+            } catch (const RuntimeError&) {
+                ::unlink(temp.constData());
+                throw;
+            }
+        }
+        if (error) Abandon(temp, error);
+    }
+    int error = Fault(WriteStep::Replace);
+    if (!error && ::rename(temp.constData(), target.constData()) != 0) error = errno;
+    if (error) {
+        if (!kept.isEmpty()) ::unlink(kept.constData());
+        Abandon(temp, error);
+    }
 }
 
-void WriteAllAtomic(const QString& path, const QByteArray& bytes) {
-    const QString p = Native(path);
-    if (path.isEmpty()) throw RuntimeError(ErrBadFileName);
-    QString folder = QFileInfo(p).path();
-    if (!QFileInfo(folder).isDir()) throw RuntimeError(ErrPathNotFound);
-    const QString temp = MakeTempFile(folder, u'.' + QFileInfo(p).fileName() + u'.');
-    int fd = ::open(Encoded(temp).constData(), O_WRONLY | O_CLOEXEC);
-    bool ok = fd >= 0;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    if (ok) {
-        // The new file keeps the old one's permissions, or gets the usual ones for a new file.
-        struct stat st;
-        mode_t mode;
-        if (StatOf(p, st)) {
-            mode = st.st_mode & 07777;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    }
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (!ok || ::rename(Encoded(temp).constData(), Encoded(p).constData()) != 0) {
-        ::unlink(Encoded(temp).constData());
-        throw RuntimeError(ok ? ErrPathAccess : ErrDeviceIo);
-    }
-}
+void SetWriteFaultHook(std::function<int(WriteStep)> hook) { FaultHook() = std::move(hook); }
 
 QString MakeTempFile(const QString& folder, const QString& prefix) {
     QString base = Native(folder);
@@ -272,7 +458,7 @@ QString MakeTempFile(const QString& folder, const QString& prefix) {
     int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) throw RuntimeError(errno == ENOENT || errno == ENOTDIR ? ErrPathNotFound : ErrPathAccess);
     ::close(fd);
-    return QFile::decodeName(templ);
+    return FileNames::Native(templ);
 }
 
 qint64 Size(const QString& path) {
@@ -281,8 +467,9 @@ qint64 Size(const QString& path) {
 }
 
 QDateTime Modified(const QString& path) {
-    QFileInfo info(Native(path));
-    return !path.isEmpty() && info.exists() ? info.lastModified() : QDateTime();
+    struct stat st;
+    if (path.isEmpty() || !StatOf(Native(path), st)) return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
 }
 
 QString FileName(const QString& path) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Fs {
 
@@ -33,10 +34,25 @@ QByteArray ReadAll(const QString& path);  // RuntimeError 53 when missing, 75 wh
 // waiting on a FIFO or a device, and at most maxBytes of it. RuntimeError 53 when missing, 75 (the
 // reason in the description) when it is anything else, unreadable or larger.
 QByteArray ReadRegularFile(const QString& path, qint64 maxBytes);
-// RuntimeError 76 when the folder is missing, 75 when the file cannot be written.
-void WriteAll(const QString& path, const QByteArray& bytes);
-// Writes a new file beside path and renames it over path, so a failed write leaves the old file whole.
-void WriteAllAtomic(const QString& path, const QByteArray& bytes);
+
+// The editor's one writer. The bytes go to an unnamed file in the target's folder that then replaces
+// the target in one rename: the target's name exists at every instant, and a failed or killed write
+// leaves the old file whole and no temporary file behind (a name left by a kill between the last two
+// steps is removed by the next write to that folder). A symbolic link is written through to the file
+// it names and stays a link; a file without write permission is refused, as is a folder; a device is
+// written in place. With a backup name, an existing target is kept under it (an older file of that name
+// replaced) before the new bytes take the target's name.
+// RuntimeError 76 when the folder is missing, 75 when the file or folder may not be written, 57 when the
+// bytes cannot be stored (a full disk).
+void WriteAllAtomic(const QString& path, const QByteArray& bytes, const QString& backup = {});
+// The same writer.
+inline void WriteAll(const QString& path, const QByteArray& bytes) { WriteAllAtomic(path, bytes); }
+
+// The steps of a write, for tests: the hook sees each step before it runs and returns 0 to let it run
+// or an errno that the step then fails with (a full disk, a read-only folder). An empty hook removes it.
+enum class WriteStep { Create, Write, Sync, Link, Backup, Replace };
+void SetWriteFaultHook(std::function<int(WriteStep)> hook);
+
 // Creates folder/prefixXXXXXX exclusively (mode 0600) and returns its path; RuntimeError 75 on failure.
 QString MakeTempFile(const QString& folder, const QString& prefix);
 

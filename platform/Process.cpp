@@ -15,6 +15,7 @@
 #include <set>
 
 #include "AppPaths.h"
+#include "FileNames.h"
 #include "Fs.h"
 #include "RuntimeError.h"
 
@@ -202,9 +203,10 @@ qint64 Start(const QStringList& argv, const StartOptions& options) {
         if (!QFileInfo(folder).isDir()) Fail(ErrPathNotFound, options.folder);
     }
 
-    const QByteArray folderBytes = QFile::encodeName(folder);
+    // A name kept as its bytes on disk reaches the child as those bytes.
+    const QByteArray folderBytes = FileNames::Bytes(folder);
     std::vector<QByteArray> bytes;
-    for (const QString& arg : args) bytes.push_back(QFile::encodeName(arg));
+    for (const QString& arg : args) bytes.push_back(FileNames::Bytes(arg));
     std::vector<char*> cargv;
     for (QByteArray& b : bytes) cargv.push_back(b.data());
     cargv.push_back(nullptr);

@@ -6,20 +6,27 @@
 
 namespace TextFile {
 
-QStringList SplitLines(const QString& text) {
-    QStringList lines;
+namespace {
+template <class Lines, class Text>
+Lines Split(const Text& text) {
+    Lines lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') continue;
+        const auto c = text[i];
+        if (c != '\r' && c != '\n') continue;
         lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
     if (start < n) lines << text.mid(start);
     return lines;
 }
+}  // namespace
+
+QStringList SplitLines(const QString& text) { return Split<QStringList>(text); }
+
+QList<QByteArray> SplitLines(const QByteArray& bytes) { return Split<QList<QByteArray>>(bytes); }
 
 QStringList ReadAnsiLines(const QString& path) { return SplitLines(ReadAnsiText(path)); }
 
@@ -35,15 +42,13 @@ QString CrLfLines(const QStringList& lines) {
 
 void WriteAnsiLines(const QString& path, const QStringList& lines) { WriteAnsiText(path, CrLfLines(lines)); }
 
-void WriteAnsiLinesAtomic(const QString& path, const QStringList& lines) {
-    WriteAnsiTextAtomic(path, CrLfLines(lines));
-}
+void WriteAnsiLinesAtomic(const QString& path, const QStringList& lines) { WriteAnsiLines(path, lines); }
 
-void WriteAnsiText(const QString& path, const QString& text) { Fs::WriteAll(path, Codepage::ToAnsi(text)); }
-
-void WriteAnsiTextAtomic(const QString& path, const QString& text) {
+void WriteAnsiText(const QString& path, const QString& text) {
     Fs::WriteAllAtomic(path, Codepage::ToAnsi(text));
 }
+
+void WriteAnsiTextAtomic(const QString& path, const QString& text) { WriteAnsiText(path, text); }
 
 QStringList ReadUtf16Lines(const QString& path) {
     return SplitLines(Codepage::FromUtf16Le(Fs::ReadAll(path)));

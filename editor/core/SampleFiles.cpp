@@ -226,24 +226,8 @@ bool WriteFrqTable(const FrqHeader& header, const QList<double>& data, const QSt
         qToLittleEndian<double>(d, value);
         bytes.append(value, 8);
     }
-    // The new table is written beside the old one first, so a failed write leaves the old one whole.
-    const QString folder = Fs::FolderOf(table);
-    const QString fresh = (folder.isEmpty() ? QString() : folder + u'/') + u'.' + Fs::FileName(table) + QStringLiteral(".new");
-    Fs::WriteAllAtomic(fresh, bytes);
-    const QString backup = table.left(table.size() - 4) + ".bak";
-    bool movedAside = false;
-    if (Fs::IsFile(table)) {  // only a table is moved aside; anything else fails the rename below
-        if ((Fs::Exists(backup) && !Fs::Remove(backup)) || !Fs::Rename(table, backup)) {
-            Fs::Remove(fresh);
-            throw RuntimeError(ErrPathAccess);
-        }
-        movedAside = true;
-    }
-    if (!Fs::Rename(fresh, table)) {
-        Fs::Remove(fresh);
-        if (movedAside) Fs::Rename(backup, table);
-        throw RuntimeError(ErrPathAccess);
-    }
+    // The old table stays whole and under its name until the new one replaces it.
+    Fs::WriteAllAtomic(table, bytes, table.left(table.size() - 4) + ".bak");
     return true;
 }
 

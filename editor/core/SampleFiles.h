@@ -41,8 +41,8 @@ QString FrqTableName(const QString& samplePath);
 // a non-empty table exists.
 bool ReadFrqTable(FrqHeader& header, QList<double>& data, const QString& samplePath);
 
-// Writes header and data as given beside the table, then renames an existing table to its ".bak" name
-// and the new one into place: a failed write leaves the old table whole (RuntimeError).
+// Writes header and data as given; an existing table is kept under its ".bak" name and its own name
+// never goes missing. A failed write leaves the old table whole (RuntimeError).
 // False (nothing touched) for a path that ends in neither ".wav" nor ".aiff".
 bool WriteFrqTable(const FrqHeader& header, const QList<double>& data, const QString& samplePath);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "Fs.h"
 #include "RuntimeError.h"
@@ -153,6 +154,32 @@ TEST(FsNames, FileNameAndFolderSplitOnEitherSeparator) {
         EXPECT_EQ(Fs::FolderOf(c.path), c.folder) << c.path.toStdString();
         EXPECT_EQ(Fs::FileName(c.path), c.name) << c.path.toStdString();
     }
+}
+
+// Banks unpacked from Windows archives keep CP932 bytes in their file names.
+TEST_F(FsTest, NamesStoredAsCp932BytesAreListedAndFoundByTheirText) {
+    const QByteArray cp932 = QFile::encodeName(At("Voice/")) + "\x82\xa0.wav";  // あ.wav
+    const QByteArray stray = QFile::encodeName(At("Voice/")) + "\xff\x41.wav";  // no text at all
+    for (const QByteArray& name : {cp932, stray}) {
+        FILE* f = std::fopen(name.constData(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("data", f);
+        std::fclose(f);
+    }
+    const QStringList listed = Fs::List(At("voice"), "*.wav");
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_TRUE(listed.contains(QString::fromUtf8("あ.wav")));
+    for (const QString& name : listed) {
+        EXPECT_TRUE(Fs::IsFile(root() + "\\voice\\" + name)) << name.toStdString();
+        EXPECT_EQ(Fs::ReadAll(root() + "\\voice\\" + name), "data");
+    }
+    Fs::WriteAllAtomic(root() + QString::fromUtf8("\\voice\\あ.wav"), "new");
+    FILE* f = std::fopen(cp932.constData(), "r");
+    ASSERT_NE(f, nullptr);
+    char text[8] = {};
+    std::fread(text, 1, 7, f);
+    std::fclose(f);
+    EXPECT_STREQ(text, "new");
 }
 
 }  // namespace

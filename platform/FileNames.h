@@ -1,0 +1,20 @@
+// File names as the disk holds them: UTF-8 as a rule, CP932 bytes in banks unpacked from Windows archives.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace FileNames {
+
+// The name a listing shows: the UTF-8 text, else the CP932 text the bytes are, else Native's form.
+QString Shown(const QByteArray& bytes);
+// A name that leads back to its bytes: the UTF-8 text, else each byte kept as the character
+// U+DC00 + byte (never a character of its own).
+QString Native(const QByteArray& bytes);
+// The bytes of a name or path, Native's kept bytes included.
+QByteArray Bytes(const QString& name);
+// A path to hand to another program: as written, unless the file's name on disk is no UTF-8 text;
+// then the path the file system gives it, so the program gets the very bytes.
+QString ForProgram(const QString& path);
+
+}  // namespace FileNames
