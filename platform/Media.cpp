@@ -286,7 +286,7 @@ int Media::Open(const QStringList& words) {
     }
     if (Find(alias)) return ErrAliasInUse;
     const QString path = Fs::Native(words[1]);
-    if (!QFileInfo(path).isFile()) return ErrFileNotFound;
+    if (!Fs::IsFile(path)) return ErrFileNotFound;
     std::optional<WaveClip> clip = WaveClip::Load(path);
     if (!clip) return ErrBadFile;
     EnsureOutput();

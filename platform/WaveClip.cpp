@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Fs.h"
@@ -45,6 +46,68 @@ float Sample(const char* p, int bits, bool isFloat) {
     }
 }
 
+quint32 B32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return (static_cast<quint32>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+}
+
+quint16 B16(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<quint16>((b[0] << 8) | b[1]);
+}
+
+// A big-endian signed point of an AIFF file, left-justified in whole bytes.
+float BigSample(const char* p, int bytes) {
+    qint32 v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+    v <<= 8 * (4 - bytes);
+    return static_cast<float>(v / 2147483648.0);
+}
+
+// The sample rate of an AIFF "COMM" chunk: an 80-bit extended-precision number.
+int ExtendedRate(const char* p) {
+    const int exponent = (B16(p) & 0x7FFF) - 16383 - 31;
+    const double mantissa = B32(p + 2);
+    const double rate = std::ldexp(mantissa, exponent);
+    return rate >= 1 && rate < 1e7 ? static_cast<int>(std::lround(rate)) : 0;
+}
+
+// AIFF: big-endian PCM of 8 to 32 bits from its "COMM" and "SSND" chunks.
+std::optional<WaveClip> ParseAiff(const QByteArray& bytes) {
+    const qint64 size = bytes.size();
+    const char* data = bytes.constData();
+    int channels = 0, bits = 0, rate = 0;
+    qint64 frames = -1, sound = -1, soundLength = 0;
+    for (qint64 pos = 12; pos + 8 <= size;) {
+        const char* id = data + pos;
+        const qint64 length = B32(data + pos + 4);
+        pos += 8;
+        if (std::memcmp(id, "COMM", 4) == 0 && length >= 18 && pos + 18 <= size) {
+            channels = static_cast<qint16>(B16(data + pos));
+            frames = B32(data + pos + 2);
+            bits = static_cast<qint16>(B16(data + pos + 6));
+            rate = ExtendedRate(data + pos + 8);
+        } else if (std::memcmp(id, "SSND", 4) == 0 && length >= 8 && pos + 8 <= size) {
+            sound = pos + 8 + B32(data + pos);
+            soundLength = std::min(length, size - pos) - 8 - B32(data + pos);
+        }
+        pos += length + (length & 1);
+    }
+    if (channels <= 0 || bits < 1 || bits > 32 || rate <= 0 || frames < 0 || sound < 0 || soundLength < 0)
+        return std::nullopt;
+    const int width = (bits + 7) / 8;
+    const qint64 align = static_cast<qint64>(width) * channels;
+    WaveClip clip;
+    clip.rate = rate;
+    clip.channels = std::min(channels, 2);
+    frames = std::min(frames, soundLength / align);
+    clip.samples.reserve(frames * clip.channels);
+    for (qint64 f = 0; f < frames; ++f)
+        for (int c = 0; c < clip.channels; ++c)
+            clip.samples.push_back(BigSample(data + sound + f * align + c * width, width));
+    return clip;
+}
+
 }  // namespace
 
 std::optional<WaveClip> WaveClip::Load(const QString& path) {
@@ -58,6 +121,8 @@ std::optional<WaveClip> WaveClip::Load(const QString& path) {
 std::optional<WaveClip> WaveClip::Parse(const QByteArray& bytes) {
     const qint64 size = bytes.size();
     const char* data = bytes.constData();
+    if (size >= 12 && std::memcmp(data, "FORM", 4) == 0 && std::memcmp(data + 8, "AIFF", 4) == 0)
+        return ParseAiff(bytes);
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "../support/TestFiles.h"
 #include "Media.h"
@@ -185,6 +186,61 @@ TEST(WaveClip, RefusesWhatItCannotPlay) {
         Riff(Fmt(1, 1, 44100, 16), {}).left(36),  // no data chunk
     };
     for (const QByteArray& bytes : cases) EXPECT_FALSE(WaveClip::Parse(bytes)) << bytes.toHex().toStdString();
+}
+
+// An AIFF file as a bank keeps its samples: big-endian PCM, the rate as an 80-bit number.
+QByteArray Aiff(int channels, int bits, const QByteArray& rate80, const QByteArray& points, quint32 frames) {
+    const auto be32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    const auto be16 = [](quint16 v) {
+        QByteArray b(2, '\0');
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    const QByteArray comm = "COMM" + be32(18) + be16(channels) + be32(frames) + be16(bits) + rate80;
+    const QByteArray ssnd = "SSND" + be32(8 + points.size()) + be32(0) + be32(0) + points;
+    return "FORM" + be32(4 + comm.size() + ssnd.size()) + "AIFF" + comm + ssnd;
+}
+
+TEST(WaveClip, ReadsAiffSamplesAsTheBankKeepsThem) {
+    const QByteArray rate44100 = QByteArray::fromHex("400EAC44000000000000");
+    const QByteArray rate22050 = QByteArray::fromHex("400DAC44000000000000");
+    const struct {
+        int channels, bits;
+        QByteArray rate, points;
+        int expectRate;
+        std::vector<float> samples;
+    } cases[] = {
+        {1, 16, rate44100, QByteArray::fromHex("4000C000"), 44100, {0.5f, -0.5f}},
+        {2, 16, rate22050, QByteArray::fromHex("40000000C0002000"), 22050, {0.5f, 0, -0.5f, 0.25f}},
+        {1, 8, rate44100, QByteArray::fromHex("40C0"), 44100, {0.5f, -0.5f}},
+        {1, 24, rate44100, QByteArray::fromHex("400000C00000"), 44100, {0.5f, -0.5f}},
+    };
+    for (const auto& c : cases) {
+        const quint32 frames = quint32(c.samples.size() / c.channels);
+        const auto clip = WaveClip::Parse(Aiff(c.channels, c.bits, c.rate, c.points, frames));
+        ASSERT_TRUE(clip) << c.bits;
+        EXPECT_EQ(clip->rate, c.expectRate);
+        EXPECT_EQ(clip->channels, c.channels);
+        EXPECT_EQ(clip->samples, c.samples) << c.bits;
+    }
+    // A sound chunk shorter than the frames claimed gives what it holds.
+    const auto cut = WaveClip::Parse(Aiff(1, 16, rate44100, QByteArray::fromHex("4000"), 100));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->Frames(), 1);
+    EXPECT_FALSE(WaveClip::Parse(Aiff(1, 16, QByteArray(10, '\0'), QByteArray(4, '\0'), 2)));  // no rate
+}
+
+TEST_F(MediaTest, AnAiffSampleOpensAndPlaysLikeAWavFile) {
+    const QString aiff = dir.filePath("a.aiff");
+    TestFiles::Write(
+        aiff, Aiff(1, 16, QByteArray::fromHex("400EAC44000000000000"), QByteArray(88200, '\0'), 44100));
+    EXPECT_EQ(media.SendString("Play \"" + aiff + "\""), Media::Done);
+    EXPECT_EQ(Status("\"" + aiff + "\""), "playing");
+    EXPECT_EQ(Status("\"" + aiff + "\"", "length"), "1000");
 }
 
 }  // namespace
