@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FileNames.h"
 #include "Fs.h"
+#include "SampleFiles.h"
 
 namespace FreqGenPlan {
 
@@ -16,8 +18,8 @@ QList<QStringList> Runs(const QString& bankFolder, const QString& tool2Path, boo
     const auto add = [&](const QString& folder) {
         for (const QString& pattern : {QStringLiteral("*.wav"), QStringLiteral("*.aiff")})
             for (const QString& name : Fs::List(folder, pattern))
-                runs.append({tool2Path, folder + u'\\' + name, QStringLiteral("nul"), QStringLiteral("100"),
-                             QStringLiteral("100"), flags, QStringLiteral("50")});
+                runs.append({tool2Path, FileNames::ForProgram(folder + u'\\' + name), QStringLiteral("nul"),
+                             QStringLiteral("100"), QStringLiteral("100"), flags, QStringLiteral("50")});
     };
     add(bankFolder);
     for (const QString& sub : Fs::List(bankFolder, QStringLiteral("*"), true)) add(bankFolder + u'\\' + sub);
@@ -41,6 +43,35 @@ bool DeleteTables(const QString& bankFolder, int& count) {
         error.clear();
     }
     return true;
+}
+
+TableBefore TableOf(const QString& samplePath) {
+    TableBefore before;
+    before.table = SampleFiles::FrqTableName(samplePath);
+    before.existed = !before.table.isEmpty() && Fs::IsFile(before.table);
+    if (before.existed) before.modified = Fs::Modified(before.table);
+    return before;
+}
+
+bool TableMade(const TableBefore& before, int exitCode, bool anew) {
+    if (exitCode != 0) return false;
+    // A sample whose table has no name is judged by the run's end alone.
+    if (before.table.isEmpty()) return true;
+    if (!Fs::IsFile(before.table)) return false;
+    return !anew || !before.existed || Fs::Modified(before.table) != before.modified;
+}
+
+QString EndMessage(int made, const QStringList& failed, bool stopped) {
+    constexpr int kNamed = 10;
+    QString text = stopped ? QString::fromUtf16(u"周波数表の生成を中止しました。")
+                           : QString::fromUtf16(u"周波数表の生成が終了しました。");
+    text += QString::fromUtf16(u"\n作成した周波数表: ") + QString::number(made) +
+            QString::fromUtf16(u"\n失敗した実行: ") + QString::number(failed.size());
+    if (!failed.isEmpty()) {
+        text += QString::fromUtf16(u"\n\n失敗した原音:\n") + failed.mid(0, kNamed).join(u'\n');
+        if (failed.size() > kNamed) text += QStringLiteral("\n...");
+    }
+    return text;
 }
 
 }  // namespace FreqGenPlan

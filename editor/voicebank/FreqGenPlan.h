@@ -2,6 +2,7 @@
 // step that clears every table first.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,5 +17,19 @@ QList<QStringList> Runs(const QString& bankFolder, const QString& tool2Path, boo
 // at any depth, without following links to folders. Refuses (false, nothing deleted) unless the bank
 // folder is a non-empty path naming an existing folder. count gets the number of files deleted.
 bool DeleteTables(const QString& bankFolder, int& count);
+
+// A sample's table before a run, so a run can be judged by what it left.
+struct TableBefore {
+    QString table;  // the table's path, empty for a sample whose table has no name
+    bool existed = false;
+    QDateTime modified;
+};
+TableBefore TableOf(const QString& samplePath);
+// Whether a run made (or, without anew, kept) the sample's table: it ended with 0 and the table is
+// there, written anew when it had to be.
+bool TableMade(const TableBefore& before, int exitCode, bool anew);
+
+// The end of a generation: the tables made, the runs that failed and the first samples that failed.
+QString EndMessage(int made, const QStringList& failed, bool stopped);
 
 }  // namespace FreqGenPlan

@@ -28,19 +28,24 @@ const OtoListEntry& OtoEntryList::Row(int index) const {
 void OtoEntryList::Clear() {
     rows_.clear();
     keys_.clear();
+    firstUntried_.clear();
 }
 
-QString OtoEntryList::FreeKey(const QString& name, bool bareFirst) const {
+QString OtoEntryList::FreeKey(const QString& name, bool bareFirst) {
     if (bareFirst && !keys_.contains(name)) return name;
-    for (qint64 n = 0;; ++n) {
+    // Keys are only added between removals, so every number below the last one given is still taken:
+    // a sample with thousands of aliases is keyed without counting up from 0 for each of them.
+    qint64& n = firstUntried_[name];
+    for (;; ++n) {
         QString key = name + QString::number(n);
         if (!keys_.contains(key)) return key;
     }
 }
 
-int OtoEntryList::Add(const std::array<QString, OtoListEntry::ColumnCount>& columns) {
+int OtoEntryList::Add(const std::array<QString, OtoListEntry::ColumnCount>& columns, const KeptBytes& kept) {
     OtoListEntry row;
     row.columns = columns;
+    row.kept = kept;
     row.key = FreeKey(columns[OtoListEntry::Name], true);
     keys_.insert(row.key);
     rows_.append(std::move(row));
@@ -60,6 +65,7 @@ int OtoEntryList::Copy(int index) {
 void OtoEntryList::Remove(int index) {
     keys_.remove(Row(index).key);
     rows_.removeAt(index);
+    firstUntried_.clear();  // the freed key may be the smallest free number of its name
 }
 
 void OtoEntryList::Sort() {

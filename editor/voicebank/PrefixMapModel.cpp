@@ -9,16 +9,26 @@
 
 void PrefixMapModel::Read(const QString& folder) {
     const QString path = PathOf(folder);
+    Bom = NotCp932 = false;
     if (!Fs::Exists(path)) {
         Rows = DefaultRows();
         return;
     }
+    QByteArray bytes = Fs::ReadAll(path);
+    Bom = bytes.startsWith(KeptBytes::kUtf8Bom);
+    if (Bom) bytes.remove(0, qstrlen(KeptBytes::kUtf8Bom));
     QList<Row> rows;
-    for (const QString& line : TextFile::ReadAnsiLines(path)) {
+    // Split as bytes: a TAB never occurs inside a CP932 or UTF-8 character.
+    for (const QByteArray& line : TextFile::SplitLines(bytes)) {
         if (line.isEmpty()) continue;
-        const QStringList parts = line.split(u'\t');
+        const QList<QByteArray> parts = line.split('\t');
         if (parts[0].isEmpty()) continue;
-        rows.append({parts[0], parts.value(1), parts.value(2)});
+        Row row;
+        row.key = row.kept.Read(0, parts[0]);
+        row.prefix = row.kept.Read(1, parts.value(1));
+        row.suffix = row.kept.Read(2, parts.value(2));
+        NotCp932 = NotCp932 || row.kept.Any();
+        rows.append(row);
     }
     Rows = rows;
 }
@@ -36,9 +46,11 @@ QStringList PrefixMapModel::Lines() const {
 }
 
 void PrefixMapModel::Write(const QString& folder) const {
-    QString text;
-    for (const QString& line : Lines()) text += line + QStringLiteral("\r\n");
-    Fs::WriteAllAtomic(PathOf(folder), Codepage::ToAnsi(text));
+    QByteArray bytes = Bom ? QByteArray(KeptBytes::kUtf8Bom) : QByteArray();
+    for (const Row& r : Rows)
+        bytes += r.kept.Write(0, r.key) + '\t' + r.kept.Write(1, r.prefix) + '\t' +
+                 r.kept.Write(2, r.suffix) + "\r\n";
+    Fs::WriteAllAtomic(PathOf(folder), bytes);
 }
 
 PrefixMapModel::Shown PrefixMapModel::ShownFor(const QList<int>& selected) const {

@@ -3,6 +3,7 @@
 #include "VoiceStatistics.h"
 
 #include "Conventions.h"
+#include "FolderFiles.h"
 #include "Fs.h"
 #include "NoteConv.h"
 #include "SampleFiles.h"
@@ -26,6 +27,8 @@ QString Text(const QString& folder, Scan& scan, const std::function<void()>& bet
             betweenFiles();
         }
     }
+    // Most banks lack most tables: each folder is listed once instead of once per missing table.
+    FolderFiles tables;
     for (qsizetype i = 0; i < scan.samples.size(); ++i) {
         if (stop()) break;
         const QString path = folder + u'\\' + scan.samples[i];
@@ -33,7 +36,8 @@ QString Text(const QString& folder, Scan& scan, const std::function<void()>& bet
         scan.totalSize += std::max<qint64>(0, Fs::Size(path));
         FrqHeader header;
         QList<double> data;
-        if (SampleFiles::ReadFrqTable(header, data, path)) {
+        const QString table = SampleFiles::FrqTableName(path);
+        if (!table.isEmpty() && tables.Contains(table) && SampleFiles::ReadFrqTable(header, data, path)) {
             scan.frequencySum += header.averageFreq;
             ++scan.withTable;
         }
@@ -45,13 +49,14 @@ QString Text(const QString& folder, Scan& scan, const std::function<void()>& bet
         frequency = Conventions::Format(average, QStringLiteral("0.0")) + QStringLiteral(" Hz (") +
                     NoteConv::FreqToNoteName(average) + u')';
     }
-    const QString share = scan.counted == 0 ? QStringLiteral("unknown")
-                                            : Conventions::Format(double(scan.withTable) / scan.counted * 100,
-                                                                  QStringLiteral("0.0")) + u'%';
+    const QString share =
+        scan.counted == 0
+            ? QStringLiteral("unknown")
+            : Conventions::Format(double(scan.withTable) / scan.counted * 100, QStringLiteral("0.0")) + u'%';
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("voices : ") + QString::number(scan.counted) + crlf + QStringLiteral("size : ") +
-           Grouped(scan.totalSize) + QStringLiteral("bytes") + crlf + QStringLiteral("uses : ") + share + crlf +
-           QStringLiteral("freq avg : ") + frequency + crlf;
+           Grouped(scan.totalSize) + QStringLiteral("bytes") + crlf + QStringLiteral("uses : ") + share +
+           crlf + QStringLiteral("freq avg : ") + frequency + crlf;
 }
 
 }  // namespace VoiceStatistics

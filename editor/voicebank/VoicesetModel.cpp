@@ -4,10 +4,13 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "Codepage.h"
 #include "Conventions.h"
 #include "ErrorTrap.h"
+#include "FileNames.h"
+#include "FolderFiles.h"
 #include "Fs.h"
 #include "Prompts.h"
 #include "RuntimeError.h"
@@ -32,36 +35,38 @@ QStringList SamplesOf(const QString& folder) {
     return files.isEmpty() ? Fs::List(folder, QStringLiteral("*.aiff")) : files;
 }
 
-// The accepted form of one oto.ini line, or nothing for a line that is not listed.
-std::optional<QString> AcceptedLine(const QString& line) {
+// The accepted form of one oto.ini line, or nothing for a line that is not listed. The line is split
+// as bytes: "=" and "," never occur inside a CP932 or UTF-8 character.
+std::optional<VoicesetModel::OtoLine> AcceptedLine(const QString& prefix, const QByteArray& line) {
     if (line.isEmpty()) return std::nullopt;
-    const QStringList parts = line.split(u'=');
+    const QList<QByteArray> parts = line.split('=');
     if (parts.size() != 2) return std::nullopt;
-    if (parts[1].isEmpty()) return parts[0];
-    QString values = parts[1];
-    return parts[0] + u'\t' + values.replace(u',', u'\t');
+    VoicesetModel::OtoLine out;
+    const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return quint8(c) < 0x80; });
+    const QString whole = ascii ? QString::fromLatin1(line) : Codepage::FromAnsi(line);
+    if (ascii || Codepage::ToAnsi(whole) == line) {
+        // CP932 text throughout: nothing to keep.
+        const qsizetype equals = whole.indexOf(u'=');
+        out.text = prefix + whole.left(equals);
+        if (equals + 1 < whole.size()) out.text += u'\t' + whole.mid(equals + 1).replace(u',', u'\t');
+        return out;
+    }
+    out.text = out.kept.Read(OtoListEntry::Name, parts[0], prefix);
+    if (parts[1].isEmpty()) return out;
+    const QList<QByteArray> values = parts[1].split(',');
+    for (int v = 0; v < values.size(); ++v)
+        out.text += u'\t' + out.kept.Read(OtoListEntry::Alias + v, values[v]);
+    return out;
+}
+
+// The bytes a sample's name has on disk, sub-folder head in CP932: an oto line naming the file in the
+// file system's own bytes (a UTF-8 oto.ini) belongs to it.
+QByteArray DiskBytesOf(const QString& sample) {
+    const qsizetype slash = sample.lastIndexOf(u'\\');
+    return Codepage::ToAnsi(sample.left(slash + 1)) + FileNames::Bytes(sample.mid(slash + 1));
 }
 
 QString FileOfLine(const QString& text) { return text.section(u'\t', 0, 0); }
-
-// Whether files exist, each folder listed once: a bank of thousands of samples is tested quickly,
-// and letters compare without case as the file system's own lookups do.
-class FileSet {
-public:
-    bool Contains(const QString& path) {
-        const QString folder = Fs::FolderOf(path);
-        auto it = folders_.find(folder);
-        if (it == folders_.end()) {
-            QSet<QString> names;
-            for (const QString& name : Fs::List(folder, QStringLiteral("*"))) names.insert(name.toCaseFolded());
-            it = folders_.insert(folder, names);
-        }
-        return it->contains(Fs::FileName(path).toCaseFolded());
-    }
-
-private:
-    QHash<QString, QSet<QString>> folders_;
-};
 
 QString Mark(bool exists) { return exists ? Text(u"○") : QString(); }
 
@@ -71,40 +76,58 @@ QString NumberText(double value) { return Conventions::DoubleText(value == 0 ? 0
 
 void VoicesetModel::ReadOtoFile(const QString& folder, const std::optional<QString>& file) {
     OtoLines.clear();
+    NotCp932Files.clear();
+    BomFiles.clear();
     TrapErrors(
         [&] {
             const QString path = file ? *file : folder + QStringLiteral("\\oto.ini");
-            for (const QString& text : ReadFolderLines(Fs::FolderOf(path), {}, path)) OtoLines.append({text});
+            OtoLines.append(ReadFolderLines(Fs::FolderOf(path), {}, path));
             if (file) return;
             for (const QString& sub : Fs::List(folder, QStringLiteral("*"), true)) {
                 const QString subFolder = folder + u'\\' + sub;
-                for (const QString& text :
-                     ReadFolderLines(subFolder, sub + u'\\', subFolder + QStringLiteral("\\oto.ini")))
-                    OtoLines.append({text});
+                OtoLines.append(
+                    ReadFolderLines(subFolder, sub + u'\\', subFolder + QStringLiteral("\\oto.ini")));
             }
         },
         kManagerError);
 }
 
-QStringList VoicesetModel::ReadFolderLines(const QString& folder, const QString& prefix,
-                                           const QString& file) const {
-    QStringList out;
+QList<VoicesetModel::OtoLine> VoicesetModel::ReadFolderLines(const QString& folder, const QString& prefix,
+                                                             const QString& file) {
+    QList<OtoLine> out;
     if (Fs::IsFile(file)) {
-        for (const QString& line : TextFile::ReadAnsiLines(file))
-            if (auto text = AcceptedLine(line)) out << prefix + *text;
+        QByteArray bytes = Fs::ReadAll(file);
+        if (bytes.startsWith(KeptBytes::kUtf8Bom)) {
+            bytes.remove(0, qstrlen(KeptBytes::kUtf8Bom));
+            BomFiles.insert(file);
+        }
+        bool foreign = false;
+        for (const QByteArray& line : TextFile::SplitLines(bytes)) {
+            if (auto accepted = AcceptedLine(prefix, line)) {
+                foreign = foreign || accepted->kept.Any();
+                out << *accepted;
+            }
+        }
+        if (foreign) NotCp932Files << Fs::Native(file);
     } else {
-        for (const QString& name : SamplesOf(folder)) out << prefix + name + u'\t';
+        for (const QString& name : SamplesOf(folder)) out << OtoLine{prefix + name + u'\t'};
     }
     return out;
 }
 
-void VoicesetModel::AddLineRow(const QString& text, const QString& frqMark) {
-    const QStringList fields = text.split(u'\t');
+void VoicesetModel::AddLineRow(const OtoLine& line, const QString& frqMark, const QString& sampleName) {
+    const QStringList fields = line.text.split(u'\t');
     std::array<QString, OtoListEntry::ColumnCount> columns;
     for (int c = OtoListEntry::Name; c <= OtoListEntry::Overlap; ++c) columns[c] = fields.value(c);
+    KeptBytes kept = line.kept;
+    if (!sampleName.isEmpty()) {
+        kept.Keep(OtoListEntry::Name, sampleName,
+                  kept.Write(OtoListEntry::Name, columns[OtoListEntry::Name]));
+        columns[OtoListEntry::Name] = sampleName;
+    }
     columns[OtoListEntry::Frq] = frqMark;
     columns[OtoListEntry::SortKey] = OtoEntryList::EntrySortKey(columns[OtoListEntry::Name]);
-    List.Add(columns);
+    List.Add(columns, kept);
 }
 
 void VoicesetModel::ScanVoiceFolder(const std::optional<QString>& settingsFile) {
@@ -122,30 +145,42 @@ void VoicesetModel::ScanVoiceFolder(const std::optional<QString>& settingsFile) 
     }
 
     QHash<QString, QList<int>> linesOfFile;
-    for (int i = 0; i < OtoLines.size(); ++i) linesOfFile[FileOfLine(OtoLines[i].text)].append(i);
-    FileSet files;
+    QHash<QByteArray, QList<int>> linesOfBytes;  // lines whose file name is not CP932 text, by its bytes
+    for (int i = 0; i < OtoLines.size(); ++i) {
+        const QString file = FileOfLine(OtoLines[i].text);
+        linesOfFile[file].append(i);
+        const QByteArray bytes = OtoLines[i].kept.Write(OtoListEntry::Name, file);
+        if (bytes != Codepage::ToAnsi(file)) linesOfBytes[bytes].append(i);
+    }
+    FolderFiles files;
     for (const QString& sample : samples) {
         const QString mark = Mark(files.Contains(FrqTablePath(BankFolder, sample)));
+        QList<int> lines = linesOfFile.value(sample);
+        const QList<int> byBytes = linesOfBytes.value(DiskBytesOf(sample));
+        if (!byBytes.isEmpty()) {
+            lines += byBytes;
+            std::sort(lines.begin(), lines.end());
+        }
         bool matched = false;
-        for (int i : linesOfFile.value(sample)) {
-            if (OtoLines[i].text.isEmpty()) continue;
-            AddLineRow(OtoLines[i].text, mark);
+        for (int i : lines) {
+            if (OtoLines[i].text.isEmpty() || OtoLines[i].used) continue;
+            AddLineRow(OtoLines[i], mark, byBytes.contains(i) ? sample : QString());
             OtoLines[i].used = true;
             matched = true;
         }
-        if (!matched) AddLineRow(sample, mark);
+        if (!matched) AddLineRow(OtoLine{sample}, mark);
     }
     for (const OtoLine& line : OtoLines)
-        if (!line.used) AddLineRow(line.text, {});
+        if (!line.used) AddLineRow(line, {});
     List.Sort();
 }
 
 void VoicesetModel::FillFromOtoEntries() {
     ReadOtoFile(BankFolder);
     List.Clear();
-    FileSet files;
+    FolderFiles files;
     for (const OtoLine& line : OtoLines)
-        AddLineRow(line.text, Mark(files.Contains(FrqTablePath(BankFolder, FileOfLine(line.text)))));
+        AddLineRow(line, Mark(files.Contains(FrqTablePath(BankFolder, FileOfLine(line.text)))));
     List.Sort();
 }
 
@@ -170,7 +205,7 @@ bool VoicesetModel::WriteOtoFile(const std::optional<QString>& file) {
     const QString fileName = Fs::FileName(target);
 
     // Files in the order they are first opened; opening one again starts it afresh.
-    QList<std::pair<QString, QStringList>> outputs{{target, {}}};
+    QList<std::pair<QString, QByteArray>> outputs{{target, {}}};
     const auto open = [&](const QString& path) {
         for (int i = 0; i < outputs.size(); ++i)
             if (outputs[i].first == path) {
@@ -186,32 +221,43 @@ bool VoicesetModel::WriteOtoFile(const std::optional<QString>& file) {
         OtoListEntry& row = List.Row(i);
         auto& c = row.columns;
         if (c[OtoListEntry::Overlap].isEmpty() && !c[OtoListEntry::Pre].isEmpty())
-            c[OtoListEntry::Overlap] = QString::number(Conventions::CLng(Conventions::Val(c[OtoListEntry::Pre])) / 2);
-        QString name = row.name();
+            c[OtoListEntry::Overlap] =
+                QString::number(Conventions::CLng(Conventions::Val(c[OtoListEntry::Pre])) / 2);
+        QByteArray name = row.kept.Write(OtoListEntry::Name, row.name());
         int out = 0;
-        const qsizetype slash = name.lastIndexOf(u'\\');
+        const qsizetype slash = row.name().lastIndexOf(u'\\');
         if (split && slash >= 0) {
-            const QString head = name.left(slash + 1);
+            const QString head = row.name().left(slash + 1);
             if (Fs::IsDir(BankFolder + u'\\' + head)) {
                 if (sub < 0 || head != lastHead) {
                     sub = open(BankFolder + u'\\' + head + fileName);
                     lastHead = head;
                 }
                 out = sub;
-                name = name.mid(slash + 1);
+                name = name.mid(Codepage::ToAnsi(head).size());
             } else {
                 sub = -1;
                 lastHead.clear();
             }
         }
-        QStringList values{name + u'=' + c[OtoListEntry::Alias]};
-        for (int v = OtoListEntry::Offset; v <= OtoListEntry::Overlap; ++v) values << c[v];
-        outputs[out].second.append(values.join(u','));
+        QByteArray& bytes = outputs[out].second;
+        bytes += name;
+        if (row.kept.Any()) {
+            bytes += '=' + row.kept.Write(OtoListEntry::Alias, c[OtoListEntry::Alias]);
+            for (int v = OtoListEntry::Offset; v <= OtoListEntry::Overlap; ++v) bytes += ',' + row.kept.Write(v, c[v]);
+        } else {
+            QString values = u'=' + c[OtoListEntry::Alias];
+            for (int v = OtoListEntry::Offset; v <= OtoListEntry::Overlap; ++v) values += u',' + c[v];
+            bytes += Codepage::ToAnsi(values);
+        }
+        bytes += "\r\n";
     }
-    for (const auto& [path, lines] : outputs) {
-        QString text;
-        for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-        Fs::WriteAllAtomic(path, Codepage::ToAnsi(text));
+    for (const auto& [path, bytes] : outputs) {
+        try {
+            Fs::WriteAllAtomic(path, BomFiles.contains(path) ? KeptBytes::kUtf8Bom + bytes : bytes);
+        } catch (const RuntimeError& error) {
+            throw RuntimeError(error.Number(), error.Description() + u'\n' + Fs::Native(path));
+        }
     }
     return true;
 }
@@ -285,8 +331,15 @@ QString VoicesetModel::FrqTablePath(const QString& bankFolder, const QString& na
 }
 
 QStringList VoicesetModel::RegenArguments(const QString& tool2Path, const QString& samplePath) {
-    return {tool2Path,         samplePath,        QStringLiteral("nul"), QStringLiteral("100"),
-            QStringLiteral("100"), QStringLiteral("GN"), QStringLiteral("0"), QStringLiteral("100")};
+    // A sample named in CP932 bytes on disk reaches the resampler by those bytes.
+    return {tool2Path,
+            FileNames::ForProgram(samplePath),
+            QStringLiteral("nul"),
+            QStringLiteral("100"),
+            QStringLiteral("100"),
+            QStringLiteral("GN"),
+            QStringLiteral("0"),
+            QStringLiteral("100")};
 }
 
 QString VoicesetModel::WithoutSampleExtension(const QString& name) {

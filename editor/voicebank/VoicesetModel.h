@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,6 +16,7 @@ public:
     struct OtoLine {
         QString text;
         bool used = false;
+        KeptBytes kept;  // fields whose bytes are not CP932 text, to be written back as read
     };
 
     // At most this many samples are listed by a scan.
@@ -30,6 +32,10 @@ public:
     QString CurrentEntryKey;
     QList<OtoLine> OtoLines;
     OtoEntryList List;
+    // The files ReadOtoFile found holding bytes that are not CP932 text, as system paths.
+    QStringList NotCp932Files;
+    // The files read that began with a UTF-8 byte order mark; written back with it.
+    QSet<QString> BomFiles;
 
     // Rebuilds OtoLines from file (or folder\oto.ini and each direct sub-folder's). Errors are shown
     // titled "予期しないエラー" and the lines read so far are kept.
@@ -41,7 +47,8 @@ public:
     // The first row whose alias is key, else the first named key + ".wav" or key + ".aiff"; -1 for none.
     int FindOtoEntry(const QString& key) const;
     // Writes every row (split into the sub-folders' files unless another file is named); fills empty
-    // overlaps from the pre-utterance. Each file is written beside itself and renamed into place.
+    // overlaps from the pre-utterance. Fields read as bytes that are not CP932 text are written back as
+    // they were while unchanged. A file that cannot be written raises RuntimeError naming it.
     bool WriteOtoFile(const std::optional<QString>& file = std::nullopt);
     // Columns 2..6 of row from the first line of the sample's oto.ini naming its file.
     void ReloadEntryParams(int row, const QString& samplePath);
@@ -73,6 +80,7 @@ public:
     static QString BeforeLastDot(const QString& name);
 
 private:
-    void AddLineRow(const QString& text, const QString& frqMark);
-    QStringList ReadFolderLines(const QString& folder, const QString& prefix, const QString& file) const;
+    // A row from an oto line; sampleName names it instead of the line's own file name.
+    void AddLineRow(const OtoLine& line, const QString& frqMark, const QString& sampleName = {});
+    QList<OtoLine> ReadFolderLines(const QString& folder, const QString& prefix, const QString& file);
 };

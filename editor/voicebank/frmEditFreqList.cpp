@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "Conventions.h"
 #include "DrawOpPainter.h"
@@ -46,11 +47,15 @@ frmEditFreqList::frmEditFreqList(QWidget* owner)
     Picture = new PictureBox(this);
     Picture->setObjectName(QStringLiteral("Picture"));
     Picture->SetBackColor(0xF0F0F0);
-    Label1 = new QLabel(Text(u"VOKOのエンジンで使用する周波数表を編集します。ツールはこの表を元にキーの変換を行います。"), this);
+    Label1 = new QLabel(
+        Text(u"VOKOのエンジンで使用する周波数表を編集します。ツールはこの表を元にキーの変換を行います。"),
+        this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Twips::Move(*Label1, 120, 60, 4440, 420);
-    Label4 = new QLabel(Text(u"基本的にこの表は自動的に作成されますが、原音の特性によっては編集が必要になることがあります。"), this);
+    Label4 = new QLabel(
+        Text(u"基本的にこの表は自動的に作成されますが、原音の特性によっては編集が必要になることがあります。"),
+        this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setWordWrap(true);
     Twips::Move(*Label4, 120, 480, 4440, 420);
@@ -60,8 +65,12 @@ frmEditFreqList::frmEditFreqList(QWidget* owner)
     txtFreqAvg->setObjectName(QStringLiteral("txtFreqAvg"));
     txtFreqAvg->setAlignment(Qt::AlignRight);
     Twips::Move(*txtFreqAvg, 600, 960, 1455, 285);
+    // Wide enough for a five-digit key with its eight decimals at the box's own font.
+    const int keyWidth = txtFreqAvg->fontMetrics().horizontalAdvance(QStringLiteral("00000.00000000")) + 16;
+    txtFreqAvg->resize(std::max(txtFreqAvg->width(), keyWidth), txtFreqAvg->height());
     auto* hzLabel = new QLabel(QStringLiteral("Hz"), this);
     Twips::Move(*hzLabel, 2100, 975, 360, 255);
+    hzLabel->move(std::max(hzLabel->x(), txtFreqAvg->geometry().right() + 4), hzLabel->y());
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -89,9 +98,11 @@ frmEditFreqList::frmEditFreqList(QWidget* owner)
     lbs3 = Command(this, "lbs3", u"/3", u"選択範囲の値を三分の一にします", 1560, 3960, 330);
     lbavg = Command(this, "lbavg", u"avg", u"選択範囲の先頭と終わりを直線で結びます", 1920, 3960, 435);
     lbre = Command(this, "lbre", u"元に戻す", u"全てを読み込み時の値に戻します", 2400, 3960, 855);
-    lbSetKey = Command(this, "lbSetKey", u"選択範囲の平均をキーに", u"選択範囲の平均値をキーに設定します", 120, 4290, 2295);
+    lbSetKey = Command(this, "lbSetKey", u"選択範囲の平均をキーに", u"選択範囲の平均値をキーに設定します",
+                       120, 4290, 2295);
     lbHelp = Command(this, "lbHelp", u"？", u"コマンドはダブルクリックで実行します", 2460, 4290, 330);
-    for (QLabel* l : {lbx3, lbx2, lbc, lbs2, lbs3, lbavg, lbre, lbSetKey, lbHelp}) l->installEventFilter(this);
+    for (QLabel* l : {lbx3, lbx2, lbc, lbs2, lbs3, lbavg, lbre, lbSetKey, lbHelp})
+        l->installEventFilter(this);
 
     HScroll1 = new ScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
@@ -171,11 +182,13 @@ void frmEditFreqList::DrawFrqGraph() {
     selected.reserve(List1->count());
     for (int i = 0; i < List1->count(); ++i) selected.append(List1->item(i)->isSelected());
     Picture->Cls();
-    DrawOpPainter::Paint(*Picture,
-                         Table.DrawFrqGraph(Twips::ScaleWidth(*this), Twips::ScaleHeight(*this), HScroll1->Value(), selected));
+    DrawOpPainter::Paint(*Picture, Table.DrawFrqGraph(Twips::ScaleWidth(*this), Twips::ScaleHeight(*this),
+                                                      HScroll1->Value(), selected));
 }
 
-void frmEditFreqList::HScroll1_Change() { SkipErrors([this] { DrawFrqGraph(); }); }
+void frmEditFreqList::HScroll1_Change() {
+    SkipErrors([this] { DrawFrqGraph(); });
+}
 
 void frmEditFreqList::GetSelectionRange(qint16& first, qint16& last) const {
     first = -1;
@@ -248,7 +261,8 @@ void frmEditFreqList::lbavg_DblClick() {
         qint16 first = -1, last = 0;
         GetSelectionRange(first, last);
         if (!Table.StraightLine(first, last)) return;
-        for (int i = first + 1; i < last; ++i) List1->item(i)->setText(FrqTableModel::FormatFrequency(Table.Frequency(i)));
+        for (int i = first + 1; i < last; ++i)
+            List1->item(i)->setText(FrqTableModel::FormatFrequency(Table.Frequency(i)));
         DrawFrqGraph();
     });
 }
@@ -295,11 +309,13 @@ void frmEditFreqList::OKButton_Click() {
             written = false;
         }
         if (written) {
-            Prompts::Current().MsgBox(FileName + Text(u"の周波数表を更新しました。"), MsgBoxStyle::Information, {});
+            Prompts::Current().MsgBox(FileName + Text(u"の周波数表を更新しました。"),
+                                      MsgBoxStyle::Information, {});
             Table.Changed = false;
             DrawFrqGraph();
         } else {
-            Prompts::Current().MsgBox(FileName + Text(u"の周波数表を更新出来ませんでした。"), MsgBoxStyle::Exclamation, {});
+            Prompts::Current().MsgBox(FileName + Text(u"の周波数表を更新出来ませんでした。"),
+                                      MsgBoxStyle::Exclamation, {});
         }
     });
 }

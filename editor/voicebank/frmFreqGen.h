@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -19,6 +22,8 @@ public:
     frmFreqGen();
 
     QString BankFolder;
+    // The runs "実行する" chose; they start when the dialog has closed.
+    std::optional<QList<QStringList>> Runs;
 
     QLabel* Label1;
     QLabel* Label2;

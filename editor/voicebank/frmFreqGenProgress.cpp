@@ -2,12 +2,14 @@
 // after another, and shows how far it got. The editor stays usable meanwhile.
 #include "frmFreqGenProgress.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include "ErrorTrap.h"
 #include "Process.h"
+#include "Prompts.h"
 #include "Twips.h"
 #include "modResource.h"
 
@@ -28,13 +30,37 @@ frmFreqGenProgress* frmFreqGenProgress::Start(const QList<QStringList>& runs, bo
     auto* window = new frmFreqGenProgress(runs, closeAtEnd);
     window->setAttribute(Qt::WA_DeleteOnClose);
     Current() = window;
+    window->RideOn(QApplication::activeModalWidget());
     window->show();
+    window->raise();
+    window->activateWindow();
     window->Next();
     return window;
 }
 
+// A modal window blocks every window but its own children: the progress window becomes one while the
+// modal window is open, and stands alone again once it closes.
+void frmFreqGenProgress::RideOn(QWidget* owner) {
+    if (QWidget* former = parentWidget()) former->removeEventFilter(this);
+    const bool shown = isVisible();
+    const QPoint at = pos();
+    setParent(owner, windowFlags());
+    if (owner) owner->installEventFilter(this);
+    if (shown) {
+        move(at);
+        show();
+    }
+}
+
+bool frmFreqGenProgress::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Hide) RideOn(nullptr);
+    return QDialog::eventFilter(watched, event);
+}
+
 frmFreqGenProgress::frmFreqGenProgress(const QList<QStringList>& runs, bool closeAtEnd)
-    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), runs_(runs), closeAtEnd_(closeAtEnd) {
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      runs_(runs),
+      closeAtEnd_(closeAtEnd) {
     setObjectName(QStringLiteral("frmFreqGenProgress"));
     setWindowTitle(Text(u"周波数表の一括作成"));
     setModal(false);
@@ -62,11 +88,17 @@ void frmFreqGenProgress::Next() {
     lblCount->setText(count);
     lblSample->setText(run.value(1));
     emit Progress(count);
-    const bool started = TrapErrors([&] {
-        process_ = ProcessHandle::Open(Process::Start(run, {.folder = {}, .quiet = true}));
-    }, QString());
+    before_ = FreqGenPlan::TableOf(run.value(1));
+    const bool started = TrapErrors(
+        [&] {
+            pid_ = Process::Start(run, {.folder = {}, .quiet = true});
+            process_ = ProcessHandle::Open(pid_);
+        },
+        QString());
     if (!started) {
-        cancelled_ = true;  // a resampler that cannot start would fail the same way for every sample
+        // A resampler that cannot start would fail the same way for every sample.
+        failed_ << run.value(1);
+        cancelled_ = true;
         return Finish();
     }
     timer_.start();
@@ -75,7 +107,17 @@ void frmFreqGenProgress::Next() {
 void frmFreqGenProgress::Poll() {
     if (process_ && process_->Wait(0) != ProcessHandle::WaitResult::Ended) return;
     timer_.stop();
+    Judge();
     Next();
+}
+
+void frmFreqGenProgress::Judge() {
+    const QStringList& run = runs_[index_ - 1];
+    const int exitCode = Process::TakeExitCode(pid_).value_or(-1);
+    if (FreqGenPlan::TableMade(before_, exitCode, run.value(5).startsWith(u'G')))
+        ++made_;
+    else
+        failed_ << run.value(1);
 }
 
 void frmFreqGenProgress::Finish() {
@@ -84,12 +126,17 @@ void frmFreqGenProgress::Finish() {
     if (Current() == this) Current() = nullptr;
     CancelButton->setText(Text(u"閉じる"));
     emit Done();
-    if (closeAtEnd_ || cancelled_ || !isVisible()) {
+    // Failures are shown even when the window was to close at the end.
+    if (closed_ || !isVisible() || (closeAtEnd_ && !cancelled_ && failed_.isEmpty())) {
         close();
         return;
     }
-    lblCount->setText(Text(u"周波数表の生成が終了しました。"));
+    lblCount->setText(cancelled_ ? Text(u"周波数表の生成を中止しました。")
+                                 : Text(u"周波数表の生成が終了しました。"));
     lblSample->clear();
+    raise();
+    Prompts::Current().MsgBox(FreqGenPlan::EndMessage(made_, failed_, cancelled_),
+                              failed_.isEmpty() ? MsgBoxStyle::Information : MsgBoxStyle::Exclamation, {});
 }
 
 void frmFreqGenProgress::CancelButton_Click() {
@@ -107,6 +154,7 @@ void frmFreqGenProgress::closeEvent(QCloseEvent* event) {
     }
     // No table is cut off midway: the run in progress ends first, then the window goes.
     cancelled_ = true;
+    closed_ = true;
     hide();
     event->ignore();
 }

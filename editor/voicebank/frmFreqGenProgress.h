@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "FreqGenPlan.h"
 #include "ProcessHandle.h"
 
 class QLabel;
@@ -18,16 +19,20 @@ class frmFreqGenProgress : public QDialog {
 public:
     // The generation running now, if any; only one runs at a time.
     static frmFreqGenProgress* Running();
-    // Starts the runs in a new window that deletes itself once it is closed after the end.
+    // Starts the runs in a new window that deletes itself once it is closed after the end. Started while
+    // a modal window runs, it rides on that window, so it stands in front and takes input.
     static frmFreqGenProgress* Start(const QList<QStringList>& runs, bool closeAtEnd);
 
     QLabel* lblCount;
     QLabel* lblSample;
     QPushButton* CancelButton;
 
-    // Stops after the run in progress; the window closes then.
+    // Stops after the run in progress; the end message then says how far it got.
     void CancelButton_Click();
     bool Finished() const { return finished_; }
+    int Made() const { return made_; }
+    // The samples whose runs failed (ended non-zero or left no new table), in run order.
+    const QStringList& Failed() const { return failed_; }
 
 signals:
     // "n/m" as each run starts.
@@ -36,18 +41,27 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     frmFreqGenProgress(const QList<QStringList>& runs, bool closeAtEnd);
     void Next();
     void Poll();
     void Finish();
+    // Ends the run in progress: counts its table or its failure.
+    void Judge();
+    void RideOn(QWidget* owner);
 
     QList<QStringList> runs_;
     int index_ = 0;
     bool closeAtEnd_ = false;
     bool cancelled_ = false;
+    bool closed_ = false;  // closed by its close box while running: ends without a message
     bool finished_ = false;
+    int made_ = 0;
+    QStringList failed_;
+    qint64 pid_ = 0;
+    FreqGenPlan::TableBefore before_;
     std::optional<ProcessHandle> process_;
     QTimer timer_;
 };

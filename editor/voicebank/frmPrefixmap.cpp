@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "ErrorTrap.h"
+#include "Fs.h"
 #include "ModalDialogs.h"
 #include "Prompts.h"
 #include "RuntimeError.h"
@@ -28,14 +29,15 @@ T* Place(T* widget, const char* name, double left, double top, double width, dou
 
 // The error's description with the file it concerns.
 void ReportFileError(const QString& path) {
-    Prompts::Current().MsgBox(ErrorTrap::CurrentDescription() + QStringLiteral("\n") + path, MsgBoxStyle::OkOnly,
-                              kUnexpectedError);
+    Prompts::Current().MsgBox(ErrorTrap::CurrentDescription() + QStringLiteral("\n") + path,
+                              MsgBoxStyle::OkOnly, kUnexpectedError);
 }
 
 }  // namespace
 
 frmPrefixmap::frmPrefixmap(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmPrefixmap"));
     setWindowTitle(Text(u"PrefixMapエディタ"));
     setFixedSize(Twips::ToPixels(4785), Twips::ToPixels(3660));
@@ -61,7 +63,8 @@ frmPrefixmap::frmPrefixmap(QWidget* owner)
     cmdSelAll = Place(new QPushButton(Text(u"全部選択"), this), "cmdSelAll", 2640, 2520, 1095, 315);
     cmdOK = Place(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 2580, 3180, 1035, 315);
     cmdCancel = Place(new QPushButton(Text(u"キャンセル"), this), "cmdCancel", 3720, 3180, 975, 315);
-    for (QPushButton* b : {cmdReload, cmdSet, cmdClear, cmdSelAll, cmdOK, cmdCancel}) b->setAutoDefault(false);
+    for (QPushButton* b : {cmdReload, cmdSet, cmdClear, cmdSelAll, cmdOK, cmdCancel})
+        b->setAutoDefault(false);
     connect(cmdReload, &QPushButton::clicked, this, [this] { cmdReload_Click(); });
     connect(cmdSet, &QPushButton::clicked, this, [this] { cmdSet_Click(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
@@ -90,13 +93,17 @@ bool frmPrefixmap::ReadRows() {
         return false;
     }
     FillList();
+    if (Map.NotCp932)
+        Prompts::Current().MsgBox(KeptBytes::Warning({Fs::Native(PrefixMapModel::PathOf(otoPath))}),
+                                  MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, {});
     return true;
 }
 
 void frmPrefixmap::FillList() {
     ListView1->clear();
     QList<QTreeWidgetItem*> items;
-    for (const PrefixMapModel::Row& r : Map.Rows) items.append(new QTreeWidgetItem(QStringList{r.key, r.prefix, r.suffix}));
+    for (const PrefixMapModel::Row& r : Map.Rows)
+        items.append(new QTreeWidgetItem(QStringList{r.key, r.prefix, r.suffix}));
     ListView1->addTopLevelItems(items);
 }
 

@@ -13,26 +13,29 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "Conventions.h"
 #include "ErrorTrap.h"
+#include "FileBrowser.h"
+#include "FileNames.h"
+#include "FreqGenPlan.h"
 #include "Fs.h"
+#include "GlobalSettings.h"
 #include "ModalDialogs.h"
 #include "Module1.h"
+#include "OtoEstimator.h"
 #include "Prompts.h"
 #include "RenderCache.h"
 #include "RuntimeError.h"
-#include "SamplePlayer.h"
-#include "FileBrowser.h"
-#include "GlobalSettings.h"
-#include "Twips.h"
-#include "modFileMap.h"
-#include "modResource.h"
-#include "OtoEstimator.h"
 #include "SampleFiles.h"
+#include "SamplePlayer.h"
+#include "Twips.h"
 #include "frmEditFreqList.h"
 #include "frmFreqGen.h"
 #include "frmOtoEdit.h"
+#include "modFileMap.h"
+#include "modResource.h"
 
 namespace {
 
@@ -78,7 +81,8 @@ QAction* NewItem(QMenu* menu, const char* name, const QString& caption) {
 }  // namespace
 
 frmVoicesetManager::frmVoicesetManager()
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmVoicesetManager"));
     setWindowTitle(Text(u"原音設定"));
     PopupMenu = [](QMenu& menu, QPoint at) { menu.popup(at); };
@@ -141,10 +145,14 @@ void frmVoicesetManager::BuildControls() {
     Twips::Move(*ListView1, 60, 420, 6735, 4635);
     ListView1->setColumnCount(OtoListEntry::ColumnCount);
     ListView1->setHeaderLabels({Text(u"名前"), Text(u"エイリアス"), Text(u"オフセット"), Text(u"子音部"),
-                                Text(u"ブランク"), Text(u"先行発声"), Text(u"オーバーラップ"), QStringLiteral("frq"),
-                                QString()});
-    const int widths[] = {1440, 720, 720, 720, 720, 720, 720, 1440, 45};
-    for (int c = 0; c < OtoListEntry::ColumnCount; ++c) ListView1->setColumnWidth(c, Twips::ToPixels(widths[c]));
+                                Text(u"ブランク"), Text(u"先行発声"), Text(u"オーバーラップ"),
+                                QStringLiteral("frq"), QString()});
+    const int widths[] = {1440, 720, 720, 720, 720, 720, 720, 480, 45};
+    // A header is never cut: a column is at least as wide as its caption needs.
+    for (int c = 0; c < OtoListEntry::ColumnCount; ++c)
+        ListView1->setColumnWidth(
+            c, std::max(Twips::ToPixels(widths[c]),
+                        c == OtoListEntry::SortKey ? 0 : ListView1->header()->sectionSizeHint(c)));
     for (int c = OtoListEntry::Alias; c <= OtoListEntry::Overlap; ++c)
         ListView1->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->setRootIsDecorated(false);
@@ -290,7 +298,8 @@ bool frmVoicesetManager::eventFilter(QObject* watched, QEvent* event) {
 // ---- Opening ----
 
 bool frmVoicesetManager::ShowDialog(const QString& otoFolder, const QString& Target, const QString& Target2,
-                                    const QString& CacheDir, const QString& tool2Path, bool noFolderMatching) {
+                                    const QString& CacheDir, const QString& tool2Path,
+                                    bool noFolderMatching) {
     frmVoicesetManager form;
     VoicesetModel& m = form.Model;
     m.BankFolder = otoFolder;
@@ -304,7 +313,6 @@ bool frmVoicesetManager::ShowDialog(const QString& otoFolder, const QString& Tar
     form.Form_Load();
     ModalDialogs::Exec(form);
     form.hide();
-    if (form.OkFlag) m.WriteOtoFile();
     return form.OkFlag;
 }
 
@@ -320,8 +328,14 @@ void frmVoicesetManager::Form_Load() {
             FillList();
             if (!SelectOtoEntry(Model.Target2)) SelectOtoEntry(Model.Target);
             ShowParams();
+            WarnNotCp932();
         },
         kManagerError);
+}
+
+void frmVoicesetManager::WarnNotCp932() {
+    if (Model.NotCp932Files.isEmpty()) return;
+    Ask(KeptBytes::Warning(Model.NotCp932Files), MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation);
 }
 
 // ---- The list ----
@@ -361,7 +375,8 @@ int frmVoicesetManager::SelectedRow() const {
 
 QList<int> frmVoicesetManager::SelectedRows() const {
     QList<int> rows;
-    for (QTreeWidgetItem* item : ListView1->selectedItems()) rows.append(ListView1->indexOfTopLevelItem(item));
+    for (QTreeWidgetItem* item : ListView1->selectedItems())
+        rows.append(ListView1->indexOfTopLevelItem(item));
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -386,7 +401,8 @@ void frmVoicesetManager::SetMultiSelect(bool on) {
     const int selected = SelectedRow();
     mnMultiSelect->setChecked(on);
     mnSelectAll->setVisible(on);
-    ListView1->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    ListView1->setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
     if (!on && selected >= 0) SelectRow(selected);
 }
 
@@ -402,7 +418,8 @@ int frmVoicesetManager::CurrentRow() {
     if (selected < 0) return -1;
     if (Model.List.Row(selected).key == Model.CurrentEntryKey) return selected;
     const int row = Model.List.Find(Model.CurrentEntryKey);
-    if (row < 0) throw RuntimeError(ErrInvalidCall, Text(u"エントリが見つかりません: ") + Model.CurrentEntryKey);
+    if (row < 0)
+        throw RuntimeError(ErrInvalidCall, Text(u"エントリが見つかりません: ") + Model.CurrentEntryKey);
     return row;
 }
 
@@ -418,7 +435,8 @@ void frmVoicesetManager::ShowRowValues(int row) {
 }
 
 void frmVoicesetManager::ClearValueBoxes() {
-    for (QLineEdit* box : {txtAlias, txtOffset, txtFixedLen, txtEndBlank, txtOffset2, txtOverlap}) box->clear();
+    for (QLineEdit* box : {txtAlias, txtOffset, txtFixedLen, txtEndBlank, txtOffset2, txtOverlap})
+        box->clear();
 }
 
 void frmVoicesetManager::ShowParams() {
@@ -440,8 +458,8 @@ void frmVoicesetManager::cmdSet_Click() {
             const int row = CurrentRow();
             if (row < 0) return;
             SelectRow(row);
-            Model.SetValues(row, txtAlias->text(), txtOffset->text(), txtFixedLen->text(), txtEndBlank->text(),
-                            txtOffset2->text(), txtOverlap->text());
+            Model.SetValues(row, txtAlias->text(), txtOffset->text(), txtFixedLen->text(),
+                            txtEndBlank->text(), txtOffset2->text(), txtOverlap->text());
             UpdateRow(row);
             RenderCache::DeleteSampleCache(Model.CacheDir,
                                            VoicesetModel::WithoutSampleExtension(Model.List.Row(row).name()));
@@ -461,7 +479,8 @@ void frmVoicesetManager::cmdClear_Click() {
                     UpdateRow(row);
                     ClearValueBoxes();
                 }
-            } else if (Ask(Text(u"選択したエントリを全てクリアします"), MsgBoxStyle::OkCancel) == MsgBoxAnswer::Ok) {
+            } else if (Ask(Text(u"選択したエントリを全てクリアします"), MsgBoxStyle::OkCancel) ==
+                       MsgBoxAnswer::Ok) {
                 for (int row : SelectedRows()) {
                     Model.ClearValues(row);
                     UpdateRow(row);
@@ -490,7 +509,8 @@ void frmVoicesetManager::cmdCopy_Click() {
 void frmVoicesetManager::cmdDel_Click() {
     TrapErrors(
         [this] {
-            const int answer = Ask(Text(u"選択したエントリを削除します。\n削除するとパラメータがクリアされますが、ファイルは削除しません。"),
+            const int answer = Ask(Text(u"選択したエントリを削除します。\n削除するとパラメータがクリアされま"
+                                        u"すが、ファイルは削除しません。"),
                                    MsgBoxStyle::OkCancel | MsgBoxStyle::Information);
             Model.RegenAnswerCount = 0;
             if (answer != MsgBoxAnswer::Ok) return;
@@ -524,6 +544,12 @@ void frmVoicesetManager::cmdEditGUI_Click() {
 }
 
 void frmVoicesetManager::cmdOK_Click() {
+    // The files are written while the window is open: a write that fails (a full disk, a read-only
+    // folder) is reported with the file and every row stays for another try.
+    if (!TrapErrors([this] { Model.WriteOtoFile(); }, kManagerError)) {
+        for (int row = 0; row < Model.List.Count(); ++row) UpdateRow(row);  // overlaps filled in by the write
+        return;
+    }
     OkFlag = true;
     accept();
 }
@@ -537,7 +563,8 @@ void frmVoicesetManager::Label3_DblClick() {
     TrapErrors(
         [this] {
             const QString which = MultiSelect() ? Text(u"選択したエントリ") : Text(u"全てのエントリ");
-            if (Ask(which + Text(u"のエイリアスをクリアします"), MsgBoxStyle::OkCancel) != MsgBoxAnswer::Ok) return;
+            if (Ask(which + Text(u"のエイリアスをクリアします"), MsgBoxStyle::OkCancel) != MsgBoxAnswer::Ok)
+                return;
             const QList<int> rows = AllOrSelectedRows();
             Model.ClearAliases(rows);
             for (int row : rows) UpdateRow(row);
@@ -550,8 +577,8 @@ void frmVoicesetManager::txtAlias_DblClick() {
     TrapErrors(
         [this] {
             const QString which = MultiSelect() ? Text(u"選択したエントリ") : Text(u"全てのエントリ");
-            if (Ask(which + Text(u"のファイル名（.wav抜き）をエイリアスに設定します"), MsgBoxStyle::OkCancel) !=
-                MsgBoxAnswer::Ok)
+            if (Ask(which + Text(u"のファイル名（.wav抜き）をエイリアスに設定します"),
+                    MsgBoxStyle::OkCancel) != MsgBoxAnswer::Ok)
                 return;
             const QList<int> rows = AllOrSelectedRows();
             Model.AliasFromNames(rows);
@@ -627,6 +654,7 @@ void frmVoicesetManager::mnOpen_Click() {
         Model.ScanVoiceFolder(*path);
         FillList();
         Model.RegenAnswerCount = 0;
+        WarnNotCp932();
     });
 }
 
@@ -651,11 +679,12 @@ void frmVoicesetManager::mnSaveAs_Click() {
 void frmVoicesetManager::mnReload_Click() {
     TrapErrors(
         [this] {
-            if (Ask(Text(u"原音フォルダから設定を読み直します。　"), MsgBoxStyle::OkCancel | MsgBoxStyle::Exclamation) !=
-                MsgBoxAnswer::Ok)
+            if (Ask(Text(u"原音フォルダから設定を読み直します。　"),
+                    MsgBoxStyle::OkCancel | MsgBoxStyle::Exclamation) != MsgBoxAnswer::Ok)
                 return;
             Model.ScanVoiceFolder();
             FillList();
+            WarnNotCp932();
         },
         kManagerError);
 }
@@ -674,6 +703,7 @@ void frmVoicesetManager::mnOpenOther_Click() {
         Model.ScanVoiceFolder();
         FillList();
         Model.RegenAnswerCount = 0;
+        WarnNotCp932();
     });
 }
 
@@ -734,22 +764,25 @@ void frmVoicesetManager::RegenerateOne(int row) {
     } enableAgain{cmdDeleteFreqList};
     const QString sample = Model.SamplePath(row);
     if (Fs::IsFile(sample)) {
-        Module1::ShellAndWait(VoicesetModel::RegenArguments(GlobalSettings::App().Tool2Path, sample),
-                              Model.BankFolder);
-        // Only a table that now exists is marked, as the multi-row form does.
+        const FreqGenPlan::TableBefore before = FreqGenPlan::TableOf(sample);
+        const int exitCode = Module1::ShellAndWait(
+            VoicesetModel::RegenArguments(GlobalSettings::App().Tool2Path, sample), Model.BankFolder);
+        // Only a table that now exists is marked, as the multi-row form does; a failed run says so.
         if (Model.FrqTableExists(row)) {
             cmdFreqList->setEnabled(true);
             Model.List.Row(row).columns[OtoListEntry::Frq] = Text(u"○");
             UpdateRow(row);
         }
+        if (!FreqGenPlan::TableMade(before, exitCode, true))
+            Ask(Text(u"「") + name + Text(u"」の周波数表を作成できませんでした。"), MsgBoxStyle::Exclamation);
         RenderCache::DeleteSampleCache(Model.CacheDir, VoicesetModel::WithoutSampleExtension(name));
     }
     Model.CountRegenAnswer(true);
 }
 
 void frmVoicesetManager::RegenerateSelected() {
-    if (Ask(Text(u"選択したエントリの周波数表を再作成します。"), MsgBoxStyle::OkCancel | MsgBoxStyle::Exclamation) !=
-        MsgBoxAnswer::Ok)
+    if (Ask(Text(u"選択したエントリの周波数表を再作成します。"),
+            MsgBoxStyle::OkCancel | MsgBoxStyle::Exclamation) != MsgBoxAnswer::Ok)
         return;
     cmdDeleteFreqList->setEnabled(false);
     struct Enable {
@@ -758,17 +791,25 @@ void frmVoicesetManager::RegenerateSelected() {
     } enableAgain{cmdDeleteFreqList};
     const QList<int> rows = SelectedRows();
     // One run after another in place of a batch file.
+    int made = 0;
+    QStringList failed;
     for (int row : rows) {
         const QString sample = Model.SamplePath(row);
-        if (Fs::IsFile(sample))
-            Module1::ShellAndWait(VoicesetModel::RegenArguments(GlobalSettings::App().Tool2Path, sample),
-                                  Model.BankFolder);
+        if (!Fs::IsFile(sample)) continue;
+        const FreqGenPlan::TableBefore before = FreqGenPlan::TableOf(sample);
+        const int exitCode = Module1::ShellAndWait(
+            VoicesetModel::RegenArguments(GlobalSettings::App().Tool2Path, sample), Model.BankFolder);
+        if (FreqGenPlan::TableMade(before, exitCode, true))
+            ++made;
+        else
+            failed << Model.List.Row(row).name();
     }
     for (int row : rows) {
         if (!Model.FrqTableExists(row)) continue;
         Model.List.Row(row).columns[OtoListEntry::Frq] = Text(u"○");
         UpdateRow(row);
     }
+    if (!failed.isEmpty()) Ask(FreqGenPlan::EndMessage(made, failed, false), MsgBoxStyle::Exclamation);
 }
 
 void frmVoicesetManager::Label18_DblClick() {
@@ -835,7 +876,8 @@ void frmVoicesetManager::EstimateOtoParams() {
                 FrqHeader header;
                 QList<double> data;
                 if (!SampleFiles::ReadFrqTable(header, data, sample)) {
-                    const int answer = Ask(name + Text(u"の周波数表を作成しますか？\n「いいえ」：スキップ\n「キャンセル」：処理を中断"),
+                    const int answer = Ask(name + Text(u"の周波数表を作成しますか？\n「いいえ」：スキップ\n「"
+                                                       u"キャンセル」：処理を中断"),
                                            MsgBoxStyle::YesNoCancel);
                     if (answer == MsgBoxAnswer::Cancel) return;
                     if (answer != MsgBoxAnswer::Yes || !MakeFrqTable(name)) continue;
@@ -855,9 +897,10 @@ void frmVoicesetManager::EstimateOtoParams() {
 bool frmVoicesetManager::MakeFrqTable(const QString& rowText) {
     const QString sample = Model.BankFolder + u'\\' + rowText;
     if (!Fs::Exists(sample)) return false;
-    Module1::ShellAndWait({GlobalSettings::App().Tool2Path, sample, modFileMap::TempFolder() + QStringLiteral("\\temp.wav"),
-                           QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("GN"), QStringLiteral("0"),
-                           QStringLiteral("100")},
-                          Model.BankFolder);
+    Module1::ShellAndWait(
+        {GlobalSettings::App().Tool2Path, FileNames::ForProgram(sample),
+         modFileMap::TempFolder() + QStringLiteral("\\temp.wav"), QStringLiteral("100"),
+         QStringLiteral("100"), QStringLiteral("GN"), QStringLiteral("0"), QStringLiteral("100")},
+        Model.BankFolder);
     return true;
 }

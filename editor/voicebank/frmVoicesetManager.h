@@ -22,7 +22,7 @@ class frmVoicesetManager : public QDialog {
 
 public:
     // Shows the manager modally without an owner; true when left with OK, by when the bank's oto.ini
-    // files are written. A failed write ends it with that error, the window closed all the same.
+    // files are written. OK writes them and closes only when that succeeded.
     static bool ShowDialog(const QString& otoFolder, const QString& Target, const QString& Target2,
                            const QString& CacheDir, const QString& tool2Path, bool noFolderMatching);
 
@@ -142,5 +142,7 @@ private:
     void ShowRowValues(int row);
     void ClearValueBoxes();
     void RegenerateOne(int row);
+    // Says which files hold bytes that are not CP932 text, after a listing.
+    void WarnNotCp932();
     void RegenerateSelected();
 };

@@ -92,6 +92,23 @@ TEST_F(PrefixMapTest, SelectionShowsCommonValuesAndSetClearAffectEverySelectedRo
     EXPECT_FALSE(Edit([](frmPrefixmap&) {}));  // the close box: nothing written, False
 }
 
+TEST_F(PrefixMapTest, UntouchedRowsKeepBytesThatAreNotCp932AndTheEditorSaysSo) {
+    const QByteArray c4 = "C4\t" + QString::fromUtf8("↑").toUtf8() + "\t\xFF\r\n";
+    const QByteArray d4 = "D4\ta\tb\r\n";
+    bank.WriteBytes("prefix.map", QByteArray("\xEF\xBB\xBF") + c4 + d4);
+    EXPECT_TRUE(Edit([&](frmPrefixmap& f) {
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_TRUE(prompts.Calls()[0].prompt.contains(bank.Path("prefix.map")));
+        f.ListView1->topLevelItem(1)->setSelected(true);
+        f.txtPrefix->setText(QString::fromUtf8("↓"));
+        f.txtSuffix->setText("b");
+        f.cmdSet_Click();
+        f.cmdOK_Click();
+    }));
+    EXPECT_EQ(bank.ReadBytes("prefix.map"),
+              QByteArray("\xEF\xBB\xBF") + c4 + Crlf({QString::fromUtf8("D4\t↓\tb")}));
+}
+
 TEST_F(PrefixMapTest, AFileThatCannotBeWrittenOrReadIsReported) {
     bank.WriteAnsi("prefix.map", {"C4\ta\t"});
     const QByteArray before = bank.ReadBytes("prefix.map");

@@ -128,6 +128,40 @@ TEST_F(VoicesetModelTest, FailedWriteLeavesTheOldFileWholeAndIsRaised) {
     EXPECT_EQ(QDir(bank.Path("sub")).entryList(QDir::Files | QDir::Hidden), (QStringList{"ka.wav", "oto.ini"}));
 }
 
+// A bank unpacked from elsewhere: a UTF-8 oto.ini with its byte order mark, a CP932 line, stray bytes,
+// and a sample whose name is stored in UTF-8 like its line.
+TEST(VoicesetModelBytes, UntouchedLinesAreWrittenBackByteForByte) {
+    PromptScript prompts;
+    TempBank bank;
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "い.wav"})
+        bank.WriteBytes(QString::fromUtf8(name), "x");
+    const QByteArray a = "a.wav=" + QString::fromUtf8("あ").toUtf8() + ",1,2,3,4,5\r\n";
+    const QByteArray b = "b.wav=" + Codepage::ToAnsi(QString::fromUtf8("か")) + ",1,2,3,4,5\r\n";
+    const QByteArray c = "c.wav=\xFF\xFE,1,2,3,4,5\r\n";
+    const QByteArray i = QString::fromUtf8("い.wav=い,1,2,3,4,5\r\n").toUtf8();
+    const QByteArray file = QByteArray("\xEF\xBB\xBF") + a + b + c + i;
+    bank.WriteBytes("oto.ini", file);
+    VoicesetModel model;
+    model.BankFolder = bank.Path();
+    model.ScanVoiceFolder();
+    EXPECT_EQ(model.NotCp932Files, QStringList{bank.Path("oto.ini")});
+    ASSERT_EQ(model.List.Count(), 4);  // every sample found its line, the UTF-8 named one too
+    EXPECT_EQ(model.List.Row(3).name(), QString::fromUtf8("い.wav"));
+    model.WriteOtoFile();
+    EXPECT_EQ(bank.ReadBytes("oto.ini"), file);
+
+    model.SetValues(model.List.Find("b.wav"), QString::fromUtf8("き"), "1", "2", "3", "4", "5");
+    model.List.Row(model.List.Find("c.wav")).columns[OtoListEntry::Offset] = "9";
+    model.WriteOtoFile();
+    EXPECT_EQ(bank.ReadBytes("oto.ini"), QByteArray("\xEF\xBB\xBF") + a +
+                                             "b.wav=" + Codepage::ToAnsi(QString::fromUtf8("き")) +
+                                             ",1,2,3,4,5\r\n" + "c.wav=\xFF\xFE,9,2,3,4,5\r\n" + i);
+
+    bank.WriteBytes("oto.ini", b);
+    model.ScanVoiceFolder();
+    EXPECT_TRUE(model.NotCp932Files.isEmpty());
+}
+
 TEST_F(VoicesetModelTest, FindOtoEntryPrefersAliasThenFileName) {
     bank.WriteAnsi("oto.ini", {"a.wav=x,1", "a.wav=,2", QString::fromUtf8("b.wav=あ↑,3"), QString::fromUtf8("c.wav=あ,4")});
     model.ScanVoiceFolder();

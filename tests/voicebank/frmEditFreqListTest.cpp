@@ -1,6 +1,7 @@
 // The frequency table editor and the batch generator driven offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
 #include "FreqGenPlan.h"
 #include "GlobalSettings.h"
@@ -189,6 +191,27 @@ TEST_F(FreqListTest, FailedWriteLeavesTheTableWholeAndTheWindowOpen) {
     EXPECT_EQ(QDir(bank.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "a_wav.frq"}));
 }
 
+TEST_F(FreqListTest, AReadOnlyTableIsRefusedAndKept) {
+    const QByteArray before = bank.ReadBytes("a_wav.frq");
+    QFile::setPermissions(bank.Path("a_wav.frq"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    Edit([&](frmEditFreqList& f) {
+        Select(f, {0});
+        f.lbx2_DblClick();
+        f.OKButton_Click();
+    });
+    EXPECT_EQ(prompts.Texts(), QStringList{QString::fromUtf8("a.wavの周波数表を更新出来ませんでした。")});
+    EXPECT_EQ(bank.ReadBytes("a_wav.frq"), before);
+    EXPECT_EQ(QDir(bank.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "a_wav.frq"}));
+}
+
+TEST_F(FreqListTest, TheKeyBoxShowsAFiveDigitKeyWhole) {
+    Edit([&](frmEditFreqList& f) {
+        f.txtFreqAvg->setText("12345.12345678");
+        const QRect inside = f.txtFreqAvg->contentsRect().marginsRemoved(f.txtFreqAvg->textMargins());
+        EXPECT_LE(f.txtFreqAvg->fontMetrics().horizontalAdvance(f.txtFreqAvg->text()) + 4, inside.width());
+    });
+}
+
 TEST_F(FreqListTest, LayoutKeepsItsHeightAndMinimumWidth) {
     WriteTable(bank.Path("a.wav"), QList<double>(400, 220));
     Edit([&](frmEditFreqList& f) {
@@ -301,6 +324,60 @@ TEST_F(FreqGenTest, CancelStopsAfterTheRunInProgressAndASecondGenerationIsRefuse
     window->CancelButton_Click();
     WaitFor([&] { return alive.isNull() || alive->Finished(); });
     EXPECT_EQ(LogLines(log).size(), 1);
+}
+
+TEST_F(FreqGenTest, FailedRunsAreCountedAndNamedAtTheEnd) {
+    // a.wav gets its table; b.wav fails; c.wav ends well but writes nothing.
+    GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/picky", R"sh(
+case "$1" in
+*b.wav) exit 1 ;;
+*a.wav) : > "$(printf '%s' "${1%.wav}_wav.frq" | tr '\\' '/')" ;;
+esac
+exit 0
+)sh");
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) bank.WriteBytes(name, "x");
+    frmFreqGenProgress* window = Generate(bank.Path(), &frmFreqGen::optUpdateAll, true);
+    ASSERT_NE(window, nullptr);
+    QPointer<frmFreqGenProgress> alive(window);
+    WaitFor([&] { return alive.isNull() || alive->Finished(); });
+    ASSERT_FALSE(alive.isNull());  // failures keep it open although it was to close
+    EXPECT_EQ(window->Made(), 1);
+    EXPECT_EQ(window->Failed(), (QStringList{bank.Path() + "\\b.wav", bank.Path() + "\\c.wav"}));
+    const QString end = prompts.Texts().value(0);
+    EXPECT_TRUE(end.startsWith(
+        QString::fromUtf8("周波数表の生成が終了しました。\n作成した周波数表: 1\n失敗した実行: 2")))
+        << end.toStdString();
+    EXPECT_TRUE(end.contains(bank.Path() + "\\b.wav\n" + bank.Path() + "\\c.wav")) << end.toStdString();
+    window->close();
+}
+
+TEST_F(FreqGenTest, StartedOverAModalWindowItRidesOnItUntilThatCloses) {
+    GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/slow", "sleep 0.2");
+    bank.WriteBytes("a.wav", "x");
+    QDialog manager;
+    manager.setModal(true);
+    manager.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &manager);
+    frmFreqGenProgress* window = Generate(bank.Path(), &frmFreqGen::optUpdateAll);
+    ASSERT_NE(window, nullptr);
+    QPointer<frmFreqGenProgress> alive(window);
+    EXPECT_EQ(window->parentWidget(), &manager);  // not blocked by the modal window, shown over it
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->isVisible());
+    manager.hide();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    window->CancelButton_Click();
+    WaitFor([&] { return alive.isNull() || alive->Finished(); });
+    EXPECT_TRUE(prompts.Texts().value(0).startsWith(QString::fromUtf8("周波数表の生成を中止しました。")));
+    if (alive) alive->close();
+}
+
+TEST(FreqGenLayout, TheNotesShowWholeAndUncovered) {
+    frmFreqGen form;
+    EXPECT_EQ(FormLayout::CoveredLabels(form), QStringList{});
+    EXPECT_EQ(FormLayout::CutOffBelow(form), QStringList{});
 }
 
 TEST_F(FreqGenTest, RealResamplerMakesTheTables) {

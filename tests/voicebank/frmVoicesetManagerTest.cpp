@@ -7,11 +7,17 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTreeWidget>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "../support/EditorSandbox.h"
 #include "../support/WidgetApp.h"
 #include "Form1.h"
+#include "Fs.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
 #include "OtoSettings.h"
@@ -163,6 +169,70 @@ TEST_F(ManagerTest, FailedSaveAsIsReportedAndCancelStaysSilent) {
     EXPECT_EQ(prompts.Calls()[2].title, QString::fromUtf8("予期しないエラー"));
 }
 
+// OK writes while the window is open: a failed write names the file and keeps the window and its rows.
+TEST_F(ManagerTest, AFailedSaveKeepsTheWindowAndEveryRowAndNamesTheFile) {
+    const QByteArray before = bank.ReadBytes("oto.ini");
+    const struct {
+        const char* what;
+        std::function<void()> spoil, mend;
+        QString description;
+    } cases[] = {
+        {"full disk",
+         [] {
+             Fs::SetWriteFaultHook([](Fs::WriteStep s) { return s == Fs::WriteStep::Write ? ENOSPC : 0; });
+         },
+         [] { Fs::SetWriteFaultHook({}); }, "Device I/O error"},
+        {"read-only file", [this] { QFile::setPermissions(bank.Path("oto.ini"), QFile::ReadOwner); },
+         [this] { QFile::setPermissions(bank.Path("oto.ini"), QFile::ReadOwner | QFile::WriteOwner); },
+         "Path/File access error"},
+    };
+    for (const auto& c : cases) {
+        bool accepted = false;
+        QObject::connect(&form, &QDialog::accepted, [&] { accepted = true; });
+        Select("b.wav");
+        form.txtAlias->setText("edited");
+        form.cmdSet_Click();
+        const int rows = form.Model.List.Count();
+        prompts.Clear();
+        c.spoil();
+        form.cmdOK_Click();
+        c.mend();
+        EXPECT_FALSE(accepted) << c.what;
+        EXPECT_FALSE(form.OkFlag) << c.what;
+        ASSERT_EQ(prompts.Calls().size(), 1u) << c.what;
+        EXPECT_EQ(prompts.Calls()[0].prompt, c.description + "\n" + bank.Path("oto.ini")) << c.what;
+        EXPECT_EQ(prompts.Calls()[0].title, QString::fromUtf8("予期しないエラー"));
+        EXPECT_EQ(form.Model.List.Count(), rows) << c.what;
+        EXPECT_EQ(Column("b.wav", OtoListEntry::Alias), "edited") << c.what;
+        EXPECT_EQ(bank.ReadBytes("oto.ini"), before) << c.what;
+        EXPECT_EQ(QDir(bank.Path()).entryList(QDir::Files | QDir::Hidden).filter("oto"),
+                  QStringList{"oto.ini"});
+        QObject::disconnect(&form, &QDialog::accepted, nullptr, nullptr);
+    }
+    form.cmdOK_Click();  // space freed: OK again writes and closes
+    EXPECT_TRUE(form.OkFlag);
+    EXPECT_TRUE(bank.ReadBytes("oto.ini").contains("b.wav=edited,"));
+}
+
+TEST_F(ManagerTest, OpeningABankWithBytesThatAreNotCp932SaysSo) {
+    bank.WriteBytes("oto.ini", "a.wav=" + QString::fromUtf8("あ").toUtf8() + ",1,2,3,4,5\r\n");
+    prompts.Clear();
+    form.Form_Load();
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_TRUE(prompts.Calls()[0].prompt.contains(bank.Path("oto.ini")));
+    EXPECT_TRUE(prompts.Calls()[0].prompt.contains("CP932"));
+    bank.WriteAnsi("oto.ini", {QString::fromUtf8("a.wav=あ,1,2,3,4,5")});
+    prompts.Clear();
+    form.Form_Load();
+    EXPECT_TRUE(prompts.Calls().empty());
+}
+
+TEST_F(ManagerTest, EveryColumnHeaderShowsWhole) {
+    for (int c = OtoListEntry::Name; c <= OtoListEntry::Frq; ++c)
+        EXPECT_GE(form.ListView1->columnWidth(c), form.ListView1->header()->sectionSizeHint(c))
+            << form.ListView1->headerItem()->text(c).toStdString();
+}
+
 class RegenTest : public ManagerTest {
 protected:
     void SetUp() override {
@@ -183,14 +253,18 @@ TEST_F(RegenTest, SingleRowRunGetsTheArgumentListAndMarksOnlyAMadeTable) {
     EXPECT_TRUE(form.cmdDeleteFreqList->isEnabled());
     EXPECT_EQ(form.Model.RegenAnswerCount, 1);
 
-    // A sample the resampler cannot read gets no table and no mark.
-    bank.WriteBytes("c.wav", "x");
-    GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/silent", "exit 0");
-    Select("c.wav");
-    prompts.Answer(MsgBoxAnswer::Ok);
-    form.cmdDeleteFreqList_Click();
-    EXPECT_EQ(Column("c.wav", OtoListEntry::Frq), "");
-    EXPECT_FALSE(form.cmdFreqList->isEnabled());
+    // A run that makes no table, or ends with an error, gets no mark and says so.
+    for (const char* script : {"exit 0", "exit 3"}) {
+        GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/silent", script);
+        Select("c.wav");
+        prompts.Clear();
+        prompts.Answer(MsgBoxAnswer::Ok);
+        form.cmdDeleteFreqList_Click();
+        EXPECT_EQ(Column("c.wav", OtoListEntry::Frq), "");
+        EXPECT_FALSE(form.cmdFreqList->isEnabled());
+        EXPECT_EQ(prompts.Texts().value(1), QString::fromUtf8("「c.wav」の周波数表を作成できませんでした。"))
+            << script;
+    }
 }
 
 TEST_F(RegenTest, StreakOpensTheBatchGeneratorAfterTenEqualAnswers) {
@@ -241,6 +315,27 @@ TEST_F(RegenTest, SelectedRowsRunOneAfterAnotherAndOnlyMadeTablesAreMarked) {
     EXPECT_EQ(form.Model.RegenAnswerCount, 0);
 }
 
+TEST_F(RegenTest, ASampleNamedInCp932BytesOnDiskRegenerates) {
+    const QByteArray folder = QFile::encodeName(bank.Path()) + "/";
+    FILE* sample = std::fopen((folder + "\x82\xa0.wav").constData(), "w");  // あ.wav in CP932
+    ASSERT_NE(sample, nullptr);
+    std::fclose(sample);
+    bank.WriteAnsi("oto.ini", {QString::fromUtf8("あ.wav=あ,1,2,3,4,5")});
+    form.Model.ScanVoiceFolder();
+    form.FillList();
+    const QString name = QString::fromUtf8("あ.wav");
+    ASSERT_GE(RowOf(name), 0);
+    EXPECT_EQ(Column(name, OtoListEntry::Alias), QString::fromUtf8("あ"));
+    Select(name);
+    prompts.Clear();
+    prompts.Answer(MsgBoxAnswer::Ok);
+    form.cmdDeleteFreqList_Click();
+    EXPECT_EQ(Column(name, OtoListEntry::Frq), kMark);
+    EXPECT_EQ(prompts.Calls().size(), 1u);  // the question only: no failure
+    struct stat st;
+    EXPECT_EQ(::stat((folder + "\x82\xa0_wav.frq").constData(), &st), 0);
+}
+
 TEST_F(RegenTest, ABankPathWithShellCharactersStaysOneArgument) {
     TempBank odd;
     const QString folder = odd.Path("my \"bank\" $HOME; touch pwned");
@@ -280,7 +375,7 @@ TEST_F(ManagerTest, PlaybackAndFolderViewGoThroughTheDesktop) {
     EXPECT_EQ(browser.calls, (QStringList{"show " + bank.Path() + "\\x!y.wav", "open " + bank.Path()}));
 }
 
-// ShowDialog through the modal hook: OK writes, Cancel does not, a failed write is raised.
+// ShowDialog through the modal hook: OK writes, Cancel does not, a failed write keeps it from closing.
 TEST(ManagerShowDialog, OkWritesCancelDoesNotAndFailuresReachTheCaller) {
     PromptScript prompts;
     TempBank bank;
@@ -308,7 +403,9 @@ TEST(ManagerShowDialog, OkWritesCancelDoesNotAndFailuresReachTheCaller) {
     ReadOnlyFolder readOnly(bank.Path("sub"));
     if (!readOnly.Works()) GTEST_SKIP() << "this system lets the folder be written";
     auto hook = press(true);
-    EXPECT_THROW(frmVoicesetManager::ShowDialog(bank.Path(), "", "", "", "", false), RuntimeError);
+    prompts.Clear();
+    EXPECT_FALSE(frmVoicesetManager::ShowDialog(bank.Path(), "", "", "", "", false));
+    EXPECT_TRUE(prompts.Texts().value(0).endsWith(bank.Path("sub/oto.ini")));
     EXPECT_EQ(bank.ReadBytes("sub/oto.ini"), before);
     EXPECT_EQ(QDir(bank.Path("sub")).entryList(QDir::Files | QDir::Hidden), (QStringList{"b.wav", "oto.ini"}));
 }
