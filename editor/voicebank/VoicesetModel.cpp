@@ -156,7 +156,8 @@ void VoicesetModel::ScanVoiceFolder(const std::optional<QString>& settingsFile) 
     for (const QString& sample : samples) {
         const QString mark = Mark(files.Contains(FrqTablePath(BankFolder, sample)));
         QList<int> lines = linesOfFile.value(sample);
-        const QList<int> byBytes = linesOfBytes.value(DiskBytesOf(sample));
+        const QList<int> byBytes =
+            linesOfBytes.isEmpty() ? QList<int>() : linesOfBytes.value(DiskBytesOf(sample));
         if (!byBytes.isEmpty()) {
             lines += byBytes;
             std::sort(lines.begin(), lines.end());
@@ -244,7 +245,8 @@ bool VoicesetModel::WriteOtoFile(const std::optional<QString>& file) {
         bytes += name;
         if (row.kept.Any()) {
             bytes += '=' + row.kept.Write(OtoListEntry::Alias, c[OtoListEntry::Alias]);
-            for (int v = OtoListEntry::Offset; v <= OtoListEntry::Overlap; ++v) bytes += ',' + row.kept.Write(v, c[v]);
+            for (int v = OtoListEntry::Offset; v <= OtoListEntry::Overlap; ++v)
+                bytes += ',' + row.kept.Write(v, c[v]);
         } else {
             QString values = u'=' + c[OtoListEntry::Alias];
             for (int v = OtoListEntry::Offset; v <= OtoListEntry::Overlap; ++v) values += u',' + c[v];

@@ -376,7 +376,7 @@ TEST_F(FreqGenTest, StartedOverAModalWindowItRidesOnItUntilThatCloses) {
 
 TEST(FreqGenLayout, TheNotesShowWholeAndUncovered) {
     frmFreqGen form;
-    EXPECT_EQ(FormLayout::CoveredLabels(form), QStringList{});
+    EXPECT_EQ(FormLayout::Faults(form), QStringList{});
     EXPECT_EQ(FormLayout::CutOffBelow(form), QStringList{});
 }
 
