@@ -9,9 +9,9 @@
 namespace Process {
 
 struct StartOptions {
-    QString folder;      // current folder of the child; empty keeps ours
+    QString folder{};    // current folder of the child; empty keeps ours
     bool quiet = false;  // standard input, output and error go to /dev/null instead of ours
-    std::vector<int> inherit;  // close-on-exec descriptors the child keeps open (locks it goes on holding)
+    std::vector<int> inherit{};  // close-on-exec descriptors the child keeps open (locks it goes on holding)
 };
 
 // Splits a command line into arguments as the Windows C runtime does: the program name runs to the

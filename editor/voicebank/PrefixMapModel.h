@@ -14,7 +14,7 @@ public:
         QString key;
         QString prefix;
         QString suffix;
-        KeptBytes kept;  // fields (0 key, 1 prefix, 2 suffix) read as bytes that are not CP932 text
+        KeptBytes kept{};  // fields (0 key, 1 prefix, 2 suffix) read as bytes that are not CP932 text
         bool operator==(const Row& other) const {
             return key == other.key && prefix == other.prefix && suffix == other.suffix;
         }

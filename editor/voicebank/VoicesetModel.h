@@ -16,7 +16,7 @@ public:
     struct OtoLine {
         QString text;
         bool used = false;
-        KeptBytes kept;  // fields whose bytes are not CP932 text, to be written back as read
+        KeptBytes kept{};  // fields whose bytes are not CP932 text, to be written back as read
     };
 
     // At most this many samples are listed by a scan.

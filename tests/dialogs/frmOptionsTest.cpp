@@ -78,7 +78,9 @@ TEST_F(frmOptionsTest, AChosenLimitThatReadsAsZeroKeepsTheDialogOpen) {
             f.cmdOK->click();
             EXPECT_TRUE(f.isVisible() || !f.Confirmed);
             EXPECT_FALSE(f.Confirmed);
-            if (c.byDate) EXPECT_EQ(f.focusWidget(), box);
+            if (c.byDate) {
+                EXPECT_EQ(f.focusWidget(), box);
+            }
         })) << c.text;
         EXPECT_EQ(prompts.Texts(), QStringList{QString::fromUtf8(c.message)}) << c.text;
     }

@@ -104,8 +104,9 @@ TEST_F(WriterTest, AKilledWriteLeavesTheOldFileAndNoTemporaryFile) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(Bytes("oto.ini"), "old");
-        if (killedAt != Fs::WriteStep::Replace)
+        if (killedAt != Fs::WriteStep::Replace) {
             EXPECT_EQ(Names().join(",").toStdString(), "oto.ini") << int(killedAt);
+        }
         Fs::WriteAllAtomic(At("other.txt"), "x");
         EXPECT_EQ(Names().join(",").toStdString(), "other.txt,oto.ini") << int(killedAt);
         QFile::remove(At("other.txt"));

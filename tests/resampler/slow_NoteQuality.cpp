@@ -201,8 +201,12 @@ TEST_F(NoteQuality, NotesKeepTheirPitchAndBandWhateverTheInputsRate) {
                     << what << ": " << praat[0] << " / " << reference[k];
                 // At C3 the default build's notes measure a few cents flat at every rate (praat, -3.75
                 // cents at 44100 Hz): that note is held to the 44100 Hz recording's only.
-                if (k > 0) EXPECT_LT(std::fabs(Cents(praat[0], notes[k].hz)), 5.0) << what << ": " << praat[0];
-                if (rate < kRate) EXPECT_LT(ShareAbove(out, rate / 2.0), 0.01) << what;
+                if (k > 0) {
+                    EXPECT_LT(std::fabs(Cents(praat[0], notes[k].hz)), 5.0) << what << ": " << praat[0];
+                }
+                if (rate < kRate) {
+                    EXPECT_LT(ShareAbove(out, rate / 2.0), 0.01) << what;
+                }
             }
         }
     }
