@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <QDateTime>
-#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "FileNames.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "NoteConv.h"
@@ -36,7 +36,7 @@ QString TemporaryTarget(const QString& name) {
 // Deletes a tool's temporary file unless a tool is still writing it: each writer holds a lock on its
 // file until it is renamed into place, and a killed one has let go of it.
 void DropIfStale(const QString& path) {
-    const int fd = ::open(QFile::encodeName(Fs::Native(path)).constData(),
+    const int fd = ::open(FileNames::Bytes(Fs::Native(path)).constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     struct stat info {};
@@ -140,7 +140,7 @@ void ClearCacheDir(const QString& cacheDir) {
 
 bool IsWholeRender(const QString& path) {
     // Plain system calls: a render looks at every cached note before it starts.
-    const int fd = ::open(QFile::encodeName(Fs::Native(path)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(FileNames::Bytes(Fs::Native(path)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char header[44];
     struct stat info {};

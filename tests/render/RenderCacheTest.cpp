@@ -1,6 +1,8 @@
 // Removing cached note renders and the cache clean-up policies.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -163,6 +165,16 @@ TEST_F(RenderCacheTest, CleanUpsRemoveWhatKilledWritersLeft) {
         c.run(Folder());
         EXPECT_EQ(Left(), c.kept) << c.what;
     }
+}
+
+// A temporary a killed writer left under a name in CP932 bytes (no UTF-8 text) goes as well.
+TEST_F(RenderCacheTest, CleanUpRemovesATemporaryNamedInCp932Bytes) {
+    const QByteArray path = QFile::encodeName(Folder()) + "/.19_\x82\xa0_B4_550.wav.aB3xYz";  // あ
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    RenderCache::DropStaleTemporaries(Folder(), "*.wav");
+    EXPECT_NE(::access(path.constData(), F_OK), 0);
 }
 
 TEST_F(RenderCacheTest, OldFilesGoByTheIntervalInDays) {
