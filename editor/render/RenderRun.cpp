@@ -88,12 +88,6 @@ void DropStaleTemporaries(const SongModel& song, const QString& batch, QString o
     RenderCache::DropStaleTemporaries(Fs::FolderOf(target), Fs::FileName(target));
 }
 
-// What a failed render leaves at output: nothing, neither a joined file nor its parts.
-void DropFailedOutput(const QString& output) {
-    DeletePartFiles(output);
-    Fs::Remove(output);
-}
-
 }  // namespace
 
 QString InFolder(const QString& folder, const QString& path) {
@@ -167,7 +161,7 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
         // A tool that failed fails the render, even when a joined output came out of the rest, and
         // that output goes: the user is told the render failed, so no file may pass for its result.
         result = Process::TakeExitCode(pid) == 0 && Fs::IsFile(outputPath);
-        if (!result) DropFailedOutput(outputPath);
+        if (!result) DeleteOldOutput(outputPath);
     });
     return result;
 }
