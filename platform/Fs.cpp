@@ -290,10 +290,9 @@ QStringList List(const QString& folder, const QString& pattern, bool dirs) {
     const QString nativeFolder = Native(folder);
     const QString base =
         nativeFolder.isEmpty() || nativeFolder.endsWith(u'/') ? nativeFolder : nativeFolder + u'/';
-    const QString pat = pattern == u"*.*" ? QStringLiteral("*") : pattern;
     QStringList out;
     for (const Entry& entry : Entries(nativeFolder)) {
-        if (!WildMatch(entry.shown, pat)) continue;
+        if (!Matches(entry.shown, pattern)) continue;
         struct stat st;
         if (!StatOf(base + entry.native, st)) continue;
         if (dirs ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) out << entry.shown;
