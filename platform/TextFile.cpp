@@ -32,23 +32,17 @@ QStringList ReadAnsiLines(const QString& path) { return SplitLines(ReadAnsiText(
 
 QString ReadAnsiText(const QString& path) { return Codepage::FromAnsi(Fs::ReadAll(path)); }
 
-namespace {
 QString CrLfLines(const QStringList& lines) {
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
     return text;
 }
-}  // namespace
 
 void WriteAnsiLines(const QString& path, const QStringList& lines) { WriteAnsiText(path, CrLfLines(lines)); }
-
-void WriteAnsiLinesAtomic(const QString& path, const QStringList& lines) { WriteAnsiLines(path, lines); }
 
 void WriteAnsiText(const QString& path, const QString& text) {
     Fs::WriteAllAtomic(path, Codepage::ToAnsi(text));
 }
-
-void WriteAnsiTextAtomic(const QString& path, const QString& text) { WriteAnsiText(path, text); }
 
 QStringList ReadUtf16Lines(const QString& path) {
     return SplitLines(Codepage::FromUtf16Le(Fs::ReadAll(path)));

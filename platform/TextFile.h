@@ -13,13 +13,14 @@ QStringList SplitLines(const QString& text);
 // The same on bytes, for files kept byte for byte (CR and LF never occur inside a CP932 character).
 QList<QByteArray> SplitLines(const QByteArray& bytes);
 
+// The lines with CR LF after each, as WriteAnsiLines writes them.
+QString CrLfLines(const QStringList& lines);
+
 QStringList ReadAnsiLines(const QString& path);  // RuntimeError 53 when missing
 QString ReadAnsiText(const QString& path);
 // Both forms go through the one writer (Fs::WriteAllAtomic).
 void WriteAnsiLines(const QString& path, const QStringList& lines);  // CR LF after each line
-void WriteAnsiLinesAtomic(const QString& path, const QStringList& lines);
 void WriteAnsiText(const QString& path, const QString& text);  // the text's own bytes, nothing added
-void WriteAnsiTextAtomic(const QString& path, const QString& text);
 QStringList ReadUtf16Lines(const QString& path);
 
 }  // namespace TextFile

@@ -233,7 +233,7 @@ void WriteSongScript(const QString& path, const QString& ProjectName, const QStr
                                  Notes.value(i), Datas.value(i));
     }
     out += QStringLiteral("[#TRACKEND]") + kCrLf;
-    TextFile::WriteAnsiTextAtomic(path, out);
+    TextFile::WriteAnsiText(path, out);
 }
 
 qint32 ReadSongScript(const QString& path, QString& ProjectName, QString& VoiceDir, QString& OutFile,

@@ -141,10 +141,8 @@ QStringList ResamplerArguments(const SongModel& song, const NoteRenderValues& v,
 // True when path is a file that holds exactly lines as the batch writer writes them.
 bool SameText(const QString& path, const QStringList& lines) {
     if (!Fs::IsFile(path) || Fs::Size(path) > 4096) return false;
-    QString text;
-    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
     try {
-        return Fs::ReadAll(path) == Codepage::ToAnsi(text);
+        return Fs::ReadAll(path) == Codepage::ToAnsi(TextFile::CrLfLines(lines));
     } catch (const RuntimeError&) {
         return false;
     }
@@ -244,11 +242,11 @@ void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectN
     // The batch may be the project itself: a full disk must not leave it cut short. Nothing is deleted
     // before it is written, and a helper that reads the same stays untouched: a batch of this name
     // that is still running may be about to call it.
-    TextFile::WriteAnsiLinesAtomic(batchPath, writer.Lines());
+    TextFile::WriteAnsiLines(batchPath, writer.Lines());
     // A batch path without a folder keeps its helper beside it, in the current folder.
     const QString helperPath = folder.isEmpty() ? helper : folder + u'\\' + helper;
     const QStringList helperLines = HelperLines(app);
-    if (!SameText(helperPath, helperLines)) TextFile::WriteAnsiLinesAtomic(helperPath, helperLines);
+    if (!SameText(helperPath, helperLines)) TextFile::WriteAnsiLines(helperPath, helperLines);
     DeleteOldHelpers(folder, base, helper);
     if (cachedNotes) *cachedNotes = app.CacheEnable && !app.OnlyConcat ? calls : QList<ResamplerCall>();
     host.Redraw();

@@ -21,7 +21,6 @@ public:
     bool Held() const { return busy_.isEmpty(); }
     const QString& Busy() const { return busy_; }
     const std::vector<int>& Descriptors() const { return fds_; }
-    int Descriptor() const { return fds_.empty() ? -1 : fds_.front(); }
 
     // The message that refuses a second render or a save of path.
     static QString BusyText(const QString& path);

@@ -21,7 +21,7 @@ std::optional<QList<Line>> ReadIni(const QString& name) {
 void WriteIni(const QString& name, const QList<Line>& lines) {
     QString text;
     for (const auto& [key, value] : lines) text += key + u'=' + value + QStringLiteral("\r\n");
-    TextFile::WriteAnsiTextAtomic(AppPaths::WritePath(name), text);
+    TextFile::WriteAnsiText(AppPaths::WritePath(name), text);
 }
 
 QString PresetField(const QString& text) {

@@ -58,7 +58,7 @@ TEST_F(TextFileOnDisk, MissingFileIsErrorFileNotFound) {
 TEST_F(TextFileOnDisk, AtomicWriteReplacesWholeFileAndKeepsItsMode) {
     TextFile::WriteAnsiText(Path("s.ini"), "old text that is longer");
     ::chmod(QFile::encodeName(Path("s.ini")).constData(), 0640);
-    TextFile::WriteAnsiTextAtomic(Path("s.ini"), "new");
+    TextFile::WriteAnsiText(Path("s.ini"), "new");
     EXPECT_EQ(Fs::ReadAll(Path("s.ini")), QByteArray("new"));
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(Path("s.ini")).constData(), &st), 0);
@@ -67,7 +67,7 @@ TEST_F(TextFileOnDisk, AtomicWriteReplacesWholeFileAndKeepsItsMode) {
 }
 
 TEST_F(TextFileOnDisk, AtomicWriteIntoMissingFolderFailsAndLeavesNothing) {
-    EXPECT_THROW(TextFile::WriteAnsiTextAtomic(Path("no/s.ini"), "x"), RuntimeError);
+    EXPECT_THROW(TextFile::WriteAnsiText(Path("no/s.ini"), "x"), RuntimeError);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
