@@ -152,12 +152,22 @@ void VoicesetModel::ScanVoiceFolder(const std::optional<QString>& settingsFile) 
         const QByteArray bytes = OtoLines[i].kept.Write(OtoListEntry::Name, file);
         if (bytes != Codepage::ToAnsi(file)) linesOfBytes[bytes].append(i);
     }
+    // Every line by its name's bytes, for a sample no line names as text: a UTF-8 line can also be
+    // valid CP932 and then reads as other text.
+    QHash<QByteArray, QList<int>> allLinesOfBytes;
+    const auto anyLineOfBytes = [&](const QByteArray& bytes) {
+        if (allLinesOfBytes.isEmpty())
+            for (int i = 0; i < OtoLines.size(); ++i)
+                allLinesOfBytes[OtoLines[i].kept.Write(OtoListEntry::Name, FileOfLine(OtoLines[i].text))]
+                    .append(i);
+        return allLinesOfBytes.value(bytes);
+    };
     FolderFiles files;
     for (const QString& sample : samples) {
         const QString mark = Mark(files.Contains(FrqTablePath(BankFolder, sample)));
         QList<int> lines = linesOfFile.value(sample);
-        const QList<int> byBytes =
-            linesOfBytes.isEmpty() ? QList<int>() : linesOfBytes.value(DiskBytesOf(sample));
+        QList<int> byBytes = linesOfBytes.isEmpty() ? QList<int>() : linesOfBytes.value(DiskBytesOf(sample));
+        if (lines.isEmpty() && byBytes.isEmpty()) byBytes = anyLineOfBytes(DiskBytesOf(sample));
         if (!byBytes.isEmpty()) {
             lines += byBytes;
             std::sort(lines.begin(), lines.end());

@@ -162,6 +162,27 @@ TEST(VoicesetModelBytes, UntouchedLinesAreWrittenBackByteForByte) {
     EXPECT_TRUE(model.NotCp932Files.isEmpty());
 }
 
+// UTF-8 names whose bytes are also valid CP932 read as other text; their samples still find them.
+TEST(VoicesetModelBytes, Utf8NamesThatAreAlsoCp932FindTheirSamples) {
+    for (const char* kana : {"きゃ", "しゃ", "ああ", "ぱぴ", "えお"}) {
+        SCOPED_TRACE(kana);
+        PromptScript prompts;
+        TempBank bank;
+        const QString name = QString::fromUtf8(kana) + ".wav";
+        for (const QString& sample : {name, QString::fromUtf8("あ.wav")}) bank.WriteBytes(sample, "x");
+        const QByteArray line = (name + "=" + QString::fromUtf8(kana) + ",1,2,3,4,5\r\n").toUtf8();
+        const QByteArray file = QString::fromUtf8("あ.wav=あ,1,2,3,4,5\r\n").toUtf8() + line;
+        ASSERT_EQ(Codepage::ToAnsi(Codepage::FromAnsi(line)), line);
+        bank.WriteBytes("oto.ini", file);
+        VoicesetModel model;
+        model.BankFolder = bank.Path();
+        model.ScanVoiceFolder();
+        EXPECT_EQ(model.List.Count(), 2);
+        model.WriteOtoFile();
+        EXPECT_EQ(bank.ReadBytes("oto.ini"), file);
+    }
+}
+
 TEST_F(VoicesetModelTest, FindOtoEntryPrefersAliasThenFileName) {
     bank.WriteAnsi("oto.ini", {"a.wav=x,1", "a.wav=,2", QString::fromUtf8("b.wav=あ↑,3"), QString::fromUtf8("c.wav=あ,4")});
     model.ScanVoiceFolder();
