@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "FileNames.h"
 #include "Fs.h"
 #include "SampleFiles.h"
 
@@ -18,7 +17,7 @@ QList<QStringList> Runs(const QString& bankFolder, const QString& tool2Path, boo
     const auto add = [&](const QString& folder) {
         for (const QString& pattern : {QStringLiteral("*.wav"), QStringLiteral("*.aiff")})
             for (const QString& name : Fs::List(folder, pattern))
-                runs.append({tool2Path, FileNames::ForProgram(folder + u'\\' + name), QStringLiteral("nul"),
+                runs.append({tool2Path, folder + u'\\' + name, QStringLiteral("nul"),
                              QStringLiteral("100"), QStringLiteral("100"), flags, QStringLiteral("50")});
     };
     add(bankFolder);

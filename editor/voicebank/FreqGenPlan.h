@@ -11,6 +11,7 @@ namespace FreqGenPlan {
 
 // One argument list per sample: the WAV then the AIFF samples of the bank folder, then of each direct
 // sub-folder in listing order; flags "N0" when only missing tables are made, else "GN0".
+// The sample is named as shown; it becomes FileNames::ForProgram's path only when the run starts.
 QList<QStringList> Runs(const QString& bankFolder, const QString& tool2Path, bool onlyMissing);
 
 // Deletes every regular file named "*.frq" (any letter case) in the bank folder and its sub-folders

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "ErrorTrap.h"
+#include "FileNames.h"
 #include "Process.h"
 #include "Prompts.h"
 #include "Twips.h"
@@ -91,7 +92,10 @@ void frmFreqGenProgress::Next() {
     before_ = FreqGenPlan::TableOf(run.value(1));
     const bool started = TrapErrors(
         [&] {
-            pid_ = Process::Start(run, {.folder = {}, .quiet = true});
+            // Only the resampler gets the path to a CP932 name's bytes: a 0x5C byte in it is no separator.
+            QStringList arguments = run;
+            arguments[1] = FileNames::ForProgram(run.value(1));
+            pid_ = Process::Start(arguments, {.folder = {}, .quiet = true});
             process_ = ProcessHandle::Open(pid_);
         },
         QString());

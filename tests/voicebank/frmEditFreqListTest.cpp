@@ -1,5 +1,8 @@
 // The frequency table editor and the batch generator driven offscreen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -348,6 +351,28 @@ exit 0
         QString::fromUtf8("周波数表の生成が終了しました。\n作成した周波数表: 1\n失敗した実行: 2")))
         << end.toStdString();
     EXPECT_TRUE(end.contains(bank.Path() + "\\b.wav\n" + bank.Path() + "\\c.wav")) << end.toStdString();
+    window->close();
+}
+
+// ソ in CP932 is 83 5C: the run is judged and shown by the sample's shown path, where that byte is no "\\".
+TEST_F(FreqGenTest, ASampleNamedInCp932BytesHoldingABackslashByteIsMade) {
+    GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/maker", R"sh(: > "${1%.wav}_wav.frq")sh");
+    const QByteArray folder = QFile::encodeName(bank.Path()) + "/";
+    FILE* sample = std::fopen((folder + "\x83\x5c.wav").constData(), "w");
+    ASSERT_NE(sample, nullptr);
+    std::fclose(sample);
+    const QString shown = bank.Path() + "\\" + QString::fromUtf8("ソ.wav");
+    EXPECT_EQ(FreqGenPlan::Runs(bank.Path(), "tool", false).value(0).value(1), shown);
+    frmFreqGenProgress* window = Generate(bank.Path(), &frmFreqGen::optUpdateAll);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->lblSample->text(), shown);
+    QPointer<frmFreqGenProgress> alive(window);
+    WaitFor([&] { return alive.isNull() || alive->Finished(); });
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(window->Made(), 1);
+    EXPECT_EQ(window->Failed(), QStringList{});
+    struct stat st;
+    EXPECT_EQ(::stat((folder + "\x83\x5c_wav.frq").constData(), &st), 0);
     window->close();
 }
 
