@@ -118,7 +118,10 @@ void frmFreqGenProgress::Poll() {
 void frmFreqGenProgress::Judge() {
     const QStringList& run = runs_[index_ - 1];
     const int exitCode = Process::TakeExitCode(pid_).value_or(-1);
-    if (FreqGenPlan::TableMade(before_, exitCode, run.value(5).startsWith(u'G')))
+    const bool anew = run.value(5).startsWith(u'G');
+    // Only missing tables are made: a sample that had one was skipped, neither made nor failed.
+    if (!anew && before_.existed) return;
+    if (FreqGenPlan::TableMade(before_, exitCode, anew))
         ++made_;
     else
         failed_ << run.value(1);

@@ -376,6 +376,26 @@ TEST_F(FreqGenTest, ASampleNamedInCp932BytesHoldingABackslashByteIsMade) {
     window->close();
 }
 
+TEST_F(FreqGenTest, MakingOnlyMissingTablesCountsNeitherTheSkippedAsMadeNorAsFailed) {
+    // a.wav and c.wav have tables and are skipped; b.wav gets its table; d.wav fails.
+    GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/missing", R"sh(
+case "$1" in
+*d.wav) exit 1 ;;
+*b.wav) : > "$(printf '%s' "${1%.wav}_wav.frq" | tr '\\' '/')" ;;
+esac
+exit 0
+)sh");
+    for (const char* name : {"a.wav", "a_wav.frq", "b.wav", "c.wav", "c_wav.frq", "d.wav"}) bank.WriteBytes(name, "x");
+    frmFreqGenProgress* window = Generate(bank.Path(), &frmFreqGen::optGanerateAsNoFile);
+    ASSERT_NE(window, nullptr);
+    QPointer<frmFreqGenProgress> alive(window);
+    WaitFor([&] { return alive.isNull() || alive->Finished(); });
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(window->Made(), 1);
+    EXPECT_EQ(window->Failed(), QStringList{bank.Path() + "\\d.wav"});
+    window->close();
+}
+
 TEST_F(FreqGenTest, StartedOverAModalWindowItRidesOnItUntilThatCloses) {
     GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/slow", "sleep 0.2");
     bank.WriteBytes("a.wav", "x");
