@@ -99,7 +99,7 @@ QList<VoicesetModel::OtoLine> VoicesetModel::ReadFolderLines(const QString& fold
         QByteArray bytes = Fs::ReadAll(file);
         if (bytes.startsWith(KeptBytes::kUtf8Bom)) {
             bytes.remove(0, qstrlen(KeptBytes::kUtf8Bom));
-            BomFiles.insert(file);
+            BomFiles.insert(Fs::Native(file));
         }
         bool foreign = false;
         for (const QByteArray& line : TextFile::SplitLines(bytes)) {
@@ -266,7 +266,7 @@ bool VoicesetModel::WriteOtoFile(const std::optional<QString>& file) {
     }
     for (const auto& [path, bytes] : outputs) {
         try {
-            Fs::WriteAllAtomic(path, BomFiles.contains(path) ? KeptBytes::kUtf8Bom + bytes : bytes);
+            Fs::WriteAllAtomic(path, BomFiles.contains(Fs::Native(path)) ? KeptBytes::kUtf8Bom + bytes : bytes);
         } catch (const RuntimeError& error) {
             throw RuntimeError(error.Number(), error.Description() + u'\n' + Fs::Native(path));
         }

@@ -34,7 +34,7 @@ public:
     OtoEntryList List;
     // The files ReadOtoFile found holding bytes that are not CP932 text, as system paths.
     QStringList NotCp932Files;
-    // The files read that began with a UTF-8 byte order mark; written back with it.
+    // The files read that began with a UTF-8 byte order mark, as system paths; written back with it.
     QSet<QString> BomFiles;
 
     // Rebuilds OtoLines from file (or folder\oto.ini and each direct sub-folder's). Errors are shown

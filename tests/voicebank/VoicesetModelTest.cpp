@@ -162,6 +162,20 @@ TEST(VoicesetModelBytes, UntouchedLinesAreWrittenBackByteForByte) {
     EXPECT_TRUE(model.NotCp932Files.isEmpty());
 }
 
+// A file opened by the dialog's "/" path keeps its byte order mark when OK writes it by the bank's path.
+TEST(VoicesetModelBytes, AnOpenedFileKeepsItsByteOrderMark) {
+    PromptScript prompts;
+    TempBank bank;
+    bank.WriteBytes("a.wav", "x");
+    const QByteArray file = "\xEF\xBB\xBF" + QString::fromUtf8("a.wav=あ,1,2,3,4,5\r\n").toUtf8();
+    bank.WriteBytes("oto.ini", file);
+    VoicesetModel model;
+    model.BankFolder = bank.Path();
+    model.ScanVoiceFolder(bank.Path() + "/oto.ini");
+    model.WriteOtoFile();
+    EXPECT_EQ(bank.ReadBytes("oto.ini"), file);
+}
+
 // UTF-8 names whose bytes are also valid CP932 read as other text; their samples still find them.
 TEST(VoicesetModelBytes, Utf8NamesThatAreAlsoCp932FindTheirSamples) {
     for (const char* kana : {"きゃ", "しゃ", "ああ", "ぱぴ", "えお"}) {
