@@ -39,12 +39,6 @@ QList<PrefixMapModel::Row> PrefixMapModel::DefaultRows() {
     return rows;
 }
 
-QStringList PrefixMapModel::Lines() const {
-    QStringList lines;
-    for (const Row& r : Rows) lines << r.key + u'\t' + r.prefix + u'\t' + r.suffix;
-    return lines;
-}
-
 void PrefixMapModel::Write(const QString& folder) const {
     QByteArray bytes = Bom ? QByteArray(KeptBytes::kUtf8Bom) : QByteArray();
     for (const Row& r : Rows)

@@ -29,8 +29,6 @@ public:
     // but cannot be read raises its RuntimeError and changes nothing.
     void Read(const QString& folder);
     static QList<Row> DefaultRows();
-    // The rows' lines: key, TAB, prefix, TAB, suffix.
-    QStringList Lines() const;
     // Written through the one writer; fields not edited since they were read keep their bytes.
     // RuntimeError when that fails (the file unchanged).
     void Write(const QString& folder) const;
