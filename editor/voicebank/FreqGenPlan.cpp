@@ -17,8 +17,8 @@ QList<QStringList> Runs(const QString& bankFolder, const QString& tool2Path, boo
     const auto add = [&](const QString& folder) {
         for (const QString& pattern : {QStringLiteral("*.wav"), QStringLiteral("*.aiff")})
             for (const QString& name : Fs::List(folder, pattern))
-                runs.append({tool2Path, folder + u'\\' + name, QStringLiteral("nul"),
-                             QStringLiteral("100"), QStringLiteral("100"), flags, QStringLiteral("50")});
+                runs.append({tool2Path, folder + u'\\' + name, QStringLiteral("nul"), QStringLiteral("100"),
+                             QStringLiteral("100"), flags, QStringLiteral("50")});
     };
     add(bankFolder);
     for (const QString& sub : Fs::List(bankFolder, QStringLiteral("*"), true)) add(bankFolder + u'\\' + sub);

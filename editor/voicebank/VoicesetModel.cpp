@@ -266,7 +266,8 @@ bool VoicesetModel::WriteOtoFile(const std::optional<QString>& file) {
     }
     for (const auto& [path, bytes] : outputs) {
         try {
-            Fs::WriteAllAtomic(path, BomFiles.contains(Fs::Native(path)) ? KeptBytes::kUtf8Bom + bytes : bytes);
+            Fs::WriteAllAtomic(path,
+                               BomFiles.contains(Fs::Native(path)) ? KeptBytes::kUtf8Bom + bytes : bytes);
         } catch (const RuntimeError& error) {
             throw RuntimeError(error.Number(), error.Description() + u'\n' + Fs::Native(path));
         }
