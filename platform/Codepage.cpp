@@ -97,6 +97,23 @@ QString FromAnsi(const QByteArray& bytes) {
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
 
+bool FitsAnsi(const QString& text) { return FromAnsi(ToAnsi(text)) == text; }
+
+namespace {
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+}  // namespace
+
+QByteArray ToAnsiOrUtf8(const QString& text) {
+    const QByteArray ansi = ToAnsi(text);
+    if (FromAnsi(ansi) == text) return ansi;
+    return kUtf8Bom + text.toUtf8();
+}
+
+QString FromAnsiOrUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
+    return FromAnsi(bytes);
+}
+
 QString FromUtf16Le(const QByteArray& bytes) {
     qsizetype start = bytes.startsWith("\xFF\xFE") ? 2 : 0;
     qsizetype n = (bytes.size() - start) / 2;

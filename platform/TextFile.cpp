@@ -1,4 +1,4 @@
-// ANSI and UTF-16LE text files on top of Fs and Codepage.
+// ANSI, UTF-8 and UTF-16LE text files on top of Fs and Codepage.
 #include "TextFile.h"
 
 #include "Codepage.h"
@@ -42,6 +42,14 @@ void WriteAnsiLines(const QString& path, const QStringList& lines) { WriteAnsiTe
 
 void WriteAnsiText(const QString& path, const QString& text) {
     Fs::WriteAllAtomic(path, Codepage::ToAnsi(text));
+}
+
+QStringList ReadAnsiOrUtf8Lines(const QString& path) {
+    return SplitLines(Codepage::FromAnsiOrUtf8(Fs::ReadAll(path)));
+}
+
+void WriteAnsiOrUtf8Text(const QString& path, const QString& text) {
+    Fs::WriteAllAtomic(path, Codepage::ToAnsiOrUtf8(text));
 }
 
 QStringList ReadUtf16Lines(const QString& path) {

@@ -18,20 +18,6 @@ namespace {
 
 constexpr int kMaxHistory = 30;
 const QString kFileName = QStringLiteral("setting.ini");
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-// CP932 when every character fits, as a Windows-made file; paths may hold characters it has not,
-// and then the whole file is UTF-8 after a byte-order mark.
-QByteArray SettingsFileBytes(const QString& text) {
-    const QByteArray ansi = Codepage::ToAnsi(text);
-    if (Codepage::FromAnsi(ansi) == text) return ansi;
-    return kUtf8Bom + text.toUtf8();
-}
-
-QString SettingsFileText(const QByteArray& bytes) {
-    if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
-    return Codepage::FromAnsi(bytes);
-}
 const QString& kDefaultEnv = EnvelopeText::kDefault;
 
 using Reader = std::function<bool(AppSettings&, const QString&)>;  // false: the value does not convert
@@ -363,7 +349,8 @@ bool LoadSettings() {
     const bool found = Fs::IsFile(path);
     AppSettings& s = App();
     if (found) {
-        ApplySettingsText(SettingsFileText(Fs::ReadAll(path)));
+        // Paths may hold characters CP932 has not: then the file is UTF-8 (see Codepage::ToAnsiOrUtf8).
+        ApplySettingsText(Codepage::FromAnsiOrUtf8(Fs::ReadAll(path)));
         // A folder is no tool: only a file keeps the path.
         if (!s.Tool1Path.isEmpty() && !Fs::IsFile(s.Tool1Path)) s.Tool1Path.clear();
         if (!s.Tool2Path.isEmpty() && !Fs::IsFile(s.Tool2Path)) s.Tool2Path.clear();
@@ -389,7 +376,9 @@ QString SettingsText() {
     return text;
 }
 
-void SaveSettings() { Fs::WriteAllAtomic(AppPaths::WritePath(kFileName), SettingsFileBytes(SettingsText())); }
+void SaveSettings() {
+    Fs::WriteAllAtomic(AppPaths::WritePath(kFileName), Codepage::ToAnsiOrUtf8(SettingsText()));
+}
 
 void AddHistory(const QString& path) {
     QStringList& h = App().History;

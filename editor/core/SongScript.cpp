@@ -126,7 +126,7 @@ void ReadSettingLine(const QString& line, QString& ProjectName, QString& VoiceDi
 }  // namespace
 
 bool IsSongScriptFile(const QString& path) {
-    const QStringList lines = TextFile::ReadAnsiLines(path);
+    const QStringList lines = TextFile::ReadAnsiOrUtf8Lines(path);
     const bool empty = lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty());
     return empty || std::any_of(lines.begin(), lines.end(),
                                 [](const QString& line) { return line.startsWith(u"[#"); });
@@ -233,7 +233,8 @@ void WriteSongScript(const QString& path, const QString& ProjectName, const QStr
                                  Notes.value(i), Datas.value(i));
     }
     out += QStringLiteral("[#TRACKEND]") + kCrLf;
-    TextFile::WriteAnsiText(path, out);
+    // Paths and lyrics CP932 cannot hold make the file UTF-8; a song that fits keeps its CP932 bytes.
+    TextFile::WriteAnsiOrUtf8Text(path, out);
 }
 
 qint32 ReadSongScript(const QString& path, QString& ProjectName, QString& VoiceDir, QString& OutFile,
@@ -245,7 +246,7 @@ qint32 ReadSongScript(const QString& path, QString& ProjectName, QString& VoiceD
     qint32 i = startIndex;
     bool noteMode = false;
     QString pending;
-    const QStringList lines = TextFile::ReadAnsiLines(path);
+    const QStringList lines = TextFile::ReadAnsiOrUtf8Lines(path);
     const auto store = [&] {
         Lengs.resize(i + 1);
         Words.resize(i + 1);

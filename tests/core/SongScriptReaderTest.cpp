@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "Codepage.h"
 #include "FakeWindowHost.h"
@@ -84,8 +85,66 @@ TEST_F(SongScriptReaderTest, RichFixtureRoundTripsByteForByte) {
     EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[2], QStringLiteral("VBR")),
               QStringLiteral("65 180 35 20 20 0 0 100"));
     EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[3], QStringLiteral("$environ")), QStringLiteral("1"));
-    EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[3], QStringLiteral("$memo")), QStringLiteral("tempo env stp"));
+    EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[3], QStringLiteral("$memo")),
+              QStringLiteral("tempo env stp"));
     EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[3], QStringLiteral("tempo")), QStringLiteral("95.5"));
+}
+
+// Linux paths (and lyrics) may hold characters CP932 has not, or maps one way only ("¥" comes back as
+// "\\", a separator): such a song is written as UTF-8 after a byte order mark and reads back unchanged,
+// in whichever value the character stands.
+TEST_F(SongScriptReaderTest, ValuesCp932CannotHoldMakeAUtf8FileThatReadsBackUnchanged) {
+    const struct {
+        const char* name;
+        std::function<void(Loaded&, const QString&)> set;
+    } fields[] = {
+        {"ProjectName", [](Loaded& l, const QString& v) { l.ProjectName = v; }},
+        {"VoiceDir", [](Loaded& l, const QString& v) { l.VoiceDir = "/home/" + v + "/voice"; }},
+        {"OutFile", [](Loaded& l, const QString& v) { l.OutFile = v + ".wav"; }},
+        {"CacheDir", [](Loaded& l, const QString& v) { l.CacheDir = v + ".cache"; }},
+        {"Tool1", [](Loaded& l, const QString& v) { l.Tool1 = "/opt/" + v + "/splicer"; }},
+        {"Tool2", [](Loaded& l, const QString& v) { l.Tool2 = "/opt/" + v + "/resampler"; }},
+        {"Flags", [](Loaded& l, const QString& v) { l.Flags = "g-5" + v; }},
+        {"lyric", [](Loaded& l, const QString& v) { l.Words[0] = v; }},
+        {"note flags", [](Loaded& l, const QString& v) { l.Datas[0] = "10:5\t\t\t\tB50" + v + "\t"; }},
+        {"note option", [](Loaded& l, const QString& v) { l.Datas[0] = ":\t\t\t\t\t$memo=" + v + " x"; }},
+    };
+    for (const QString& value : {QStringLiteral("é"), QStringLiteral("한"), QStringLiteral("😀"),
+                                 QStringLiteral("¥"), QStringLiteral("〜")}) {
+        for (const auto& field : fields) {
+            Loaded song;
+            song.Tempo = 120;
+            song.mode2 = false;
+            song.Lengs = {480};
+            song.Notes = {36};
+            song.Words = {QStringLiteral("あ")};
+            song.Datas = {QStringLiteral("10:5\t\t\t\t\t")};
+            field.set(song, value);
+            song.Write(Path());
+            const QByteArray bytes = Fs::ReadAll(Path());
+            EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << field.name << " " << U(value);
+            EXPECT_TRUE(bytes.contains(value.toUtf8())) << field.name << " " << U(value);
+
+            Loaded back;
+            back.ProjectName.clear();
+            EXPECT_EQ(back.Read(Path()), 1) << field.name;
+            EXPECT_EQ((QStringList{back.ProjectName, back.VoiceDir, back.OutFile, back.CacheDir, back.Tool1,
+                                   back.Tool2, back.Flags, back.Words[0], back.Datas[0]}),
+                      (QStringList{song.ProjectName, song.VoiceDir, song.OutFile, song.CacheDir, song.Tool1,
+                                   song.Tool2, song.Flags, song.Words[0], song.Datas[0]}))
+                << field.name << " " << U(value);
+            EXPECT_TRUE(NoteMan::IsSongScriptFile(Path())) << field.name;
+            // Saved again as read, the file stays as it is.
+            back.Write(Path(QStringLiteral("again.vos")));
+            EXPECT_EQ(Fs::ReadAll(Path(QStringLiteral("again.vos"))), bytes) << field.name << " " << U(value);
+        }
+    }
+    // The mark decides: the same text without it is CP932 (the UTF-8 bytes of "é" are two CP932
+    // characters), and a CP932 file that fits is never UTF-8.
+    Fs::WriteAll(Path(), QByteArray("[#SETTING]\r\nVoiceDir=\xC3\xA9\r\n[#TRACKEND]\r\n"));
+    Loaded plain;
+    plain.Read(Path());
+    EXPECT_EQ(plain.VoiceDir, Codepage::FromAnsi("\xC3\xA9"));
 }
 
 // Each case merges its lines into the same note; untouched parts keep the note's values.
@@ -388,6 +447,30 @@ TEST(SongScriptRecoveryTest, RecoveryFileReadsBackAsTheSongAfterEveryStep) {
     song.Redo();
     ASSERT_EQ(song.NoteCount, 4);
     expectFileIsTheSong("redo");
+}
+
+}  // namespace
+
+namespace {
+
+// The recovery file written on every step keeps what CP932 cannot hold, so a recovered project
+// renders from the same folders.
+TEST(SongScriptRecoveryTest, RecoveryFileKeepsValuesCp932CannotHold) {
+    QTemporaryDir work;
+    FakeWindowHost host;
+    SongModel song(host);
+    song.TempFolder = work.path();
+    song.VoiceDir = QStringLiteral("/home/é/voice");
+    song.Tool2 = QStringLiteral("/opt/한/resampler");
+    QString lyric = QStringLiteral("😀");
+    song.InsertTonePub(lyric, 40, 480, false);
+    const QByteArray bytes = Fs::ReadAll(song.RecoveryFilePath());
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    Loaded back;
+    EXPECT_EQ(back.Read(song.RecoveryFilePath()), 1);
+    EXPECT_EQ(back.VoiceDir, song.VoiceDir);
+    EXPECT_EQ(back.Tool2, song.Tool2);
+    EXPECT_EQ(back.Words, QStringList{lyric});
 }
 
 }  // namespace

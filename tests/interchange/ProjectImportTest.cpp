@@ -165,6 +165,17 @@ TEST_F(ProjectImportTest, EachReaderAppendsAsOneUndoStepAndSelectsTheNewNotes) {
     EXPECT_EQ(host.tempoText, "150.00");
 }
 
+// A song script written as UTF-8 (a lyric CP932 cannot hold) appends its notes as they were saved.
+TEST_F(ProjectImportTest, AUtf8SongScriptAppendsItsLyricsUnchanged) {
+    const QList<Note> two{{"é", 36, 1920}, {"😀", 38, 960}};
+    const QString path = WriteScript("add.vos", two);
+    ASSERT_TRUE(TestFiles::Read(path).startsWith("\xEF\xBB\xBF"));
+    const QList<Note> before = Notes(song);
+    ProjectImport::AppendFile(song, host, path, Chooser(2));
+    EXPECT_EQ(Notes(song), before + two);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
 TEST_F(ProjectImportTest, AFileThatAddsNothingLeavesTheProjectUnmodified) {
     TestFiles::Write(Path("song.vsq"), "MThd");
     TestFiles::Write(Path("stray.mid"),

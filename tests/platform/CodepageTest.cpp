@@ -34,6 +34,30 @@ TEST(Codepage, FromAnsiReadsBackAndReplacesBrokenBytes) {
     EXPECT_EQ(Codepage::FromAnsi(QByteArray()), QString());
 }
 
+// Files that hold paths stay CP932 while every character comes back from it as it was, and are UTF-8
+// after a byte order mark otherwise, one-way mappings included ("¥" would come back as "\\").
+TEST(Codepage, AnsiOrUtf8KeepsCp932WhileEveryCharacterRoundTrips) {
+    const struct {
+        const char16_t* text;
+        bool fits;
+    } cases[] = {
+        {u"", true},         {u"C:\\音源\\髙橋①～ｶﾅ", true},
+        {u"/home/é", false}, {u"한", false},
+        {u"x😀y", false},     {u"¥", false},
+        {u"〜", false},      {u"ゔ", false},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(Codepage::FitsAnsi(text), c.fits) << text.toStdString();
+        const QByteArray bytes = Codepage::ToAnsiOrUtf8(text);
+        EXPECT_EQ(bytes, c.fits ? Codepage::ToAnsi(text) : "\xEF\xBB\xBF" + text.toUtf8())
+            << text.toStdString();
+        EXPECT_EQ(Codepage::FromAnsiOrUtf8(bytes), text) << text.toStdString();
+    }
+    // Without the mark the bytes are CP932, whatever else they could be.
+    EXPECT_EQ(Codepage::FromAnsiOrUtf8("\xC3\xA9"), Codepage::FromAnsi("\xC3\xA9"));
+}
+
 TEST(Codepage, Utf16LeWithAndWithoutByteOrderMark) {
     const QString text = QString::fromUtf16(u"aあ");
     EXPECT_EQ(Codepage::ToUtf16Le(text), QByteArray("\xFF\xFE\x61\x00\x42\x30", 6));
