@@ -23,16 +23,24 @@ namespace {
 
 using Conventions::FloatText;
 
+// A value the batch cannot hold, with the message that names it.
+struct Unwritable {
+    QString message;
+};
+
 // A value inside a batch line must not end the line or close the quotes around it, and its "%" signs
-// are doubled so that the batch interpreter passes them on as written instead of expanding them.
+// are doubled so that the batch interpreter passes them on as written instead of expanding them. The
+// interpreter reads the file as CP932: a character that has no form there would reach the tools as "?".
 QString Safe(const QString& value, const QString& what) {
     for (QChar c : value) {
         if (c == u'\r' || c == u'\n' || c == u'\0' || c == u'"') {
-            throw RuntimeError(ErrInvalidCall,
-                               what + QStringLiteral("に改行、NUL、\" のいずれかが含まれているため、"
-                                                     "バッチファイルを書けません。"));
+            throw Unwritable{what + QStringLiteral("に改行、NUL、\" のいずれかが含まれているため、"
+                                                   "バッチファイルを書けません。")};
         }
     }
+    if (!Codepage::FitsAnsi(value))
+        throw Unwritable{what + u'「' + value +
+                         QStringLiteral("」にはバッチファイルに書けない文字があります。")};
     return BatchText::EscapePercent(value);
 }
 
@@ -51,46 +59,52 @@ public:
         lines_ << QStringLiteral("@rem project=") + Safe(projectName, QStringLiteral("プロジェクト名"))
                << QStringLiteral("@set tempo=") + FloatText(song.Tempo)
                << QStringLiteral("@set samples=44100")
-               << QStringLiteral("@set oto=") + Safe(song.VoiceDir, QStringLiteral("音源フォルダ"))
-               << QStringLiteral("@set tool=") + Safe(song.Tool1, QStringLiteral("連結ツールのパス"))
-               << QStringLiteral("@set resamp=") + Safe(song.Tool2, QStringLiteral("リサンプラーのパス"))
-               << QStringLiteral("@set output=") + Safe(output, QStringLiteral("出力ファイル"))
+               << QStringLiteral("@set oto=") + Safe(song.VoiceDir, QStringLiteral("原音フォルダ"))
+               << QStringLiteral("@set tool=") +
+                      Safe(song.Tool1, QStringLiteral("ツール１（連結ツール）のパス"))
+               << QStringLiteral("@set resamp=") +
+                      Safe(song.Tool2, QStringLiteral("ツール２（リサンプラー）のパス"))
+               << QStringLiteral("@set output=") + Safe(output, QStringLiteral("出力wavファイル"))
                << QStringLiteral("@set helper=") + Safe(helper, QStringLiteral("バッチファイル名"))
                << QStringLiteral("@set cachedir=") + Safe(cacheFolder, QStringLiteral("キャッシュフォルダ"))
-               << QStringLiteral("@set flag=") + Quoted(song.Flags, QStringLiteral("フラグ"))
+               << QStringLiteral("@set flag=") + Quoted(song.Flags, QStringLiteral("生成時オプション"))
                << QStringLiteral("@set env=") + Safe(env_, QStringLiteral("エンベロープ"))
                << QStringLiteral("@set stp=0") << QString() << QStringLiteral("@del \"%output%\"");
         if (cache_) lines_ << QStringLiteral("@mkdir \"%cachedir%\"");
         lines_ << QString();
     }
 
-    void Note(const NoteRenderValues& v, float tempo) {
+    // lyric: the note's own, which names it in a refusal.
+    void Note(const NoteRenderValues& v, float tempo, const QString& lyric) {
         if (v.isRest) {
             Tempo(tempo);
             lines_ << QStringLiteral("\"%tool%\" \"%output%\" \"%oto%\\R.wav\" 0 ") + v.spliceLength +
                           QStringLiteral(" 0 0");
             return;
         }
-        lines_ << QStringLiteral("@set params=") + Safe(v.params, QStringLiteral("パラメータ"));
+        const QString note = QStringLiteral("%1番目のノート（歌詞「%2」）の").arg(v.index + 1).arg(lyric);
+        lines_ << QStringLiteral("@set params=") + Safe(v.params, note + QStringLiteral("パラメータ"));
         if (v.flags != flags_) {
             flags_ = v.flags;
-            lines_ << QStringLiteral("@set flag=") + Quoted(v.flags, QStringLiteral("フラグ"));
+            lines_ << QStringLiteral("@set flag=") + Quoted(v.flags, note + QStringLiteral("フラグ"));
         }
         Tempo(tempo);
         if (v.ovl > 0 || v.envelope != env_) {
             env_ = v.envelope;
-            lines_ << QStringLiteral("@set env=") + Safe(v.envelope, QStringLiteral("エンベロープ"));
+            lines_ << QStringLiteral("@set env=") + Safe(v.envelope, note + QStringLiteral("エンベロープ"));
         }
         if (v.stp != stp_) {
             stp_ = v.stp;
             lines_ << QStringLiteral("@set stp=") + FloatText(v.stp);
         }
-        const QString sample = QStringLiteral("音源ファイル");
+        // The sample is named before its cached render, whose name is made from it.
+        const QString sample = note + QStringLiteral("原音ファイル");
+        const QString samplePath = Safe(v.sample + v.extension, sample);
         if (cache_) lines_ << QStringLiteral("@set temp=\"%cachedir%\\") + Safe(v.cacheName, sample) + u'"';
-        lines_ << QStringLiteral("call %helper% \"%oto%\\") + Safe(v.sample + v.extension, sample) + u'"' +
-                      u' ' + v.noteName + u' ' + v.spliceLength + u' ' + FloatText(v.pre) + u' ' +
-                      Offset(v.offset) + u' ' + FloatText(v.requiredLength) + u' ' + Offset(v.consonant) +
-                      u' ' + Offset(v.cutoff) + u' ' + QString::number(v.index);
+        lines_ << QStringLiteral("call %helper% \"%oto%\\") + samplePath + u'"' + u' ' + v.noteName + u' ' +
+                      v.spliceLength + u' ' + FloatText(v.pre) + u' ' + Offset(v.offset) + u' ' +
+                      FloatText(v.requiredLength) + u' ' + Offset(v.consonant) + u' ' + Offset(v.cutoff) +
+                      u' ' + QString::number(v.index);
     }
 
     void Footer() {
@@ -121,7 +135,7 @@ private:
 };
 
 // The resampler's arguments as the helper batch's line gives them: the words of its "call" line and
-// of the variables, split as the batch interpreter splits them, after the batch file's code page.
+// of the variables, split as the batch interpreter splits them (every value fits the batch's code page).
 QStringList ResamplerArguments(const SongModel& song, const NoteRenderValues& v, const QString& cacheFolder) {
     QStringList arguments{song.VoiceDir + u'\\' + v.sample + v.extension,
                           cacheFolder + u'\\' + v.cacheName,
@@ -134,7 +148,6 @@ QStringList ResamplerArguments(const SongModel& song, const NoteRenderValues& v,
                           Offset(v.cutoff)};
     static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
     arguments += v.params.split(blanks, Qt::SkipEmptyParts);
-    for (QString& argument : arguments) argument = Codepage::FromAnsi(Codepage::ToAnsi(argument));
     return arguments;
 }
 
@@ -215,40 +228,85 @@ void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QList<R
     WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile, cachedNotes);
 }
 
-void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-                      qint32 first, qint32 last, QString& outFile, QList<ResamplerCall>* cachedNotes) {
-    if (first == -1 && last == -1) return;
+namespace {
+
+// Every line of a render and the resampler runs it names, made before any file is touched.
+struct Made {
+    QStringList lines;
+    QList<ResamplerCall> calls;
+    QString folder;
+    QString base;
+    QString helper;
+};
+
+// Computing the notes changes their records as a render does; a refused value puts them back, so a
+// render that cannot be written leaves the song as it was.
+Made MakeBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+               qint32 first, qint32 last, QString& outFile) {
     const AppSettings& app = GlobalSettings::App();
     OtoSettings::LoadPrefixMap(song.VoiceDir);
     RenderRunState state = RenderValues::StartRenderRun(song, first);
 
     const auto [folder, base, cacheFolder] = NamesOf(song, batchPath, outFile);
-    const QString helper = base + QStringLiteral("_helper.bat");
-
-    // Every line is made before any file is touched, so a refused value leaves no batch behind.
+    Made made{{}, {}, folder, base, base + QStringLiteral("_helper.bat")};
     BatchWriter writer(song, state, app.CacheEnable);
-    writer.Header(song, projectName, outFile, helper, cacheFolder);
-    QList<ResamplerCall> calls;
+    writer.Header(song, projectName, outFile, made.helper, cacheFolder);
     const QString cachePath = RenderRun::InFolder(folder, cacheFolder) + u'\\';
-    for (qint32 i = first; i <= last; ++i) {
-        const NoteRenderValues values = RenderValues::ComputeNoteRenderValues(song, host, state, i);
-        writer.Note(values, state.tempo);
-        if (!values.isRest)
-            calls.append(
-                {values.index, cachePath + values.cacheName, ResamplerArguments(song, values, cacheFolder)});
+    const QStringList records = song.Datas;
+    try {
+        for (qint32 i = first; i <= last; ++i) {
+            const NoteRenderValues values = RenderValues::ComputeNoteRenderValues(song, host, state, i);
+            writer.Note(values, state.tempo, song.Words.value(i));
+            if (!values.isRest)
+                made.calls.append({values.index, cachePath + values.cacheName,
+                                   ResamplerArguments(song, values, cacheFolder)});
+        }
+    } catch (const Unwritable&) {
+        song.Datas = records;
+        throw;
     }
     writer.Footer();
+    made.lines = writer.Lines();
+    return made;
+}
+
+}  // namespace
+
+QString Refusal(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+                qint32 first, qint32 last, QString outFile) {
+    if (first == -1 && last == -1) return {};
+    const QStringList records = song.Datas;
+    QString message;
+    try {
+        MakeBatch(song, host, projectName, batchPath, first, last, outFile);
+    } catch (const Unwritable& refused) {
+        message = refused.message;
+    }
+    song.Datas = records;
+    return message;
+}
+
+void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+                      qint32 first, qint32 last, QString& outFile, QList<ResamplerCall>* cachedNotes) {
+    if (first == -1 && last == -1) return;
+    const AppSettings& app = GlobalSettings::App();
+    Made made;
+    try {
+        made = MakeBatch(song, host, projectName, batchPath, first, last, outFile);
+    } catch (const Unwritable& refused) {
+        throw RuntimeError(ErrInvalidCall, refused.message);
+    }
 
     // The batch may be the project itself: a full disk must not leave it cut short. Nothing is deleted
     // before it is written, and a helper that reads the same stays untouched: a batch of this name
     // that is still running may be about to call it.
-    TextFile::WriteAnsiLines(batchPath, writer.Lines());
+    TextFile::WriteAnsiLines(batchPath, made.lines);
     // A batch path without a folder keeps its helper beside it, in the current folder.
-    const QString helperPath = folder.isEmpty() ? helper : folder + u'\\' + helper;
+    const QString helperPath = made.folder.isEmpty() ? made.helper : made.folder + u'\\' + made.helper;
     const QStringList helperLines = HelperLines(app);
     if (!SameText(helperPath, helperLines)) TextFile::WriteAnsiLines(helperPath, helperLines);
-    DeleteOldHelpers(folder, base, helper);
-    if (cachedNotes) *cachedNotes = app.CacheEnable && !app.OnlyConcat ? calls : QList<ResamplerCall>();
+    DeleteOldHelpers(made.folder, made.base, made.helper);
+    if (cachedNotes) *cachedNotes = app.CacheEnable && !app.OnlyConcat ? made.calls : QList<ResamplerCall>();
     host.Redraw();
 }
 

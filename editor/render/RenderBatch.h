@@ -24,8 +24,8 @@ QString ProjectBatchPath(SongModel& song, WindowHost& host, const QString& proje
 
 // Writes the batch for notes first..last and its helper batch beside it, then redraws. An empty
 // outFile becomes the batch's name with ".wav". first = last = -1 writes nothing. RuntimeError
-// when a file cannot be written or a value would break the batch's lines or quotes (CR, LF, NUL,
-// double quote); then no batch is written. Every "%" inside a value is written as "%%", which the
+// when a file cannot be written or a value cannot be written (see Refusal); then no batch is written
+// and the song's records are as they were. Every "%" inside a value is written as "%%", which the
 // batch interpreter and the project reader both read as one "%". Both files are written beside their
 // names and renamed into place, so a failed write leaves the older files as they were. With the cache
 // on (and OnlyConcat off), cachedNotes, when given, receives each sung note's resampler run as the
@@ -35,6 +35,12 @@ QString ProjectBatchPath(SongModel& song, WindowHost& host, const QString& proje
 void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
                       qint32 first, qint32 last, QString& outFile,
                       QList<ResamplerCall>* cachedNotes = nullptr);
+
+// The message naming the first value of the render of notes first..last that its batch cannot hold
+// (a character CP932 has not; CR, LF, NUL or a double quote), "" when every value fits. Computes the
+// render as WriteRenderBatch would, then leaves the song as it was; writes nothing.
+QString Refusal(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+                qint32 first, qint32 last, QString outFile);
 
 // What one render of batchPath names: the batch's folder (empty: the current folder), its file name
 // without extension, and the cache folder (the project's CacheDir, else base ".cache" in the batch's

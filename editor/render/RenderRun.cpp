@@ -77,6 +77,18 @@ bool MayRun(const RenderLock& lock, WindowHost& host) {
     return false;
 }
 
+// False, after naming it, when the batch of notes first..last cannot hold a value of the render:
+// nothing has been written, deleted or run, and the song is as it was.
+bool BatchHoldsEveryValue(SongModel& song, WindowHost& host, const QString& batch, qint32 first, qint32 last,
+                          const QString& outFile, const QString& cannot, const QString& advice = {}) {
+    const QString refused = RenderBatch::Refusal(song, host, song.ProjectName, batch, first, last, outFile);
+    if (refused.isEmpty()) return true;
+    host.MsgBox(cannot + refused + advice, MsgBoxStyle::Exclamation, {});
+    return false;
+}
+
+const QString kCannotRender = QStringLiteral("レンダリングできません: ");
+
 // What tools killed in an earlier render of batch left half written: notes in the cache folder, the
 // note of a render without the cache and the output's copy beside their targets. Those of running tools
 // stay.
@@ -205,6 +217,8 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
     QString outFile = song.OutFile;
     RenderBatch::NamesOf(song, batch, outFile);
     const QString output = InFolder(folder, outFile);
+    if (!BatchHoldsEveryValue(song, host, batch, 0, song.NoteCount - 1, song.OutFile, kCannotRender))
+        return Outcome::Declined;
     const RenderLock lock(QStringList{output, batch});
     if (!MayRun(lock, host)) return Outcome::Declined;
     if (!consent.Confirm(tools, folder, host)) return Outcome::Declined;
@@ -223,6 +237,10 @@ bool SaveProjectBatch(SongModel& song, WindowHost& host, QString& path) {
     const QString batch = RenderBatch::ProjectBatchPath(song, host, path);
     QString outFile = song.OutFile;
     RenderBatch::NamesOf(song, batch, outFile);
+    if (!BatchHoldsEveryValue(song, host, batch, 0, song.NoteCount - 1, song.OutFile,
+                              QStringLiteral("プロジェクトを保存できません: "),
+                              QStringLiteral("\nVOKOスクリプト形式(*.vos)でなら保存できます。")))
+        return false;
     // A render of this batch may still be running (here or in another editor): it keeps its files.
     const RenderLock lock(QStringList{InFolder(Fs::FolderOf(batch), outFile), batch});
     if (!lock.Held()) {
@@ -253,6 +271,7 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
                     Fs::IsFile(output);
             } else {
                 QString output = QStringLiteral("temp.wav");
+                if (!BatchHoldsEveryValue(song, host, batch, first, last, output, kCannotRender)) return;
                 const RenderLock lock(QStringList{InFolder(song.TempFolder, output), batch});
                 if (!MayRun(lock, host)) return;
                 QList<ResamplerCall> cached;

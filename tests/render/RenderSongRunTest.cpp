@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 
 #include "../support/ReadOnlyFolder.h"
 #include "../support/TestFiles.h"
@@ -209,6 +210,116 @@ TEST_F(RenderSongRunTest, AFailingToolFailsTheRender) {
             EXPECT_FALSE(QFile::exists(Project() + "/out.wav.dat")) << r.name << " " << direct;
         }
     }
+}
+
+// A value the batch file cannot hold (CP932 has no such character) stops the render before anything
+// is written, deleted or run, naming the value; the song stays as it was. The direct renderer hands the
+// same values to the tools unchanged and renders.
+TEST_F(RenderSongRunTest, AValueTheBatchCannotHoldIsNamedBeforeAnythingHappens) {
+    const QString e = QString::fromUtf16(u"é");
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        QString named;  // what the message names, with the value
+    } cases[] = {
+        {"voice folder",
+         [&] {
+             QDir(Path("bank " + e)).removeRecursively();
+             QDir().rename(Bank(), Path("bank " + e));
+             song.VoiceDir = Path("bank " + e);
+         },
+         "原音フォルダ「" + Path("bank " + e) + "」"},
+        {"resampler",
+         [&] {
+             InstallFakeTools(Path("tools " + e));
+             song.Tool2 = Path("tools " + e) + "/resampler";
+         },
+         "ツール２（リサンプラー）のパス「" + Path("tools " + e) + "/resampler」"},
+        {"joining tool",
+         [&] {
+             InstallFakeTools(Path("tools " + e));
+             song.Tool1 = Path("tools " + e) + "/splicer";
+         },
+         "ツール１（連結ツール）のパス「" + Path("tools " + e) + "/splicer」"},
+        {"output", [&] { song.OutFile = Project() + "/out" + e + ".wav"; },
+         "出力wavファイル「" + Project() + "/out" + e + ".wav」"},
+        {"project name", [&] { song.ProjectName = "my song" + e; }, "プロジェクト名「my song" + e + "」"},
+        {"project flags", [&] { song.Flags = "g-5" + e; }, "生成時オプション「g-5" + e + "」"},
+        {"lyric without an entry: its sample",
+         [&] {
+             song.Words[1] = QString::fromUtf16(u"😀");
+             WriteBytes(song.VoiceDir + QString::fromUtf16(u"/😀.wav"), {});
+         },
+         QString::fromUtf16(u"2番目のノート（歌詞「😀」）の原音ファイル「😀.wav」")},
+        {"note flags", [&] { song.Datas[2] = ":\t\t\t\tB50" + e + "\t"; },
+         "3番目のノート（歌詞「か」）のフラグ「B50" + e + "」"},
+    };
+    for (const bool direct : {false, true}) {
+        for (const auto& c : cases) {
+            SetUp();
+            GlobalSettings::App().NonBatchMode = direct;
+            song.ProjectPath = Project() + "/song.vos";
+            song.OutFile = Project() + "/out.wav";
+            song.ProjectName = "my song";
+            song.Flags.clear();
+            c.set();
+            // The project's own tools are the settings' ones: no question comes between.
+            GlobalSettings::App().Tool1Path = song.Tool1;
+            GlobalSettings::App().Tool2Path = song.Tool2;
+            QString output = song.OutFile;
+            WriteBytes(output, "older");
+            const QStringList records = song.Datas;
+            host.messages.clear();
+            if (direct) {
+                // The tools get every value as it is.
+                EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done) << c.what;
+                EXPECT_TRUE(host.messages.isEmpty()) << c.what;
+                EXPECT_EQ(ReadBytes(output).left(3), "HHH") << c.what;
+                continue;
+            }
+            EXPECT_EQ(RenderSong(), RenderRun::Outcome::Declined) << c.what;
+            ASSERT_EQ(host.messages.size(), 1) << c.what;
+            EXPECT_EQ(host.messages[0],
+                      "レンダリングできません: " + c.named + "にはバッチファイルに書けない文字があります。")
+                << c.what;
+            EXPECT_EQ(ReadBytes(output), "older") << c.what;
+            EXPECT_FALSE(QFile::exists(Work() + "/temp.bat")) << c.what;
+            EXPECT_FALSE(QFile::exists(Work() + "/temp_helper.bat")) << c.what;
+            EXPECT_FALSE(QFile::exists(Tools() + "/calls.log")) << c.what;
+            EXPECT_FALSE(QFile::exists(Path("tools " + e) + "/calls.log")) << c.what;
+            EXPECT_EQ(song.Datas, records) << c.what;
+            EXPECT_TRUE(controls.steps.isEmpty()) << c.what;
+
+            // A selection (rendered into the work folder, whatever the output) says the same and makes
+            // nothing either.
+            if (c.named.startsWith("出力")) continue;
+            host.messages.clear();
+            EXPECT_FALSE(RenderRun::RenderSelection(song, host, controls, consent, 0, 2)) << c.what;
+            ASSERT_EQ(host.messages.size(), 1) << c.what;
+            EXPECT_TRUE(host.messages[0].contains(c.named)) << c.what;
+            EXPECT_FALSE(QFile::exists(Work() + "/temp.bat")) << c.what;
+            EXPECT_FALSE(QFile::exists(Tools() + "/calls.log")) << c.what;
+            EXPECT_EQ(song.Datas, records) << c.what;
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A tool path that names nothing fails the render, with the cache off too: the joining tool joins
+// silence for the note the resampler never made, and that output must not pass for the song.
+TEST_F(RenderSongRunTest, AMissingResamplerWithTheCacheOffLeavesNoOutput) {
+    const QString bin = QCoreApplication::applicationDirPath();
+    song.Tool1 = GlobalSettings::App().Tool1Path = bin + "/splicer";
+    song.Tool2 = GlobalSettings::App().Tool2Path = "/nonexistent/?";
+    GlobalSettings::App().CacheEnable = false;
+    TestFiles::Write(Bank() + "/ka.wav", TestFiles::ToneWav(44100));
+    TestFiles::Write(Bank() + "/R.wav", TestFiles::ToneWav(4410));
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed);
+    EXPECT_FALSE(QFile::exists(Project() + "/out.wav"));
+    EXPECT_FALSE(QFile::exists(Project() + "/out.wav.whd"));
+    EXPECT_FALSE(QFile::exists(Project() + "/out.wav.dat"));
 }
 
 // With the cache on, the notes not cached are made before the batch runs (or the direct renderer joins),

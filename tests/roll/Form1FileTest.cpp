@@ -384,6 +384,39 @@ TEST_F(Form1FileTest, SaveWritesEachProjectInItsOwnFormOrAsksForAName) {
 }
 
 // A render batch keeps what the batch lines carry: the notes and the project's fields.
+// Folders and tools whose names CP932 cannot hold are saved as they are (the file becomes UTF-8) and
+// come back on open; the same song saved as a render batch cannot hold them: the save says which value
+// and writes nothing.
+TEST_F(Form1FileTest, PathsCp932CannotHoldSurviveSaveAndOpen) {
+    const QString voice = Path(U(u"voice é"));
+    const QString tool = Path(U(u"tools 한/resampler"));
+    QDir().mkpath(voice);
+    Form1& f = Load();
+    f.OpenProject(WriteSong(Path("songs/a.vos")));
+    f.Song.VoiceDir = voice;
+    f.Song.Tool2 = tool;
+    f.Song.Words[0] = U(u"😀");
+    f.SaveSongScript(Path("songs/a.vos"));
+    EXPECT_TRUE(ReadBytes(Path("songs/a.vos")).startsWith("\xEF\xBB\xBF"));
+    const QStringList before = ProjectFields(f.Song);
+    const SongState notes = f.Song.Snapshot();
+    f.OpenProject(Path("songs/a.vos"));
+    EXPECT_EQ(ProjectFields(f.Song), before);
+    EXPECT_EQ(f.Song.Snapshot(), notes);
+    EXPECT_TRUE(prompts.Calls().empty());
+
+    f.Song.ProjectPath = Path("songs/take");
+    f.Song.SetModified(true);
+    EXPECT_FALSE(f.SaveProject());
+    EXPECT_FALSE(QFile::exists(Path("songs/take.bat")));
+    EXPECT_FALSE(QFile::exists(Path("songs/take_helper.bat")));
+    EXPECT_TRUE(f.Song.Modified);
+    EXPECT_EQ(f.Song.Snapshot(), notes);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_TRUE(prompts.Calls()[0].prompt.startsWith(U(u"プロジェクトを保存できません: ")));
+    EXPECT_TRUE(prompts.Calls()[0].prompt.contains(U(u"原音フォルダ「") + voice + U(u"」")));
+}
+
 TEST_F(Form1FileTest, ARenderBatchProjectIsSavedAndOpensAgain) {
     const QString bank = Path("bank");
     QDir().mkpath(bank);
