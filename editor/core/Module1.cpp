@@ -133,7 +133,8 @@ QString RunOnTempFile(QString& program, const QString& text, const QString& fold
     const QByteArray bytes = Fs::ReadRegularFile(file.Path(), kMaxAnswerBytes);
     QString answer;
     for (const QString& line : TextFile::SplitLines(Codepage::FromAnsi(bytes))) answer += line + "\r\n";
-    return answer == text ? QString() : answer;
+    // The file held the text as CP932 shows it: left as it was, it is no answer.
+    return answer == Codepage::FromAnsi(Codepage::ToAnsi(text)) ? QString() : answer;
 }
 
 QString GetShortPath(const QString& path) { return Fs::Exists(path) ? path : QString(); }

@@ -37,7 +37,8 @@ inline constexpr qint64 kMaxAnswerBytes = 256LL << 20;
 // Writes text to a new temporary file in the work folder, runs program on it in folder (program gets
 // quoted in the caller's variable unless it starts with a double quote), waits while dispatching
 // events until it ends or PluginWaitCancel is set, then reads the file back (every line followed by
-// CR LF) and deletes it. Returns what was read, or "" when it equals text. A program that cannot be
+// CR LF) and deletes it. Returns what was read, or "" when it equals text as written (in CP932,
+// where a character it has not is "?"). A program that cannot be
 // started raises its RuntimeError (the temporary file is deleted first), as do file errors. A program
 // ended by a signal raises RuntimeError 5; what is at the path is read only when it is a regular file,
 // not a link, of at most kMaxAnswerBytes (else RuntimeError 75).

@@ -1,11 +1,14 @@
 // The text a plug-in is handed for a range of notes, and the merge of its answer into the song.
 #include "PluginExchange.h"
 
+#include <QHash>
 #include <algorithm>
 
+#include "Codepage.h"
 #include "Conventions.h"
 #include "NoteMan.h"
 #include "SongScript.h"
+#include "TextFile.h"
 
 namespace NoteMan {
 namespace {
@@ -32,6 +35,35 @@ void DeleteAnswerNote(qint32 j, QList<qint32>& Lengs, QStringList& Words, QList<
     Lengs = {0};
     Notes = {0};
     Datas = {QString()};
+}
+
+// The plug-in reads and writes its file in CP932, so a value with a character CP932 has not reaches
+// it with "?" in its place. A line that comes back in its section exactly as the plug-in was shown it
+// keeps the song's own text: a plug-in that left a value alone cannot replace it by its "?" form.
+QString KeepValuesShownChanged(const QString& answer, const QString& sent) {
+    QHash<QString, QString> original;  // section head, LF, line as shown -> line as sent
+    QHash<QString, bool> ambiguous;
+    QString head;
+    for (const QString& line : TextFile::SplitLines(sent)) {
+        if (line.startsWith(u"[#")) head = line;
+        const QString shown = Codepage::FromAnsi(Codepage::ToAnsi(line));
+        if (shown == line) continue;
+        const QString key = head + u'\n' + shown;
+        if (original.contains(key) && original[key] != line) ambiguous[key] = true;
+        original[key] = line;
+    }
+    if (original.isEmpty()) return answer;
+    QString kept;
+    bool restored = false;
+    head.clear();
+    for (const QString& line : TextFile::SplitLines(answer)) {
+        if (line.startsWith(u"[#")) head = line;
+        const QString key = head + u'\n' + line;
+        const bool keep = original.contains(key) && !ambiguous.value(key);
+        restored = restored || keep;
+        kept += (keep ? original[key] : line) + QStringLiteral("\r\n");
+    }
+    return restored ? kept : answer;
 }
 
 }  // namespace
@@ -101,7 +133,7 @@ QString RunPluginExchange(const PluginRunner& go, const QString& pName, const QS
         PluginExchangeText(VoiceDir, CacheDir, first, last, tempo, Lengs, Words, Notes, Datas);
     const QString answer = go ? go(pName, text) : QString();
     if (answer.isEmpty() || answer == text) return {};
-    ApplyPluginAnswer(answer, first, last, Lengs, Words, Notes, Datas);
+    ApplyPluginAnswer(KeepValuesShownChanged(answer, text), first, last, Lengs, Words, Notes, Datas);
     return QStringLiteral("True");
 }
 

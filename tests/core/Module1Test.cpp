@@ -99,6 +99,7 @@ TEST_F(RunOnTempFileTest, ReturnsWhatTheProgramLeftInTheFile) {
     } cases[] = {
         {"rewritten", "printf 'NEW\\r\\n' > \"$1\"", "OLD\r\n", "NEW\r\n"},
         {"unchanged", "true", "A\r\nB\r\n", ""},
+        {"unchanged, holding what CP932 cannot", "true", QString::fromUtf16(u"é😀\r\n"), ""},
         {"unchanged, no final line end", "true", "A\r\nB", "A\r\nB\r\n"},
         {"lone line feeds", "printf 'A\\nB' > \"$1\"", "A\r\nB\r\n", ""},
         {"emptied", ": > \"$1\"", "A\r\n", ""},

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 
+#include "Codepage.h"
 #include "NoteMan.h"
 #include "PluginExchange.h"
 
@@ -198,6 +199,32 @@ TEST(PluginExchangeTest, RunHandsTheTextOverAndAppliesOnlyARealAnswer) {
         EXPECT_EQ(seenName, QStringLiteral("調声")) << c.name;
         EXPECT_EQ(seenText, Song(4).Text(1, 2)) << c.name;
     }
+}
+
+// The plug-in sees its file in CP932: values with characters CP932 has not reach it as "?". A line it
+// gives back as it was shown keeps the song's value; what it changed is taken as it wrote it.
+TEST(PluginExchangeTest, AValueThePlugInSawAsQuestionMarksIsKeptUnlessItChangedIt) {
+    Song song(4);
+    song.Words[1] = QString::fromUtf16(u"😀");
+    song.Words[2] = QString::fromUtf16(u"é");
+    song.Datas[1] = QString::fromUtf16(u":\t\t\t\tB50한\t$memo=é");
+    song.Datas[3] = QString::fromUtf16(u":\t\t\t\tg-5é\t");
+    const Song before = song;
+    // Through CP932 and back, with note 2's lyric and note 3's flags changed by the plug-in.
+    const NoteMan::PluginRunner go = [](const QString&, const QString& pDatas) {
+        QString seen = Codepage::FromAnsi(Codepage::ToAnsi(pDatas));
+        seen.replace(QStringLiteral("[#0002]\r\nLength=120\r\nLyric=?"),
+                     QStringLiteral("[#0002]\r\nLength=120\r\nLyric=y"));
+        return seen.replace(QStringLiteral("Flags=g-5?"), QStringLiteral("Flags=g-6?"));
+    };
+    qint32 last = 2;
+    EXPECT_EQ(NoteMan::RunPluginExchange(go, QStringLiteral("p"), QString::fromUtf16(u"/home/é"), QString(),
+                                         1, last, 120, song.Lengs, song.Words, song.Notes, song.Datas),
+              QStringLiteral("True"));
+    EXPECT_EQ(song.Words,
+              (QStringList{QStringLiteral("0"), before.Words[1], QStringLiteral("y"), QStringLiteral("3")}));
+    EXPECT_EQ(song.Datas[1], before.Datas[1]);
+    EXPECT_EQ(NoteMan::SplitRecord(song.Datas[3])[4], QStringLiteral("g-6?"));
 }
 
 }  // namespace
