@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <map>
@@ -26,7 +28,8 @@ namespace Process {
 namespace {
 
 std::mutex childrenMutex;
-std::set<pid_t> children;      // started here and not yet reaped
+std::set<pid_t> children;         // started here and not yet reaped
+std::set<pid_t> desktopChildren;  // those of them that open a file for the user: they may outlive us
 std::map<pid_t, Ending> endings;  // reaped children's endings until asked for
 
 bool IsBlank(QChar c) { return c == ' ' || c == '\t'; }
@@ -76,7 +79,41 @@ bool Reap(pid_t pid) {
 
 void ReapEnded() {
     std::lock_guard lock(childrenMutex);
-    for (auto it = children.begin(); it != children.end();) it = Reap(*it) ? children.erase(it) : std::next(it);
+    for (auto it = children.begin(); it != children.end();) {
+        if (!Reap(*it)) {
+            ++it;
+            continue;
+        }
+        desktopChildren.erase(*it);
+        it = children.erase(it);
+    }
+}
+
+// Sends signal to the children still running that were not opened for the user; false when none runs.
+bool SignalRunning(int signal) {
+    ReapEnded();
+    std::lock_guard lock(childrenMutex);
+    bool any = false;
+    for (const pid_t pid : children) {
+        if (desktopChildren.count(pid) || kill(pid, signal) != 0) continue;
+        any = true;
+    }
+    return any;
+}
+
+// Polls until no such child runs or ms have passed; true when none runs.
+bool AwaitNoneRunning(int ms) {
+    for (int waited = 0;; waited += 10) {
+        ReapEnded();
+        {
+            std::lock_guard lock(childrenMutex);
+            if (std::all_of(children.begin(), children.end(),
+                            [](pid_t p) { return desktopChildren.count(p); }))
+                return true;
+        }
+        if (waited >= ms) return false;
+        usleep(10000);
+    }
 }
 
 // Sets fd to the null device with flags; false when it cannot be.
@@ -238,7 +275,16 @@ bool ReapIfOwnChild(qint64 pid) {
 }
 
 void OpenWithDesktop(const QString& path) {
-    Start({QStringLiteral("xdg-open"), Fs::Native(path)}, {.folder = {}, .quiet = true});
+    const qint64 pid = Start({QStringLiteral("xdg-open"), Fs::Native(path)}, {.folder = {}, .quiet = true});
+    std::lock_guard lock(childrenMutex);
+    desktopChildren.insert(static_cast<pid_t>(pid));
+}
+
+void EndChildren(int graceMs) {
+    if (!SignalRunning(SIGTERM) || AwaitNoneRunning(graceMs)) return;
+    // A program that does not end on request is killed; one the kernel cannot end at once is left.
+    SignalRunning(SIGKILL);
+    AwaitNoneRunning(graceMs);
 }
 
 std::optional<Ending> TakeEnding(qint64 pid) {

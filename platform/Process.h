@@ -34,6 +34,11 @@ qint64 StartCommandLine(const QString& commandLine, const StartOptions& options 
 // Opens a file or folder with the desktop's default program (an argument list, no shell).
 void OpenWithDesktop(const QString& path);
 
+// Ends the children this module started that still run, except those opened with the desktop: each
+// gets SIGTERM, and SIGKILL when it still runs after graceMs; they are collected. Never waits longer than
+// twice graceMs.
+void EndChildren(int graceMs);
+
 // Collects the exit of a child this module started, once it has ended; other processes' children
 // are never touched. True when pid was such a child and is now gone.
 bool ReapIfOwnChild(qint64 pid);

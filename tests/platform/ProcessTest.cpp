@@ -120,6 +120,29 @@ TEST_F(ProcessTest, TheChildGetsOurSignalMaskAndQuietStreams) {
     EXPECT_EQ(Read("args.txt").simplified(), "SigBlk: 0000000000000800 /dev/null /dev/null /dev/null");
 }
 
+// At an unattended shut-down: what still runs is asked to end, and killed when it does not; what has
+// ended is collected as it was.
+TEST_F(ProcessTest, EndChildrenEndsWhatStillRunsAndKillsWhatIgnoresTheRequest) {
+    const QString ready = dir.filePath("ready");
+    const qint64 done = Process::Start({"/bin/sh", "-c", "exit 3"}, {.folder = {}, .quiet = true});
+    const qint64 polite = Process::Start({"/bin/sh", "-c", "exec sleep 30"}, {.folder = {}, .quiet = true});
+    const qint64 stubborn = Process::Start(
+        {"/bin/sh", "-c", "trap '' TERM; touch \"$0\"; exec sleep 30", ready}, {.folder = {}, .quiet = true});
+    auto ended = ProcessHandle::Open(done);
+    if (ended) ended->Wait(-1);
+    for (int i = 0; i < 1000 && !QFileInfo::exists(ready); ++i) usleep(10000);
+    ASSERT_TRUE(QFileInfo::exists(ready));
+    Process::EndChildren(300);
+    EXPECT_FALSE(ProcessHandle::Open(polite));
+    EXPECT_FALSE(ProcessHandle::Open(stubborn));
+    const auto politeEnding = Process::TakeEnding(polite);
+    const auto stubbornEnding = Process::TakeEnding(stubborn);
+    ASSERT_TRUE(politeEnding && stubbornEnding);
+    EXPECT_EQ(politeEnding->signal, SIGTERM);
+    EXPECT_EQ(stubbornEnding->signal, SIGKILL);
+    EXPECT_EQ(Process::TakeExitCode(done), 3);
+}
+
 struct StartFailure {
     QString commandLine;
     QString folder;

@@ -1,0 +1,39 @@
+// The signals that end a session (SIGTERM, SIGHUP, SIGINT) turned into a call on the event loop.
+#pragma once
+
+#include <signal.h>
+
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// While it lives, the ending signals no longer end the process: their handler only writes the signal's
+// number into a pipe (nothing else is safe inside a handler), and the event loop of the thread that
+// made this object calls onSignal with it, from whatever loop runs then, a modal one included. A signal
+// that was ignored when this object was made (nohup, a background job's SIGINT) stays ignored. Signals
+// that come while onSignal runs wait in the pipe; they are not handed over again until it returns.
+// One object at a time in a process.
+class TermSignal {
+public:
+    using Handler = std::function<void(int signal)>;
+
+    explicit TermSignal(Handler onSignal);
+    ~TermSignal();  // puts the former handlers back
+    TermSignal(const TermSignal&) = delete;
+    TermSignal& operator=(const TermSignal&) = delete;
+
+    // The signals this object catches.
+    const std::vector<int>& Caught() const { return caught_; }
+
+private:
+    void Deliver();
+
+    Handler onSignal_;
+    int readFd_ = -1;
+    int writeFd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::vector<int> caught_;
+    std::vector<std::pair<int, struct sigaction>> former_;
+};
