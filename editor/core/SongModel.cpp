@@ -488,14 +488,18 @@ void SongModel::ClearHistory() {
 QString SongModel::RecoveryFilePath() const { return TempFolder + QStringLiteral("\\temp$$$.vos"); }
 
 void SongModel::AutoSaveRecovery() {
-    // Without a work folder the path would name the file system's root.
-    if (TempFolder.isEmpty()) return;
     try {
-        NoteMan::WriteSongScript(RecoveryFilePath(), ProjectName, VoiceDir, OutFile, CacheDir, Tool1, Tool2,
-                                 Flags, Tempo, host_.Mode2Checked(), Lengs, Words, Notes, Datas);
+        WriteRecoveryFile();
     } catch (...) {
         // A recovery file that cannot be written never stops the edit.
     }
+}
+
+void SongModel::WriteRecoveryFile() {
+    // Without a work folder the path would name the file system's root.
+    if (TempFolder.isEmpty()) return;
+    NoteMan::WriteSongScript(RecoveryFilePath(), ProjectName, VoiceDir, OutFile, CacheDir, Tool1, Tool2,
+                             Flags, Tempo, host_.Mode2Checked(), Lengs, Words, Notes, Datas);
 }
 
 void SongModel::RedrawAll() { host_.Redraw(); }

@@ -100,6 +100,8 @@ public:
     QString NoteHistoryLines(const QString& kind, qint32 first, qint32 last) const;
     void ClearHistory();
     void AutoSaveRecovery();
+    // AutoSaveRecovery's write, raising its errors (nothing is written without a work folder).
+    void WriteRecoveryFile();
     QString RecoveryFilePath() const;
 
     void RedrawAll();

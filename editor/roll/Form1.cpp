@@ -27,10 +27,12 @@
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "LineControl.h"
+#include "ModalDialogs.h"
 #include "Module1.h"
 #include "NoteMan.h"
 #include "OtoSettings.h"
 #include "PictureBox.h"
+#include "Process.h"
 #include "ProjectPaths.h"
 #include "Prompts.h"
 #include "RenderCache.h"
@@ -39,6 +41,7 @@
 #include "Shape.h"
 #include "StatusBar.h"
 #include "Twips.h"
+#include "UnattendedPrompts.h"
 #include "VoiceBanks.h"
 #include "WindowServices.h"
 #include "WorkFolder.h"
@@ -56,6 +59,9 @@ const QString kNewProject = Text(u"新規プロジェクト");
 const QString kRecoveryQuestion = Text(u"以前に異常終了したプロジェクトが見つかりました。回復しますか？");
 const QString kNoVoice = Text(u"原音がありません");
 const QString kDefaultBank = Text(u"デフォルト");
+
+// How long a program the editor runs gets to end on request at an unattended shut-down.
+constexpr int kChildGraceMs = 1000;
 
 // The designed sizes the layout starts from, in twips.
 constexpr double kDesignWidth = 14100;
@@ -388,9 +394,11 @@ void Form1::LoadSteps() {
     if (CommandLine.isEmpty()) loadVoiceIndex();
     // A crashed song is never lost unasked: the question comes also when a file was named, and the
     // named file opens only on No.
-    const bool recover = !Song.TempFolder.isEmpty() && Fs::IsFile(Song.RecoveryFilePath()) &&
-                         MsgBox(kRecoveryQuestion, MsgBoxStyle::YesNo | MsgBoxStyle::Information, {}) ==
-                             MsgBoxAnswer::Yes;
+    RecoveryUnanswered = !Song.TempFolder.isEmpty() && Fs::IsFile(Song.RecoveryFilePath());
+    const bool recover =
+        RecoveryUnanswered &&
+        MsgBox(kRecoveryQuestion, MsgBoxStyle::YesNo | MsgBoxStyle::Information, {}) == MsgBoxAnswer::Yes;
+    RecoveryUnanswered = false;
     if (recover) {
         if (!CommandLine.isEmpty()) loadVoiceIndex();  // as a start without a file
         OpenRecoveredSong();
@@ -571,7 +579,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::Form_Unload(qint16& Cancel) {
     UnloadCancelled = false;
-    if (!SaveQuestion()) {
+    if (!Unattended && !SaveQuestion()) {
         Cancel = 1;
         UnloadCancelled = true;
         return;
@@ -580,23 +588,47 @@ void Form1::Form_Unload(qint16& Cancel) {
         StoreWindowPlacement();
         GlobalSettings::SaveSettings();
     });
-    CleanWorkFolder();
+    const bool keepRecovery = KeepsRecoveryFile();
+    CleanWorkFolder(keepRecovery);
     if (!Song.CacheDir.isEmpty()) IgnoreErrors([this] { RenderCache::CleanProjectCache(Song.CacheDir); });
     // The work folder goes whole, with what a plug-in left in it. It goes before the counter is
     // released: an instance starting in between would take the same folder number and lose its folder.
-    SkipErrors([this] {
-        if (!Song.TempFolder.isEmpty()) WorkFolder::RemoveWhole(Fs::Native(Song.TempFolder));
+    // A kept recovery file keeps it: the next instance with its number finds the file there.
+    SkipErrors([&] {
+        if (!Song.TempFolder.isEmpty() && !keepRecovery) WorkFolder::RemoveWhole(Fs::Native(Song.TempFolder));
     });
     IgnoreErrors([] { modFileMap::CloseInstanceCounter(); });
     IgnoreErrors([] { modMIDI::CloseMidiIn(); });
     IgnoreErrors([] { modMIDI::CloseMidiOut(); });
+    ShutDown = true;
 }
 
-void Form1::CleanWorkFolder() {
+bool Form1::KeepsRecoveryFile() const {
+    return Unattended && !Song.TempFolder.isEmpty() && (Song.Modified || RecoveryUnanswered);
+}
+
+bool Form1::ShutDownWithoutQuestions() {
+    if (ShutDown || Unattended) return false;
+    Unattended = true;
+    UnattendedPrompts unattended;
+    const ScopedPrompts answering(unattended);
+    const ModalDialogs::ScopedHook rejecting(UnattendedPrompts::RejectDialog);
+    // A render or a plug-in still running may be writing into the work folder; the editor that waited
+    // for it is going.
+    SkipErrors([] { Process::EndChildren(kChildGraceMs); });
+    // A change that records no undo step (the project settings, for one) leaves the file behind the song.
+    if (Song.Modified) TrapErrors([this] { Song.WriteRecoveryFile(); });
+    qint16 cancel = 0;
+    Form_Unload(cancel);
+    return true;
+}
+
+void Form1::CleanWorkFolder(bool keepRecovery) {
     const QString t = Song.TempFolder;
     // Without a work folder the names below would point at the file system's root.
     if (t.isEmpty()) return;
     for (const char* name : {"temp.bat", "temp_helper.bat", "regen.bat", "temp$$$.vos"}) {
+        if (keepRecovery && QLatin1String(name) == QLatin1String("temp$$$.vos")) continue;
         IgnoreErrors([&] {
             const QString path = t + u'/' + QString::fromLatin1(name);
             if (Fs::Exists(path)) Fs::Remove(path);
@@ -616,6 +648,10 @@ void Form1::CleanWorkFolder() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    if (ShutDown) {
+        event->accept();
+        return;
+    }
     qint16 cancel = 0;
     Form_Unload(cancel);
     if (cancel) {

@@ -116,11 +116,22 @@ public:
 
     // True when the last unload was cancelled; the quit command ends the program only when it is false.
     static inline bool UnloadCancelled = false;
+    // Form_Unload runs without questions (ShutDownWithoutQuestions).
+    bool Unattended = false;
+    // Start-up is asking whether to recover the song a crashed instance left.
+    bool RecoveryUnanswered = false;
+    // Form_Unload has run to its end.
+    bool ShutDown = false;
 
     // ---- Window events ----
     void Form_Load();
     void Form_Unload(qint16& Cancel);
     void Form_Resize();
+    // The shut-down when the session ends (SIGTERM, SIGHUP, SIGINT): Form_Unload without its save
+    // question, with nothing asked (a failure goes to stderr) and the programs the editor runs ended
+    // first. A modified song is written up to date into the recovery file, which stays with the work
+    // folder for the next start to offer. False when the window had already shut down.
+    bool ShutDownWithoutQuestions();
 
     // ---- Public operations ----
     void ResetProject();
@@ -433,7 +444,9 @@ private:
     void OpenRecoveredSong();
     void ApplyWindowPlacement();
     void StoreWindowPlacement();
-    void CleanWorkFolder();
+    void CleanWorkFolder(bool keepRecovery);
+    // True when an unattended shut-down leaves the recovery file for the next start.
+    bool KeepsRecoveryFile() const;
     void ConnectFileHandlers();
     void ConnectRenderHandlers();
     void ConnectVoiceHandlers();

@@ -1,7 +1,10 @@
 // The main window built offscreen: start-up steps, the recovery question, title, layout and shut-down.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include "Form1.h"
 #include "GlobalSettings.h"
 #include "PictureBox.h"
+#include "Process.h"
 #include "RuntimeError.h"
 #include "ScriptedPrompts.h"
 #include "ScrollBar.h"
@@ -75,6 +79,19 @@ protected:
     ScriptedPrompts prompts;
     ScopedPrompts scope{prompts};
 };
+
+// The song script's project name and note count.
+std::pair<QString, qint32> SongIn(const QString& path) {
+    QString name, voice, out, cache, t1, t2, flags;
+    float tempo = 0;
+    bool mode2 = false;
+    qint32 start = 0;
+    QList<qint32> lengs, notes;
+    QStringList words, datas;
+    const qint32 count = NoteMan::ReadSongScript(path, name, voice, out, cache, t1, t2, flags, tempo, mode2,
+                                                 start, lengs, words, notes, datas);
+    return {name, count};
+}
 
 TEST_F(Form1Test, FirstStartSetsTheStartValuesAndTurnsTheCacheOn) {
     auto form = Load();
@@ -208,15 +225,7 @@ TEST_F(Form1Test, ARecoveryFileIsOfferedAndYesBringsItBackAsAnUnsavedSongWithout
     EXPECT_EQ(cancel, 0);
     EXPECT_EQ(prompts.Texts(), (QStringList{kSaveQuestion, U(u"名前を付けて保存")}));
     EXPECT_FALSE(QFile::exists(WorkFolder() + "/temp$$$.vos"));
-    QString name, voice, out, cache, t1, t2, flags;
-    float tempo = 0;
-    bool mode2 = false;
-    qint32 start = 0;
-    QList<qint32> lengs, notes;
-    QStringList words, datas;
-    EXPECT_EQ(NoteMan::ReadSongScript(kept, name, voice, out, cache, t1, t2, flags, tempo, mode2, start,
-                                      lengs, words, notes, datas),
-              3);
+    EXPECT_EQ(SongIn(kept).second, 3);
 }
 
 TEST_F(Form1Test, NoToTheRecoveryQuestionStartsEmptyAndLeavesTheFile) {
@@ -407,6 +416,120 @@ TEST_F(Form1Test, TheSaveQuestionAtShutDownCancelsOrGoesOn) {
         EXPECT_EQ(QFile::exists(t + "/temp$$$.vos"), c.cancelled) << run;
         EXPECT_EQ(QFile::exists(program + "/setting.ini"), !c.cancelled) << run;
     }
+}
+
+// ---- Shut-down when the session ends ----
+
+// Prompts under which the session ends while the first question is on screen; that question, and
+// any after it, then gets the answer of a closed box.
+class EndingDuringQuestion : public Prompts {
+public:
+    int MsgBox(const QString& prompt, int style, const QString&) override {
+        asked << prompt;
+        if (ending) std::exchange(ending, {})();
+        return MsgBoxAnswer::OfClosing(style);
+    }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> FileDialog(const FileDialogRequest&) override { return {}; }
+
+    std::function<void()> ending;
+    QStringList asked;
+};
+
+TEST_F(Form1Test, EndingTheSessionKeepsAChangedSongForTheNextStartAndAsksNothing) {
+    auto form = Load();
+    const QString t = form->Song.TempFolder;
+    for (const char* f : {"temp.bat", "temp_helper.bat", "regen.bat", "temp.wav", "temp.cache/1_a.wav"})
+        Put(t + '/' + QString::fromLatin1(f));
+    QString word = U(u"か");
+    form->Song.InsertTonePub(word, 60, 480, false);
+    // A change that records no step: the file must still come out as the song is now.
+    form->Song.ProjectName = U(u"あとで");
+    form->resize(700, 500);
+    // What the editor runs (a render, a plug-in) is ended first.
+    const qint64 child = Process::Start({"/bin/sh", "-c", "exec sleep 30"}, {.folder = {}, .quiet = true});
+    std::optional<bool> folderAtRelease;
+    modFileMap::SetReleaseHookForTests([&] { folderAtRelease = QFileInfo::exists(t); });
+
+    EXPECT_TRUE(form->ShutDownWithoutQuestions());
+    modFileMap::SetReleaseHookForTests({});
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_EQ(Process::TakeEnding(child).value_or(Process::Ending{}).signal, SIGTERM);
+    EXPECT_EQ(SongIn(t + "/temp$$$.vos"), std::make_pair(U(u"あとで"), 1));
+    EXPECT_EQ(QDir(t).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"temp$$$.vos"});
+    EXPECT_EQ(folderAtRelease, std::optional<bool>(true)) << "the counter is released, the folder kept";
+    EXPECT_TRUE(TestFiles::Read(program + "/setting.ini").contains(",700,500\r\n")) << "window placement";
+    EXPECT_FALSE(form->ShutDownWithoutQuestions()) << "a second signal does nothing";
+
+    // The next start takes the same work folder and offers the song.
+    prompts.Answer(MsgBoxAnswer::Yes);
+    auto next = Load();
+    EXPECT_EQ(next->Song.TempFolder, t);
+    EXPECT_EQ(prompts.Texts(), QStringList{kRecoveryQuestion});
+    EXPECT_EQ(next->Song.ProjectName, U(u"あとで"));
+    EXPECT_EQ(next->Song.NoteCount, 1);
+}
+
+TEST_F(Form1Test, EndingTheSessionWithAnUnchangedSongCleansLikeAClose) {
+    auto form = Load();
+    const QString t = form->Song.TempFolder;
+    Put(t + "/temp.bat");
+    Put(t + "/temp$$$.vos");  // from edits since saved
+    form->Song.CacheDir = dir.filePath("song.cache");
+    Put(form->Song.CacheDir + "/0_a.wav");
+    EXPECT_TRUE(form->ShutDownWithoutQuestions());
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_FALSE(QFileInfo::exists(t));
+    EXPECT_TRUE(QDir(form->Song.CacheDir).isEmpty()) << "the cache policy of a first start";
+    EXPECT_TRUE(QFile::exists(program + "/setting.ini"));
+}
+
+// The session ends while a question is on screen: the shut-down runs from inside it, asks nothing more,
+// and keeps the song the question was about.
+TEST_F(Form1Test, EndingTheSessionDuringAQuestionKeepsWhatTheQuestionWasAbout) {
+    EndingDuringQuestion ending;
+    const ScopedPrompts during(ending);
+    // The start-up's recovery question: the crashed song stays for the next start, unchanged.
+    const QString recovery = WorkFolder() + "/temp$$$.vos";
+    WriteSong(recovery, U(u"作りかけ"));
+    const QByteArray crashed = TestFiles::Read(recovery);
+    auto form = std::make_unique<Form1>();
+    ending.ending = [&] { EXPECT_TRUE(form->ShutDownWithoutQuestions()); };
+    form->Form_Load();
+    EXPECT_EQ(ending.asked, QStringList{kRecoveryQuestion});
+    EXPECT_EQ(TestFiles::Read(recovery), crashed);
+    EXPECT_TRUE(QFile::exists(program + "/setting.ini"));
+
+    // The save question of a close: the changed song is kept although the close asked first.
+    ending.asked.clear();
+    auto next = Load();
+    ASSERT_EQ(next->Song.TempFolder, WorkFolder());
+    QString word = U(u"か");
+    next->Song.InsertTonePub(word, 60, 480, false);
+    next->Song.ProjectName = U(u"保存前");
+    ending.ending = [&] { EXPECT_TRUE(next->ShutDownWithoutQuestions()); };
+    qint16 cancel = 0;
+    next->Form_Unload(cancel);
+    EXPECT_EQ(ending.asked, (QStringList{kRecoveryQuestion, kSaveQuestion}));
+    EXPECT_EQ(SongIn(recovery), std::make_pair(U(u"保存前"), 1));
+}
+
+// Nothing may wait for an answer: a setting.ini that cannot be written is said on stderr, and the
+// other steps still run.
+TEST_F(Form1Test, AFailureWhileTheSessionEndsGoesToStderrAndTheRestRuns) {
+    auto form = Load();
+    const QString t = form->Song.TempFolder;
+    Put(t + "/temp.bat");
+    QDir().mkpath(program + "/setting.ini");
+    form->Song.SetModified(true);
+    GlobalSettings::App().DebugMode = false;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(form->ShutDownWithoutQuestions());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(prompts.Calls().empty());
+    EXPECT_NE(said, "");
+    EXPECT_FALSE(QFile::exists(t + "/temp.bat"));
+    EXPECT_TRUE(QFile::exists(t + "/temp$$$.vos"));
 }
 
 TEST_F(Form1Test, ResizeLaysTheRollOutInTwipsAndSkipsWhatDoesNotFit) {
