@@ -125,6 +125,9 @@ Form1::~Form1() {
     SkipErrors([] { modMIDI::CloseMidiIn(); });
     SkipErrors([] { modMIDI::CloseMidiOut(); });
     frmOptions::SetDeviceListers({}, {});
+    // The controls' hooks read this window's members: they end while those still live (a focused roll
+    // sends its focus-out as it goes).
+    delete takeCentralWidget();
 }
 
 // ---- Controls ----

@@ -80,7 +80,7 @@ public:
     QPushButton* cmdLyricIns;
     QPushButton* cmdLyricRepl;
     QPushButton* cmdInsR;
-    PictureBox* Picture2;
+    PictureBox* Picture2 = nullptr;  // read by the event filter while the controls are being made
     Shape* Shape1;
     Shape* shpHandle;
     QLabel* lbNumber;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -598,3 +599,18 @@ TEST_F(Form1Test, TrappedErrorsAreShownInTheWindowsMessageBoxes) {
 }
 
 }  // namespace
+
+// The roll's key hook reads the window's own state; a window closed with the roll focused and a key
+// held must not reach that state after it is gone.
+TEST_F(Form1Test, AWindowDestroyedWithTheRollFocusedEndsCleanly) {
+    auto form = Load();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->Picture2->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Picture2->hasFocus());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(form->Picture2, &press);
+    form.reset();
+    QApplication::processEvents();
+}
