@@ -1,13 +1,11 @@
 // The About box: the program's title, version and picture.
 #include "Dialog.h"
 
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 
-#include "AppPaths.h"
+#include "FormIconPicture.h"
 #include "FormTexts.h"
-#include "Fs.h"
 #include "GlobalSettings.h"
 #include "ProgramVersion.h"
 #include "Twips.h"
@@ -49,15 +47,8 @@ void Dialog::Form_Load() {
     const AppSettings& s = GlobalSettings::App();
     if (!s.TransformTitle.isEmpty()) Label1->setText(s.TransformTitle);
     Label2->setText(ProgramVersion::VersionText());
-    if (s.FormIcon.isEmpty()) return;
-    QString path;
-    if (Fs::IsFile(s.FormIcon))
-        path = s.FormIcon;
-    else if (Fs::IsFile(AppPaths::ProgramFolder() + QLatin1Char('/') + s.FormIcon))
-        path = AppPaths::ProgramFolder() + QLatin1Char('/') + s.FormIcon;
-    if (path.isEmpty()) return;
     // A file that is no readable picture leaves the program's own in place.
-    const QImage image = QImageReader(Fs::Native(path)).read();
+    const QImage image = FormIconPicture::Read();
     if (!image.isNull()) Picture1->setPixmap(QPixmap::fromImage(image).scaled(Picture1->size(), Qt::KeepAspectRatio));
 }
 

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,13 +16,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "AppPaths.h"
 #include "Conventions.h"
 #include "ErrorTrap.h"
+#include "FormIconPicture.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "LineControl.h"
@@ -418,21 +420,11 @@ void Form1::LoadSteps() {
     modResource::LoadMenuTexts(this);
 }
 
+// An icon file that is no picture keeps the built-in icon without a word: start-up must still reach
+// the recovery question and the named file, and a box before them would only be in the way.
 void Form1::LoadFormIcon() {
-    const QString name = GlobalSettings::App().FormIcon;
-    if (name.isEmpty()) return;
-    QString path;
-    if (Fs::IsFile(name)) {
-        path = name;
-    } else if (Fs::IsFile(AppPaths::ProgramFolder() + u'/' + name)) {
-        path = AppPaths::ProgramFolder() + u'/' + name;
-    } else {
-        return;
-    }
-    QImageReader reader(Fs::Native(path));
-    const QImage image = reader.read();
-    if (image.isNull()) throw RuntimeError(481, Text(u"アイコンを読み込めません: ") + path);
-    setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    const QImage image = FormIconPicture::Read();
+    if (!image.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 // The recovery file lives in the work folder, which shut-down deletes and every edit rewrites: the

@@ -269,23 +269,32 @@ TEST_F(Form1Test, TheRecoveryQuestionComesAlsoWhenAFileIsNamed) {
 }
 
 TEST_F(Form1Test, AStartUpErrorIsShownOnceTitledWithTheCommandLineAndEndsTheStartUp) {
-    Put(program + "/bad.ico", "not a picture");
-    Put(program + "/setting.ini", "FormIcon=bad.ico\r\n");
-    WriteSong(WorkFolder() + "/temp$$$.vos", "x");
-    auto form = Load();
-    ASSERT_EQ(prompts.Calls().size(), 1u) << "the recovery question comes after the icon and is skipped";
-    EXPECT_EQ(prompts.Calls()[0].title, U(u"予期せぬエラー"));
-    EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::OkOnly);
-
-    prompts.Clear();
-    modFileMap::SetCounterFolderForTests(dir.filePath("counter2"));
-    QFile::remove(program + "/setting.ini");
-    QFile::remove(WorkFolder() + "/temp$$$.vos");
     const QString missing = dir.filePath("gone.vos");
-    auto second = Load(missing);
+    auto form = Load(missing);
     ASSERT_EQ(prompts.Calls().size(), 1u);
     EXPECT_EQ(prompts.Calls()[0].title, U(u"予期せぬエラー") + missing);
+    EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::OkOnly);
     EXPECT_TRUE(prompts.Calls()[0].prompt.contains(missing));
+}
+
+// A crash left a recovery file; an icon file that is no picture must not stop the start-up before
+// the question and the named file: it keeps the built-in icon without a word.
+TEST_F(Form1Test, AFormIconThatIsNoPictureKeepsTheBuiltInIconAndTheStartUpGoesOn) {
+    const auto centre = [](const Form1& f) { return f.windowIcon().pixmap(16).toImage().pixelColor(8, 8); };
+    const QColor builtIn = centre(Form1());
+    Put(program + "/bad.ico", "not a picture");
+    Put(program + "/setting.ini", "FormIcon=bad.ico\r\n");
+    const QString named = dir.filePath("named.vos");
+    WriteSong(named, U(u"名前付き"));
+    const QString recovery = WorkFolder() + "/temp$$$.vos";
+    WriteSong(recovery, U(u"作りかけ"));
+    prompts.Answer(MsgBoxAnswer::No);
+    auto form = Load(named);
+    EXPECT_EQ(prompts.Texts(), QStringList{kRecoveryQuestion});
+    EXPECT_EQ(form->Song.ProjectPath, named);
+    EXPECT_EQ(form->Song.NoteCount, 3);
+    EXPECT_EQ(centre(*form), builtIn);
+    EXPECT_TRUE(QFile::exists(recovery));
 }
 
 TEST_F(Form1Test, AFormIconIsFoundAsWrittenOrBesideTheProgram) {
