@@ -103,6 +103,24 @@ QIcon BuiltInIcon() {
     return QIcon(pixmap);
 }
 
+// A stored position and size fitted to the screen that holds its centre (else the primary screen): no
+// larger than the screen's free area and wholly on it, so a window is never out of reach or so large
+// that drawing it takes the machine. The values may be any 32-bit numbers.
+QRect FitOnScreen(const WindowPlacement& w) {
+    const auto centre = [](qint64 start, qint64 length) {
+        return int(std::clamp<qint64>(start + length / 2, std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max()));
+    };
+    QScreen* screen = QGuiApplication::screenAt(QPoint(centre(w.Left, w.Width), centre(w.Top, w.Height)));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return QRect(w.Left, w.Top, w.Width, w.Height);
+    const QRect free = screen->availableGeometry();
+    const int width = std::min(w.Width, free.width());
+    const int height = std::min(w.Height, free.height());
+    return QRect(std::clamp(w.Left, free.left(), free.left() + free.width() - width),
+                 std::clamp(w.Top, free.top(), free.top() + free.height() - height), width, height);
+}
+
 }  // namespace
 
 Form1::Form1(const QString& commandLine, QWidget* parent)
@@ -442,9 +460,11 @@ void Form1::OpenRecoveredSong() {
 
 void Form1::ApplyWindowPlacement() {
     const auto& w = GlobalSettings::App().MainWindow;
-    if (!w) return;
-    move(w->Left, w->Top);
-    resize(w->Width, w->Height);
+    // As when it is written: a size of 320 x 240 or less (0, negative) is no stored size at all.
+    if (!w || w->Width <= 320 || w->Height <= 240) return;
+    const QRect fitted = FitOnScreen(*w);
+    move(fitted.topLeft());
+    resize(fitted.size());
 }
 
 void Form1::StoreWindowPlacement() {

@@ -2,6 +2,7 @@
 #include "PictureBox.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -12,6 +13,11 @@
 namespace {
 
 int Px(double twips) { return Twips::ToPixels(twips); }
+
+// The picture never grows past this in either direction: a widget made larger than any screen (a
+// stored or dragged window size of 20000 pixels) would otherwise ask for gigabytes on every resize
+// and Cls. What lies beyond it cannot be on a screen and shows the back colour.
+constexpr int kMaxSide = 8192;
 
 QRect PixelRect(double x1, double y1, double x2, double y2) {
     return QRect(QPoint(Px(std::min(x1, x2)), Px(std::min(y1, y2))),
@@ -129,10 +135,12 @@ qint32 PictureBox::Point(double x, double y) const {
     return VbColor::FromQColor(image_.pixelColor(at));
 }
 
-void PictureBox::paintEvent(QPaintEvent*) {
+void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), VbColor::ToQColor(backColor_));
-    p.drawImage(0, 0, Surface());
+    const QImage& image = Surface();
+    const QRect shown = event->rect() & image.rect();
+    if (!shown.isEmpty()) p.drawImage(shown.topLeft(), image, shown);
+    for (const QRect& r : QRegion(event->rect()) - image.rect()) p.fillRect(r, VbColor::ToQColor(backColor_));
 }
 
 void PictureBox::Lines(const QList<QLineF>& lines, std::optional<qint32> color) {
@@ -150,7 +158,8 @@ void PictureBox::Lines(const QList<QLineF>& lines, std::optional<qint32> color) 
 
 QImage& PictureBox::Surface() const {
     // The picture keeps what was drawn; new room shows the back colour.
-    const QSize want(std::max(width(), image_.width()), std::max(height(), image_.height()));
+    const QSize want(std::clamp(width(), image_.width(), kMaxSide),
+                     std::clamp(height(), image_.height(), kMaxSide));
     if (want != image_.size()) {
         QImage grown(want, QImage::Format_RGB32);
         grown.fill(VbColor::ToQColor(backColor_));

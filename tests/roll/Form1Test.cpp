@@ -1,6 +1,7 @@
 // The main window built offscreen: start-up steps, the recovery question, title, layout and shut-down.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -11,11 +12,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QValidator>
 
@@ -317,6 +320,39 @@ TEST_F(Form1Test, AFormIconIsFoundAsWrittenOrBesideTheProgram) {
         auto form = Load();
         EXPECT_EQ(centre(*form), c.expected) << c.setting.toStdString();
         EXPECT_TRUE(prompts.Calls().empty());
+    }
+}
+
+// Whatever setting.ini holds, the window opens whole on the screen: a size not above 320 x 240 (0,
+// negative) is no stored size, as the writer has it; a larger one is cut to the screen's free area,
+// and a place off the screen moves onto it.
+TEST_F(Form1Test, TheStoredWindowPlaceIsFittedToTheScreen) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize designed(Twips::ToPixels(14100), Twips::ToPixels(7725));
+    const QRect asDesigned(QPoint(), designed);
+    const struct {
+        const char* line;
+        QRect expected;  // a null position: the designed size where the window system puts it
+    } cases[] = {
+        {"0,0,0,0", asDesigned},
+        {"100,100,-5,-800", asDesigned},
+        {"100,100,320,600", asDesigned},
+        {"0,0,99999,99999", free},
+        {"-2147483648,-2147483648,2147483647,2147483647", free},
+        {"50000,-40000,400,300", QRect(free.right() + 1 - 400, free.top(), 400, 300)},
+        {"-900,20,400,300", QRect(free.left(), 20, 400, 300)},
+        {"20,30,500,300", QRect(20, 30, 500, 300)},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        modFileMap::SetCounterFolderForTests(dir.filePath("counter" + QString::number(++run)));
+        Put(program + "/setting.ini", QByteArray("MainWindow=") + c.line + "\r\n");
+        auto form = Load();
+        ASSERT_TRUE(GlobalSettings::App().MainWindow) << c.line;
+        EXPECT_EQ(form->size(), c.expected.size()) << c.line;
+        if (c.expected.topLeft() != QPoint()) EXPECT_EQ(form->pos(), c.expected.topLeft()) << c.line;
+        if (c.expected.size() != designed)
+            EXPECT_TRUE(free.contains(QRect(form->pos(), form->size()))) << c.line;
     }
 }
 

@@ -84,6 +84,25 @@ TEST_F(PictureBoxTest, TheDrawingLastsThroughRepaintsAndGrowingUntilCleared) {
     EXPECT_EQ(pic.CurrentX, 0);
 }
 
+// A box stretched far past any screen (a window dragged or stored at 20000 pixels) keeps its picture
+// bounded, so a resize never asks for gigabytes; what it shows within the picture is unchanged, and
+// beyond it the back colour.
+TEST_F(PictureBoxTest, APictureFarLargerThanAnyScreenStaysBounded) {
+    pic.FilledBox(0, 0, 300, 300, kRed);
+    pic.resize(20000, 20000);
+    pic.Line(0, 1500, 20000 * 15.0, 1500, kBlue);
+    const QSize size = pic.Image().size();
+    EXPECT_LE(size.width(), 8192);
+    EXPECT_LE(size.height(), 8192);
+    EXPECT_GE(size.width(), 3840) << "a 4K screen is still drawn whole";
+    EXPECT_GE(size.height(), 2160);
+    EXPECT_EQ(pic.Point(150, 150), kRed);
+    EXPECT_EQ(pic.Point(3000 * 15.0, 1500), kBlue);
+    EXPECT_EQ(pic.Point(15000 * 15.0, 1500), -1) << "past the picture";
+    EXPECT_EQ(VbColor::FromQColor(pic.grab(QRect(0, 0, 10, 10)).toImage().pixelColor(5, 5)), kRed);
+    EXPECT_EQ(VbColor::FromQColor(pic.grab(QRect(15000, 90, 10, 20)).toImage().pixelColor(5, 10)), kWhite);
+}
+
 TEST(TwipsTest, PlacesReadBackExactlyAsSetUntilMovedByPixels) {
     WidgetApp::Ensure();
     Shape ghost;
