@@ -377,7 +377,16 @@ QString SettingsText() {
 }
 
 void SaveSettings() {
-    Fs::WriteAllAtomic(AppPaths::WritePath(kFileName), Codepage::ToAnsiOrUtf8(SettingsText()));
+    const QString path = AppPaths::WritePath(kFileName);
+    try {
+        Fs::WriteAllAtomic(path, Codepage::ToAnsiOrUtf8(SettingsText()));
+    } catch (const RuntimeError& e) {
+        // Shut-down shows this once: the user learns which file and that this session's settings are lost.
+        throw RuntimeError(
+            e.Number(),
+            QString::fromUtf16(u"設定ファイル「%1」を保存できませんでした。設定は保存されていません。\n(%2)")
+                .arg(path, e.Description()));
+    }
 }
 
 void AddHistory(const QString& path) {

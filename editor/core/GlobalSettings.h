@@ -93,7 +93,8 @@ AppSettings& App();
 // Every value to its start value, then setting.ini; false when there is no file. A line whose value
 // cannot be converted is skipped (its key keeps the start value). RuntimeError when the file is unreadable.
 bool LoadSettings();
-// Writes setting.ini anew (a new file renamed over the old one); RuntimeError when it cannot be written.
+// Writes setting.ini anew (a new file renamed over the old one); RuntimeError naming the file and the
+// reason when it cannot be written.
 void SaveSettings();
 // The text SaveSettings writes.
 QString SettingsText();

@@ -28,6 +28,7 @@
 #include "AppPaths.h"
 #include "ErrorTrap.h"
 #include "Form1.h"
+#include "Fs.h"
 #include "GlobalSettings.h"
 #include "PictureBox.h"
 #include "Process.h"
@@ -397,6 +398,27 @@ TEST_F(Form1Test, ACleanShutDownEmptiesAndRemovesTheWorkFolderAndWritesTheSettin
     EXPECT_TRUE(QDir(form->Song.CacheDir).isEmpty());
     EXPECT_TRUE(QFile::exists(program + "/setting.ini"));
     EXPECT_TRUE(prompts.Calls().empty());
+}
+
+// A setting.ini that cannot be written is named in one message saying the settings are lost, and the
+// shut-down goes on with its clean-up.
+TEST_F(Form1Test, ASettingsFileThatCannotBeWrittenIsNamedAndTheShutDownGoesOn) {
+    auto form = Load();
+    const QString t = form->Song.TempFolder;
+    Fs::SetWriteFaultHook([](Fs::WriteStep step) { return step == Fs::WriteStep::Replace ? EACCES : 0; });
+    qint16 cancel = 0;
+    form->Form_Unload(cancel);
+    Fs::SetWriteFaultHook({});
+    EXPECT_EQ(cancel, 0);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].title, U(u"予期せぬエラー"));
+    EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::OkOnly);
+    EXPECT_EQ(prompts.Calls()[0].prompt,
+              U(u"設定ファイル「") + program +
+                  U(u"/setting.ini」を保存できませんでした。設定は保存されていません。") +
+                  "\n(Path/File access error)");
+    EXPECT_FALSE(QFile::exists(program + "/setting.ini"));
+    EXPECT_FALSE(QFileInfo::exists(t)) << "the clean-up still runs";
 }
 
 // An instance starting between the two would take the same number and lose its folder.
