@@ -16,7 +16,9 @@ QString ChosenFolder(const QString& path) {
 
 std::optional<QString> AskToolPath() {
     FileDialogRequest request;
-    request.Filter = QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*");
+    // Linux tools carry no extension: the first pair lists what may be run.
+    request.Filter = QStringLiteral("実行ファイル|*|全てのファイル(*.*)|*.*");
+    request.ExecutablesFilter = 1;
     request.Flags = FileDialogFlags::FileMustExist | FileDialogFlags::HideReadOnly | FileDialogFlags::NoChangeDir;
     return Prompts::Current().FileDialog(request);
 }

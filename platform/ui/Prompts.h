@@ -32,6 +32,9 @@ struct FileDialogRequest {
     // A save dialog adds the extension of the chosen pair's one pattern ("*.vos") to a name typed
     // without one; "*.*" and several patterns add nothing.
     bool AddFilterExtension = false;
+    // The 1-based pair that lists the files with an execute bit, whatever their names (folders stay, to
+    // move through); its pattern should be "*". 0: no pair does.
+    int ExecutablesFilter = 0;
 
     // ".vos" for the 1-based pair index whose pattern is "*.vos"; empty when that pair names none.
     QString FilterExtension(int index) const;

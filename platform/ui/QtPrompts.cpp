@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <vector>
 
 #include "ModalDialogs.h"
@@ -54,6 +56,31 @@ std::vector<ButtonSpec> ButtonsOf(int style) {
             return {ok};
     }
 }
+
+// Between the dialog's file list and its view: while on, only folders and files with an execute bit
+// pass. The order stays the file list's own (folders first).
+class ExecutablesOnly : public QSortFilterProxyModel {
+public:
+    explicit ExecutablesOnly(QObject* parent) : QSortFilterProxyModel(parent) {}
+
+    void SetOn(bool on) {
+        if (on == on_) return;
+        on_ = on;
+        invalidateFilter();
+    }
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!on_ || !files) return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool on_ = false;
+};
 
 }  // namespace
 
@@ -126,6 +153,17 @@ std::unique_ptr<QFileDialog> QtPrompts::BuildFileDialog(const FileDialogRequest&
     QFileDialog& dialog = *made;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     const QStringList filters = NameFilters(request.Filter);
+    if (request.ExecutablesFilter > 0 && request.ExecutablesFilter <= filters.size()) {
+        // Set before anything is selected: a new proxy gives the views a new selection.
+        auto* executables = new ExecutablesOnly(&dialog);
+        dialog.setProxyModel(executables);
+        const QString pair = filters[request.ExecutablesFilter - 1];
+        const auto follow = [executables, pair](const QString& chosen) {
+            executables->SetOn(chosen == pair);
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+        follow(filters.value(request.FilterIndex - 1, filters.first()));
+    }
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(request.FilterIndex - 1, filters.first()));

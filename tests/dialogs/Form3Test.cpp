@@ -230,4 +230,28 @@ TEST_F(Form3Test, TheVoiceFolderButtonOpensInTheVoiceFolder) {
     }
 }
 
+// Linux tools have no ".exe": both tool buttons ask for the files that may be run, and the chosen
+// path goes into the box.
+TEST_F(Form3Test, TheToolButtonsAskForExecutables) {
+    const struct {
+        QPushButton* Form3::*button;
+        QLineEdit* Form3::*box;
+    } buttons[] = {{&Form3::cmdBrowsTool1, &Form3::txtTool1Path},
+                   {&Form3::cmdBrowsTool2, &Form3::txtTool2Path}};
+    for (const auto& b : buttons) {
+        prompts.Clear();
+        prompts.AnswerFile(QStringLiteral("/opt/tools/resampler"));
+        Show([&](Form3& f) {
+            (f.*b.button)->click();
+            EXPECT_EQ((f.*b.box)->text(), QStringLiteral("/opt/tools/resampler"));
+            f.cmdCancel->click();
+        });
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        const FileDialogRequest& request = prompts.Calls()[0].file;
+        EXPECT_EQ(request.ExecutablesFilter, 1);
+        EXPECT_EQ(request.Filter, QStringLiteral("実行ファイル|*|全てのファイル(*.*)|*.*"));
+        EXPECT_TRUE(request.Flags & FileDialogFlags::FileMustExist);
+    }
+}
+
 }  // namespace

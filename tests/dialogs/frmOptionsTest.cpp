@@ -210,6 +210,24 @@ TEST_F(frmOptionsTest, TheCloseBoxAfterAnEarlierOkReturnsFalse) {
     EXPECT_FALSE(Show([](frmOptions& f) { f.close(); }));
 }
 
+// The paths page's tool buttons ask for the files that may be run, as the project settings do.
+TEST_F(frmOptionsTest, TheToolButtonsAskForExecutables) {
+    prompts.AnswerFile(QStringLiteral("/opt/tools/splicer")).AnswerFile(QStringLiteral("/opt/tools/warbler"));
+    Show(
+        [](frmOptions& f) {
+            f.cmdBrowsTool1->click();
+            f.cmdBrowsTool2->click();
+            EXPECT_EQ(f.txtTool1Path->text(), QStringLiteral("/opt/tools/splicer"));
+            EXPECT_EQ(f.txtTool2Path->text(), QStringLiteral("/opt/tools/warbler"));
+        },
+        4);
+    ASSERT_EQ(prompts.Calls().size(), 2u);
+    for (const auto& call : prompts.Calls()) {
+        EXPECT_EQ(call.file.ExecutablesFilter, 1);
+        EXPECT_TRUE(call.file.Filter.startsWith(QStringLiteral("実行ファイル|*|")));
+    }
+}
+
 TEST_F(frmOptionsTest, AboutBoxShowsVersionTitleAndKeepsItsPictureForABadIcon) {
     EXPECT_EQ(ProgramVersion::VersionText(1, 3, 7), "Ver 1.3.07");
     EXPECT_EQ(ProgramVersion::VersionText(2, 0, 12), "Ver 2.0.12");

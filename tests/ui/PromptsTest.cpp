@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "../support/EventWait.h"
 #include "../support/WidgetApp.h"
 #include "ModalDialogs.h"
 #include "QtCatalogue.h"
@@ -146,6 +149,47 @@ TEST_F(QtPromptsTest, FilterPatternsAreShownOnce) {
         {u"歌(*.txt)|*.vos", {QString::fromUtf16(u"歌(*.txt) (*.vos)")}},
     };
     for (const auto& c : cases) EXPECT_EQ(QtPrompts::NameFilters(QString::fromUtf16(c.filter)), c.shown);
+}
+
+// Linux programs carry no extension: the executables pair lists the files with an execute bit and the
+// folders to move through; the other pairs list by their patterns.
+TEST_F(QtPromptsTest, TheExecutablesPairListsFilesThatMayBeRunAndFolders) {
+    QTemporaryDir dir;
+    const auto make = [&](const QString& name, QFileDevice::Permissions permissions) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_TRUE(f.setPermissions(permissions));
+    };
+    const QFileDevice::Permissions plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    make(QStringLiteral("resampler"), plain | QFileDevice::ExeOwner);
+    make(QStringLiteral("notes.txt"), plain);
+    make(QStringLiteral("old.exe"), plain);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tools")));
+    FileDialogRequest request;
+    request.Filter = QString::fromUtf16(u"実行ファイル|*|全てのファイル(*.*)|*.*");
+    request.ExecutablesFilter = 1;
+    request.InitDir = dir.path();
+    const std::unique_ptr<QFileDialog> dialog = QtPrompts::BuildFileDialog(request);
+    EXPECT_EQ(dialog->nameFilters().first(), QString::fromUtf16(u"実行ファイル (*)"));
+    const QAbstractProxyModel* shown = dialog->proxyModel();
+    ASSERT_NE(shown, nullptr);
+    const auto* files = qobject_cast<const QFileSystemModel*>(shown->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex folder = files->index(dir.path());
+    ASSERT_TRUE(EventWait::Until([&] { return files->rowCount(folder) == 4; }));
+    const auto listed = [&] {
+        const QModelIndex root = shown->mapFromSource(folder);
+        QStringList names;
+        for (int i = 0; i < shown->rowCount(root); ++i) names << shown->index(i, 0, root).data().toString();
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(listed(), (QStringList{"resampler", "tools"}));
+    emit dialog->filterSelected(dialog->nameFilters().at(1));
+    EXPECT_EQ(listed(), (QStringList{"notes.txt", "old.exe", "resampler", "tools"}));
+    emit dialog->filterSelected(dialog->nameFilters().at(0));
+    EXPECT_EQ(listed(), (QStringList{"resampler", "tools"}));
 }
 
 // Qt's own texts (buttons, labels, the default title) come from its Japanese catalogue.
