@@ -82,6 +82,22 @@ private:
     bool on_ = false;
 };
 
+// "*.*" is every file to this program's filters, as on Windows; Qt would ask for a dot in the name and
+// hide the tools and every other file without an extension. Qt sets the list's patterns from the
+// chosen pair first; this widens them after it.
+void EveryNameForStarDotStar(QFileDialog& dialog) {
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (!files) return;
+    const auto widen = [files] {
+        QStringList patterns = files->nameFilters();
+        if (patterns.removeAll(QStringLiteral("*.*")) == 0) return;
+        patterns << QStringLiteral("*");
+        files->setNameFilters(patterns);
+    };
+    widen();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, files, widen);
+}
+
 }  // namespace
 
 QWidget* QtPrompts::Owner() {
@@ -167,6 +183,7 @@ std::unique_ptr<QFileDialog> QtPrompts::BuildFileDialog(const FileDialogRequest&
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(request.FilterIndex - 1, filters.first()));
+        EveryNameForStarDotStar(dialog);
     }
     const bool save = request.kind == FileDialogRequest::Kind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
@@ -185,10 +186,24 @@ TEST_F(QtPromptsTest, TheExecutablesPairListsFilesThatMayBeRunAndFolders) {
         names.sort();
         return names;
     };
+    // The user picks a pair as the dialog's list of pairs hands it on; "*.*" lists every file.
+    auto* pairs = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(pairs, nullptr);
+    const auto choose = [&](int index) {
+        // The list filters anew by the new patterns once it sorts again.
+        bool sorted = false;
+        const QMetaObject::Connection c =
+            QObject::connect(files, &QAbstractItemModel::layoutChanged, [&] { sorted = true; });
+        pairs->setCurrentIndex(index);
+        emit pairs->activated(index);
+        emit pairs->textActivated(pairs->currentText());
+        EXPECT_TRUE(EventWait::Until([&] { return sorted; }));
+        QObject::disconnect(c);
+    };
     EXPECT_EQ(listed(), (QStringList{"resampler", "tools"}));
-    emit dialog->filterSelected(dialog->nameFilters().at(1));
+    choose(1);
     EXPECT_EQ(listed(), (QStringList{"notes.txt", "old.exe", "resampler", "tools"}));
-    emit dialog->filterSelected(dialog->nameFilters().at(0));
+    choose(0);
     EXPECT_EQ(listed(), (QStringList{"resampler", "tools"}));
 }
 
