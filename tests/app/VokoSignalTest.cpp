@@ -91,6 +91,11 @@ protected:
         voko = std::make_unique<QProcess>();
         voko->setProcessEnvironment(env);
         voko->setProcessChannelMode(QProcess::MergedChannels);
+        // A test run in the background has SIGINT ignored, and an ignored signal stays ignored in the
+        // editor by design: the editor starts as from a terminal.
+        voko->setChildProcessModifier([] {
+            for (const int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
+        });
         voko->start(program + "/voko", args);
         ASSERT_TRUE(voko->waitForStarted());
     }

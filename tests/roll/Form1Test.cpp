@@ -351,9 +351,12 @@ TEST_F(Form1Test, TheStoredWindowPlaceIsFittedToTheScreen) {
         auto form = Load();
         ASSERT_TRUE(GlobalSettings::App().MainWindow) << c.line;
         EXPECT_EQ(form->size(), c.expected.size()) << c.line;
-        if (c.expected.topLeft() != QPoint()) EXPECT_EQ(form->pos(), c.expected.topLeft()) << c.line;
-        if (c.expected.size() != designed)
+        if (c.expected.topLeft() != QPoint()) {
+            EXPECT_EQ(form->pos(), c.expected.topLeft()) << c.line;
+        }
+        if (c.expected.size() != designed) {
             EXPECT_TRUE(free.contains(QRect(form->pos(), form->size()))) << c.line;
+        }
     }
 }
 
