@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -103,10 +104,24 @@ QIcon BuiltInIcon() {
     return QIcon(pixmap);
 }
 
+// The frame the window manager puts around the client area: known once the window is shown, before that
+// the style's title bar and borders stand in for it.
+QMargins FrameAllowance(const QWidget& window) {
+    if (window.isVisible()) {
+        const QRect frame = window.frameGeometry(), client = window.geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+    }
+    const QStyle& style = *window.style();
+    const int border = style.pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    return QMargins(border, style.pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+}
+
 // A stored position and size fitted to the screen that holds its centre (else the primary screen): no
-// larger than the screen's free area and wholly on it, so a window is never out of reach or so large
-// that drawing it takes the machine. The values may be any 32-bit numbers.
-QRect FitOnScreen(const WindowPlacement& w) {
+// larger than the screen's free area and wholly on it, frame and title bar included, so a window is
+// never out of reach or so large that drawing it takes the machine. The values may be any 32-bit
+// numbers; the position is the frame's, the size the client area's, as they are stored.
+QRect FitOnScreen(const WindowPlacement& w, const QMargins& frame) {
     const auto centre = [](qint64 start, qint64 length) {
         return int(std::clamp<qint64>(start + length / 2, std::numeric_limits<int>::min(),
                                       std::numeric_limits<int>::max()));
@@ -115,10 +130,12 @@ QRect FitOnScreen(const WindowPlacement& w) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return QRect(w.Left, w.Top, w.Width, w.Height);
     const QRect free = screen->availableGeometry();
-    const int width = std::min(w.Width, free.width());
-    const int height = std::min(w.Height, free.height());
-    return QRect(std::clamp(w.Left, free.left(), free.left() + free.width() - width),
-                 std::clamp(w.Top, free.top(), free.top() + free.height() - height), width, height);
+    const int frameWidth = frame.left() + frame.right(), frameHeight = frame.top() + frame.bottom();
+    const int width = std::max(1, std::min(w.Width, free.width() - frameWidth));
+    const int height = std::max(1, std::min(w.Height, free.height() - frameHeight));
+    return QRect(std::clamp(w.Left, free.left(), std::max(free.left(), free.right() + 1 - width - frameWidth)),
+                 std::clamp(w.Top, free.top(), std::max(free.top(), free.bottom() + 1 - height - frameHeight)),
+                 width, height);
 }
 
 }  // namespace
@@ -462,7 +479,7 @@ void Form1::ApplyWindowPlacement() {
     const auto& w = GlobalSettings::App().MainWindow;
     // As when it is written: a size of 320 x 240 or less (0, negative) is no stored size at all.
     if (!w || w->Width <= 320 || w->Height <= 240) return;
-    const QRect fitted = FitOnScreen(*w);
+    const QRect fitted = FitOnScreen(*w, FrameAllowance(*this));
     move(fitted.topLeft());
     resize(fitted.size());
 }

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QValidator>
 
@@ -324,11 +325,16 @@ TEST_F(Form1Test, AFormIconIsFoundAsWrittenOrBesideTheProgram) {
     }
 }
 
-// Whatever setting.ini holds, the window opens whole on the screen: a size not above 320 x 240 (0,
-// negative) is no stored size, as the writer has it; a larger one is cut to the screen's free area,
-// and a place off the screen moves onto it.
+// Whatever setting.ini holds, the window opens whole on the screen, its title bar and frame included: a
+// size not above 320 x 240 (0, negative) is no stored size, as the writer has it; a larger one is cut to
+// the screen's free area, and a place off the screen moves onto it.
 TEST_F(Form1Test, TheStoredWindowPlaceIsFittedToTheScreen) {
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    // Before the window is shown, the style's title bar and borders stand for the window manager's frame.
+    const int border = QApplication::style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize frame(2 * border, title + 2 * border);
+    const QRect whole(free.topLeft(), free.size() - frame);
     const QSize designed(Twips::ToPixels(14100), Twips::ToPixels(7725));
     const QRect asDesigned(QPoint(), designed);
     const struct {
@@ -338,9 +344,9 @@ TEST_F(Form1Test, TheStoredWindowPlaceIsFittedToTheScreen) {
         {"0,0,0,0", asDesigned},
         {"100,100,-5,-800", asDesigned},
         {"100,100,320,600", asDesigned},
-        {"0,0,99999,99999", free},
-        {"-2147483648,-2147483648,2147483647,2147483647", free},
-        {"50000,-40000,400,300", QRect(free.right() + 1 - 400, free.top(), 400, 300)},
+        {"0,0,99999,99999", whole},
+        {"-2147483648,-2147483648,2147483647,2147483647", whole},
+        {"50000,-40000,400,300", QRect(free.right() + 1 - 400 - frame.width(), free.top(), 400, 300)},
         {"-900,20,400,300", QRect(free.left(), 20, 400, 300)},
         {"20,30,500,300", QRect(20, 30, 500, 300)},
     };
@@ -355,7 +361,7 @@ TEST_F(Form1Test, TheStoredWindowPlaceIsFittedToTheScreen) {
             EXPECT_EQ(form->pos(), c.expected.topLeft()) << c.line;
         }
         if (c.expected.size() != designed) {
-            EXPECT_TRUE(free.contains(QRect(form->pos(), form->size()))) << c.line;
+            EXPECT_TRUE(free.contains(QRect(form->pos(), form->size() + frame))) << c.line;
         }
     }
 }
