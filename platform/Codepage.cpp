@@ -97,20 +97,16 @@ QString FromAnsi(const QByteArray& bytes) {
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
 
-bool FitsAnsi(const QString& text) { return FromAnsi(ToAnsi(text)) == text; }
+QString Shown(const QString& text) { return FromAnsi(ToAnsi(text)); }
 
-namespace {
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-}  // namespace
+bool FitsAnsi(const QString& text) { return Shown(text) == text; }
 
 QByteArray ToAnsiOrUtf8(const QString& text) {
-    const QByteArray ansi = ToAnsi(text);
-    if (FromAnsi(ansi) == text) return ansi;
-    return kUtf8Bom + text.toUtf8();
+    return FitsAnsi(text) ? ToAnsi(text) : kUtf8Bom + text.toUtf8();
 }
 
 QString FromAnsiOrUtf8(const QByteArray& bytes) {
-    if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
+    if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.mid(qstrlen(kUtf8Bom)));
     return FromAnsi(bytes);
 }
 

@@ -10,6 +10,11 @@ namespace Codepage {
 QByteArray ToAnsi(const QString& text);
 // A byte sequence that is not valid CP932 becomes "?".
 QString FromAnsi(const QByteArray& bytes);
+// The UTF-8 byte order mark some editors put at the start of a text file.
+inline constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// text as CP932 gives it back: every character CP932 cannot hold is "?".
+QString Shown(const QString& text);
 // Whether text comes back from CP932 exactly as it is: every character has a CP932 form of its own.
 bool FitsAnsi(const QString& text);
 // For files that hold paths (Linux names need not fit CP932): CP932 when the whole text fits it, as a

@@ -134,7 +134,7 @@ QString RunOnTempFile(QString& program, const QString& text, const QString& fold
     QString answer;
     for (const QString& line : TextFile::SplitLines(Codepage::FromAnsi(bytes))) answer += line + "\r\n";
     // The file held the text as CP932 shows it: left as it was, it is no answer.
-    return answer == Codepage::FromAnsi(Codepage::ToAnsi(text)) ? QString() : answer;
+    return answer == Codepage::Shown(text) ? QString() : answer;
 }
 
 QString GetShortPath(const QString& path) { return Fs::Exists(path) ? path : QString(); }

@@ -46,7 +46,7 @@ QString KeepValuesShownChanged(const QString& answer, const QString& sent) {
     QString head;
     for (const QString& line : TextFile::SplitLines(sent)) {
         if (line.startsWith(u"[#")) head = line;
-        const QString shown = Codepage::FromAnsi(Codepage::ToAnsi(line));
+        const QString shown = Codepage::Shown(line);
         if (shown == line) continue;
         const QString key = head + u'\n' + shown;
         if (original.contains(key) && original[key] != line) ambiguous[key] = true;

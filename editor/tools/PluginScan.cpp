@@ -19,11 +19,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString Text(const QString& path) {
-    QByteArray bytes = Fs::ReadAll(path);
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    return Codepage::FromAnsi(bytes);
-}
+// Written in CP932, or in UTF-8 by an editor that marks it so.
+QString Text(const QString& path) { return Codepage::FromAnsiOrUtf8(Fs::ReadAll(path)); }
 
 QString QuotedIfBlank(const QString& text) { return text.contains(u' ') ? u'"' + text + u'"' : text; }
 
@@ -50,7 +47,10 @@ bool StartsAsProgram(const QString& path) {
     QFile file(native);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = file.read(4);
-    return head == "\x7F" "ELF" || head.startsWith("#!");
+    return head ==
+               "\x7F"
+               "ELF" ||
+           head.startsWith("#!");
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 class KeptBytes {
 public:
-    // The UTF-8 byte order mark some editors put at the start of a text file.
-    static constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-
     // prefix and the bytes as CP932 text; remembers them for column when encoding that text would not give
     // them back.
     QString Read(int column, const QByteArray& bytes, const QString& prefix = {});

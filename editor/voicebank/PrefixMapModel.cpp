@@ -15,8 +15,8 @@ void PrefixMapModel::Read(const QString& folder) {
         return;
     }
     QByteArray bytes = Fs::ReadAll(path);
-    Bom = bytes.startsWith(KeptBytes::kUtf8Bom);
-    if (Bom) bytes.remove(0, qstrlen(KeptBytes::kUtf8Bom));
+    Bom = bytes.startsWith(Codepage::kUtf8Bom);
+    if (Bom) bytes.remove(0, qstrlen(Codepage::kUtf8Bom));
     QList<Row> rows;
     // Split as bytes: a TAB never occurs inside a CP932 or UTF-8 character.
     for (const QByteArray& line : TextFile::SplitLines(bytes)) {
@@ -40,7 +40,7 @@ QList<PrefixMapModel::Row> PrefixMapModel::DefaultRows() {
 }
 
 void PrefixMapModel::Write(const QString& folder) const {
-    QByteArray bytes = Bom ? QByteArray(KeptBytes::kUtf8Bom) : QByteArray();
+    QByteArray bytes = Bom ? QByteArray(Codepage::kUtf8Bom) : QByteArray();
     for (const Row& r : Rows)
         bytes += r.kept.Write(0, r.key) + '\t' + r.kept.Write(1, r.prefix) + '\t' +
                  r.kept.Write(2, r.suffix) + "\r\n";

@@ -97,8 +97,8 @@ QList<VoicesetModel::OtoLine> VoicesetModel::ReadFolderLines(const QString& fold
     QList<OtoLine> out;
     if (Fs::IsFile(file)) {
         QByteArray bytes = Fs::ReadAll(file);
-        if (bytes.startsWith(KeptBytes::kUtf8Bom)) {
-            bytes.remove(0, qstrlen(KeptBytes::kUtf8Bom));
+        if (bytes.startsWith(Codepage::kUtf8Bom)) {
+            bytes.remove(0, qstrlen(Codepage::kUtf8Bom));
             BomFiles.insert(Fs::Native(file));
         }
         bool foreign = false;
@@ -267,7 +267,7 @@ bool VoicesetModel::WriteOtoFile(const std::optional<QString>& file) {
     for (const auto& [path, bytes] : outputs) {
         try {
             Fs::WriteAllAtomic(path,
-                               BomFiles.contains(Fs::Native(path)) ? KeptBytes::kUtf8Bom + bytes : bytes);
+                               BomFiles.contains(Fs::Native(path)) ? Codepage::kUtf8Bom + bytes : bytes);
         } catch (const RuntimeError& error) {
             throw RuntimeError(error.Number(), error.Description() + u'\n' + Fs::Native(path));
         }

@@ -212,7 +212,7 @@ TEST(PluginExchangeTest, AValueThePlugInSawAsQuestionMarksIsKeptUnlessItChangedI
     const Song before = song;
     // Through CP932 and back, with note 2's lyric and note 3's flags changed by the plug-in.
     const NoteMan::PluginRunner go = [](const QString&, const QString& pDatas) {
-        QString seen = Codepage::FromAnsi(Codepage::ToAnsi(pDatas));
+        QString seen = Codepage::Shown(pDatas);
         seen.replace(QStringLiteral("[#0002]\r\nLength=120\r\nLyric=?"),
                      QStringLiteral("[#0002]\r\nLength=120\r\nLyric=y"));
         return seen.replace(QStringLiteral("Flags=g-5?"), QStringLiteral("Flags=g-6?"));
