@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <utility>
 
 #include "BatchText.h"
 #include "Codepage.h"
@@ -31,14 +32,15 @@ struct Unwritable {
 // A value inside a batch line must not end the line or close the quotes around it, and its "%" signs
 // are doubled so that the batch interpreter passes them on as written instead of expanding them. The
 // interpreter reads the file as CP932: a character that has no form there would reach the tools as "?".
-QString Safe(const QString& value, const QString& what) {
+// A value no tool gets (mustFit false) is written as CP932 shows it.
+QString Safe(const QString& value, const QString& what, bool mustFit = true) {
     for (QChar c : value) {
         if (c == u'\r' || c == u'\n' || c == u'\0' || c == u'"') {
             throw Unwritable{what + QStringLiteral("に改行、NUL、\" のいずれかが含まれているため、"
                                                    "バッチファイルを書けません。")};
         }
     }
-    if (!Codepage::FitsAnsi(value))
+    if (mustFit && !Codepage::FitsAnsi(value))
         throw Unwritable{what + u'「' + value +
                          QStringLiteral("」にはバッチファイルに書けない文字があります。")};
     return BatchText::EscapePercent(value);
@@ -54,9 +56,10 @@ public:
     BatchWriter(const SongModel& song, const RenderRunState& state, bool cache)
         : tempo_(song.Tempo), flags_(song.Flags), env_(state.startEnvelope), cache_(cache) {}
 
-    void Header(const SongModel& song, const QString& projectName, const QString& output,
+    void Header(const SongModel& song, const QString& projectName, Name name, const QString& output,
                 const QString& helper, const QString& cacheFolder) {
-        lines_ << QStringLiteral("@rem project=") + Safe(projectName, QStringLiteral("プロジェクト名"))
+        lines_ << QStringLiteral("@rem project=") +
+                      Safe(projectName, QStringLiteral("プロジェクト名"), name == Name::Kept)
                << QStringLiteral("@set tempo=") + FloatText(song.Tempo)
                << QStringLiteral("@set samples=44100")
                << QStringLiteral("@set oto=") + Safe(song.VoiceDir, QStringLiteral("原音フォルダ"))
@@ -228,32 +231,26 @@ void WriteProjectBatch(SongModel& song, WindowHost& host, QString& path, QList<R
     WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile, cachedNotes);
 }
 
-namespace {
-
-// Every line of a render and the resampler runs it names, made before any file is touched.
-struct Made {
-    QStringList lines;
-    QList<ResamplerCall> calls;
-    QString folder;
-    QString base;
-    QString helper;
-};
-
-// Computing the notes changes their records as a render does; a refused value puts them back, so a
-// render that cannot be written leaves the song as it was.
-Made MakeBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-               qint32 first, qint32 last, QString& outFile) {
+// Computing the notes changes their records as a render does: the batch keeps them for its write and
+// the song gets its own back, so a render that is refused or declined leaves it as it was.
+MadeBatch MakeRenderBatch(SongModel& song, WindowHost& host, const QString& projectName,
+                          const QString& batchPath, qint32 first, qint32 last, QString& outFile, Name name) {
+    MadeBatch made;
+    if (first == -1 && last == -1) return made;
     const AppSettings& app = GlobalSettings::App();
     OtoSettings::LoadPrefixMap(song.VoiceDir);
     RenderRunState state = RenderValues::StartRenderRun(song, first);
 
     const auto [folder, base, cacheFolder] = NamesOf(song, batchPath, outFile);
-    Made made{{}, {}, folder, base, base + QStringLiteral("_helper.bat")};
-    BatchWriter writer(song, state, app.CacheEnable);
-    writer.Header(song, projectName, outFile, made.helper, cacheFolder);
+    made.path = batchPath;
+    made.folder = folder;
+    made.base = base;
+    made.helper = base + QStringLiteral("_helper.bat");
     const QString cachePath = RenderRun::InFolder(folder, cacheFolder) + u'\\';
     const QStringList records = song.Datas;
     try {
+        BatchWriter writer(song, state, app.CacheEnable);
+        writer.Header(song, projectName, name, outFile, made.helper, cacheFolder);
         for (qint32 i = first; i <= last; ++i) {
             const NoteRenderValues values = RenderValues::ComputeNoteRenderValues(song, host, state, i);
             writer.Note(values, state.tempo, song.Words.value(i));
@@ -261,53 +258,45 @@ Made MakeBatch(SongModel& song, WindowHost& host, const QString& projectName, co
                 made.calls.append({values.index, cachePath + values.cacheName,
                                    ResamplerArguments(song, values, cacheFolder)});
         }
-    } catch (const Unwritable&) {
+        writer.Footer();
+        made.lines = writer.Lines();
+    } catch (const Unwritable& refused) {
+        song.Datas = records;
+        MadeBatch refusal;
+        refusal.refusal = refused.message;
+        return refusal;
+    } catch (...) {
         song.Datas = records;
         throw;
     }
-    writer.Footer();
-    made.lines = writer.Lines();
+    made.records = std::exchange(song.Datas, records);
     return made;
 }
 
-}  // namespace
-
-QString Refusal(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-                qint32 first, qint32 last, QString outFile) {
-    if (first == -1 && last == -1) return {};
-    const QStringList records = song.Datas;
-    QString message;
-    try {
-        MakeBatch(song, host, projectName, batchPath, first, last, outFile);
-    } catch (const Unwritable& refused) {
-        message = refused.message;
-    }
-    song.Datas = records;
-    return message;
-}
-
-void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-                      qint32 first, qint32 last, QString& outFile, QList<ResamplerCall>* cachedNotes) {
-    if (first == -1 && last == -1) return;
+void WriteMadeBatch(SongModel& song, WindowHost& host, const MadeBatch& batch,
+                    QList<ResamplerCall>* cachedNotes) {
+    if (!batch.refusal.isEmpty()) throw RuntimeError(ErrInvalidCall, batch.refusal);
+    if (batch.lines.isEmpty()) return;
     const AppSettings& app = GlobalSettings::App();
-    Made made;
-    try {
-        made = MakeBatch(song, host, projectName, batchPath, first, last, outFile);
-    } catch (const Unwritable& refused) {
-        throw RuntimeError(ErrInvalidCall, refused.message);
-    }
+    song.Datas = batch.records;
 
     // The batch may be the project itself: a full disk must not leave it cut short. Nothing is deleted
     // before it is written, and a helper that reads the same stays untouched: a batch of this name
     // that is still running may be about to call it.
-    TextFile::WriteAnsiLines(batchPath, made.lines);
+    TextFile::WriteAnsiLines(batch.path, batch.lines);
     // A batch path without a folder keeps its helper beside it, in the current folder.
-    const QString helperPath = made.folder.isEmpty() ? made.helper : made.folder + u'\\' + made.helper;
+    const QString helperPath = batch.folder.isEmpty() ? batch.helper : batch.folder + u'\\' + batch.helper;
     const QStringList helperLines = HelperLines(app);
     if (!SameText(helperPath, helperLines)) TextFile::WriteAnsiLines(helperPath, helperLines);
-    DeleteOldHelpers(made.folder, made.base, made.helper);
-    if (cachedNotes) *cachedNotes = app.CacheEnable && !app.OnlyConcat ? made.calls : QList<ResamplerCall>();
+    DeleteOldHelpers(batch.folder, batch.base, batch.helper);
+    if (cachedNotes) *cachedNotes = app.CacheEnable && !app.OnlyConcat ? batch.calls : QList<ResamplerCall>();
     host.Redraw();
+}
+
+void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
+                      qint32 first, qint32 last, QString& outFile, QList<ResamplerCall>* cachedNotes) {
+    WriteMadeBatch(song, host, MakeRenderBatch(song, host, projectName, batchPath, first, last, outFile),
+                   cachedNotes);
 }
 
 }  // namespace RenderBatch

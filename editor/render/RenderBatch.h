@@ -24,9 +24,9 @@ QString ProjectBatchPath(SongModel& song, WindowHost& host, const QString& proje
 
 // Writes the batch for notes first..last and its helper batch beside it, then redraws. An empty
 // outFile becomes the batch's name with ".wav". first = last = -1 writes nothing. RuntimeError
-// when a file cannot be written or a value cannot be written (see Refusal); then no batch is written
-// and the song's records are as they were. Every "%" inside a value is written as "%%", which the
-// batch interpreter and the project reader both read as one "%". Both files are written beside their
+// when a file cannot be written or a value cannot be written (see MakeRenderBatch); then no batch is
+// written and the song's records are as they were. Every "%" inside a value is written as "%%", which
+// the batch interpreter and the project reader both read as one "%". Both files are written beside their
 // names and renamed into place, so a failed write leaves the older files as they were. With the cache
 // on (and OnlyConcat off), cachedNotes, when given, receives each sung note's resampler run as the
 // helper batch gives it when the note is not cached (the paths in its arguments are taken from the
@@ -36,11 +36,34 @@ void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectN
                       qint32 first, qint32 last, QString& outFile,
                       QList<ResamplerCall>* cachedNotes = nullptr);
 
-// The message naming the first value of the render of notes first..last that its batch cannot hold
-// (a character CP932 has not; CR, LF, NUL or a double quote), "" when every value fits. Computes the
-// render as WriteRenderBatch would, then leaves the song as it was; writes nothing.
-QString Refusal(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-                qint32 first, qint32 last, QString outFile);
+// A render batch made before any file is touched, so that a render can refuse it before it takes its
+// locks and write it after: its lines, or the message naming the value it cannot hold.
+struct MadeBatch {
+    QString refusal;  // "" when every value fits
+    QString path;
+    QString folder;  // empty: the current folder
+    QString base;
+    QString helper;       // the helper batch's file name
+    QStringList lines;    // none for notes -1..-1: nothing to write
+    QStringList records;  // the song's note records as computing the render leaves them
+    QList<ResamplerCall> calls;
+};
+
+// Where the project's name goes: only on the batch's comment line, which no render reads, so a render
+// writes it as CP932 shows it; a batch that is the project file reads its name back from there.
+enum class Name { Shown, Kept };
+
+// The batch WriteRenderBatch writes. Refuses the first value the batch cannot hold (a character CP932
+// has not, except in a Shown project name; CR, LF, NUL or a double quote). Leaves the song's records as
+// they were (computing the notes marks missing samples in the window); writes nothing.
+MadeBatch MakeRenderBatch(SongModel& song, WindowHost& host, const QString& projectName,
+                          const QString& batchPath, qint32 first, qint32 last, QString& outFile,
+                          Name name = Name::Shown);
+
+// Writes what MakeRenderBatch made as WriteRenderBatch does, giving the song the records its render left;
+// RuntimeError naming a refused value, and nothing written.
+void WriteMadeBatch(SongModel& song, WindowHost& host, const MadeBatch& batch,
+                    QList<ResamplerCall>* cachedNotes = nullptr);
 
 // What one render of batchPath names: the batch's folder (empty: the current folder), its file name
 // without extension, and the cache folder (the project's CacheDir, else base ".cache" in the batch's

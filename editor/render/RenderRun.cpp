@@ -77,13 +77,12 @@ bool MayRun(const RenderLock& lock, WindowHost& host) {
     return false;
 }
 
-// False, after naming it, when the batch of notes first..last cannot hold a value of the render:
-// nothing has been written, deleted or run, and the song is as it was.
-bool BatchHoldsEveryValue(SongModel& song, WindowHost& host, const QString& batch, qint32 first, qint32 last,
-                          const QString& outFile, const QString& cannot, const QString& advice = {}) {
-    const QString refused = RenderBatch::Refusal(song, host, song.ProjectName, batch, first, last, outFile);
-    if (refused.isEmpty()) return true;
-    host.MsgBox(cannot + refused + advice, MsgBoxStyle::Exclamation, {});
+// False, after naming it, when the batch cannot hold a value of the render: nothing has been written,
+// deleted or run, and the song is as it was.
+bool Holds(const RenderBatch::MadeBatch& made, WindowHost& host, const QString& cannot,
+           const QString& advice = {}) {
+    if (made.refusal.isEmpty()) return true;
+    host.MsgBox(cannot + made.refusal + advice, MsgBoxStyle::Exclamation, {});
     return false;
 }
 
@@ -217,14 +216,14 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
     QString outFile = song.OutFile;
     RenderBatch::NamesOf(song, batch, outFile);
     const QString output = InFolder(folder, outFile);
-    if (!BatchHoldsEveryValue(song, host, batch, 0, song.NoteCount - 1, song.OutFile, kCannotRender))
-        return Outcome::Declined;
+    const RenderBatch::MadeBatch made = RenderBatch::MakeRenderBatch(song, host, song.ProjectName, batch, 0,
+                                                                     song.NoteCount - 1, song.OutFile);
+    if (!Holds(made, host, kCannotRender)) return Outcome::Declined;
     const RenderLock lock(QStringList{output, batch});
     if (!MayRun(lock, host)) return Outcome::Declined;
     if (!consent.Confirm(tools, folder, host)) return Outcome::Declined;
     QList<ResamplerCall> cached;
-    RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, 0, song.NoteCount - 1, song.OutFile,
-                                  &cached);
+    RenderBatch::WriteMadeBatch(song, host, made, &cached);
     DropStaleTemporaries(song, batch, song.OutFile);
     // The batch reuses any file under a note's cached name: one cut short is made again instead.
     PreRender ahead = Ahead(song, folder, NotWhole(cached));
@@ -237,9 +236,11 @@ bool SaveProjectBatch(SongModel& song, WindowHost& host, QString& path) {
     const QString batch = RenderBatch::ProjectBatchPath(song, host, path);
     QString outFile = song.OutFile;
     RenderBatch::NamesOf(song, batch, outFile);
-    if (!BatchHoldsEveryValue(song, host, batch, 0, song.NoteCount - 1, song.OutFile,
-                              QStringLiteral("プロジェクトを保存できません: "),
-                              QStringLiteral("\nVOKOスクリプト形式(*.vos)でなら保存できます。")))
+    // The batch is the project file, which reads its name back from the batch.
+    const RenderBatch::MadeBatch made = RenderBatch::MakeRenderBatch(
+        song, host, song.ProjectName, batch, 0, song.NoteCount - 1, song.OutFile, RenderBatch::Name::Kept);
+    if (!Holds(made, host, QStringLiteral("プロジェクトを保存できません: "),
+               QStringLiteral("\nVOKOスクリプト形式(*.vos)でなら保存できます。")))
         return false;
     // A render of this batch may still be running (here or in another editor): it keeps its files.
     const RenderLock lock(QStringList{InFolder(Fs::FolderOf(batch), outFile), batch});
@@ -250,7 +251,7 @@ bool SaveProjectBatch(SongModel& song, WindowHost& host, QString& path) {
         return false;
     }
     path = batch;
-    RenderBatch::WriteRenderBatch(song, host, song.ProjectName, path, 0, song.NoteCount - 1, song.OutFile);
+    RenderBatch::WriteMadeBatch(song, host, made);
     return true;
 }
 
@@ -271,12 +272,13 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
                     Fs::IsFile(output);
             } else {
                 QString output = QStringLiteral("temp.wav");
-                if (!BatchHoldsEveryValue(song, host, batch, first, last, output, kCannotRender)) return;
+                const RenderBatch::MadeBatch made =
+                    RenderBatch::MakeRenderBatch(song, host, song.ProjectName, batch, first, last, output);
+                if (!Holds(made, host, kCannotRender)) return;
                 const RenderLock lock(QStringList{InFolder(song.TempFolder, output), batch});
                 if (!MayRun(lock, host)) return;
                 QList<ResamplerCall> cached;
-                RenderBatch::WriteRenderBatch(song, host, song.ProjectName, batch, first, last, output,
-                                              &cached);
+                RenderBatch::WriteMadeBatch(song, host, made, &cached);
                 DropStaleTemporaries(song, batch, output);
                 const QList<ResamplerCall> missing = NotWhole(cached);
                 if (!Fs::IsFile(batch)) {

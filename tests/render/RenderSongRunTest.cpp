@@ -243,7 +243,6 @@ TEST_F(RenderSongRunTest, AValueTheBatchCannotHoldIsNamedBeforeAnythingHappens) 
          "ツール１（連結ツール）のパス「" + Path("tools " + e) + "/splicer」"},
         {"output", [&] { song.OutFile = Project() + "/out" + e + ".wav"; },
          "出力wavファイル「" + Project() + "/out" + e + ".wav」"},
-        {"project name", [&] { song.ProjectName = "my song" + e; }, "プロジェクト名「my song" + e + "」"},
         {"project flags", [&] { song.Flags = "g-5" + e; }, "生成時オプション「g-5" + e + "」"},
         {"lyric without an entry: its sample",
          [&] {
@@ -303,6 +302,47 @@ TEST_F(RenderSongRunTest, AValueTheBatchCannotHoldIsNamedBeforeAnythingHappens) 
         }
     }
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// The project's name stands only on the batch's comment line, which no render reads: a render writes it
+// as CP932 shows it. A render-batch project reads its name back from that line, so saving one says why
+// it cannot and writes nothing.
+TEST_F(RenderSongRunTest, AProjectNameCp932CannotHoldRendersButCannotBeSavedInABatch) {
+    const QString name = QString::fromUtf16(u"café ♡");
+    song.ProjectName = name;
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done);
+    EXPECT_EQ(ReadBytes(Project() + "/out.wav").left(3), "HHH");
+    EXPECT_TRUE(ReadBytes(Work() + "/temp.bat").startsWith("@rem project=caf? ?\r\n"));
+    EXPECT_TRUE(RenderRun::RenderSelection(song, host, controls, consent, 1, 2));
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    QString path = Project() + "/take";
+    EXPECT_FALSE(RenderRun::SaveProjectBatch(song, host, path));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0], "プロジェクトを保存できません: プロジェクト名「" + name +
+                                    "」にはバッチファイルに書けない文字があります。\n"
+                                    "VOKOスクリプト形式(*.vos)でなら保存できます。");
+    EXPECT_FALSE(QFile::exists(Project() + "/take.bat"));
+    EXPECT_FALSE(QFile::exists(Project() + "/take_helper.bat"));
+    EXPECT_EQ(song.ProjectName, name);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// Computing the notes clears options the render uses up; the song keeps them until the render runs.
+TEST_F(RenderSongRunTest, ARenderDeclinedAtTheToolQuestionLeavesTheRecords) {
+    song.Datas[1] = "0:0\t\t\t\t\texpression=3 3";
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "/out.wav";
+    const QStringList records = song.Datas;
+    GlobalSettings::App().Tool2Path.clear();
+    host.answer = MsgBoxAnswer::No;
+    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Declined);
+    EXPECT_EQ(song.Datas, records);
+    host.answer = MsgBoxAnswer::Yes;
+    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done);
+    EXPECT_EQ(song.Datas[1], "0:0\t\t\t\t\t");
 }
 
 // A tool path that names nothing fails the render, with the cache off too: the joining tool joins
