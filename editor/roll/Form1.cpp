@@ -109,8 +109,8 @@ QIcon BuiltInIcon() {
 QMargins FrameAllowance(const QWidget& window) {
     if (window.isVisible()) {
         const QRect frame = window.frameGeometry(), client = window.geometry();
-        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                        frame.bottom() - client.bottom());
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
     }
     const QStyle& style = *window.style();
     const int border = style.pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
@@ -133,9 +133,10 @@ QRect FitOnScreen(const WindowPlacement& w, const QMargins& frame) {
     const int frameWidth = frame.left() + frame.right(), frameHeight = frame.top() + frame.bottom();
     const int width = std::max(1, std::min(w.Width, free.width() - frameWidth));
     const int height = std::max(1, std::min(w.Height, free.height() - frameHeight));
-    return QRect(std::clamp(w.Left, free.left(), std::max(free.left(), free.right() + 1 - width - frameWidth)),
-                 std::clamp(w.Top, free.top(), std::max(free.top(), free.bottom() + 1 - height - frameHeight)),
-                 width, height);
+    return QRect(
+        std::clamp(w.Left, free.left(), std::max(free.left(), free.right() + 1 - width - frameWidth)),
+        std::clamp(w.Top, free.top(), std::max(free.top(), free.bottom() + 1 - height - frameHeight)), width,
+        height);
 }
 
 }  // namespace
