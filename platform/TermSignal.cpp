@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace {
@@ -11,7 +12,23 @@ namespace {
 // The pipe's write end, read by the handler; set before the handler is installed.
 volatile sig_atomic_t pipeWriteFd = -1;
 
+// Signals caught since the last call on the event loop returned. Handlers on two threads may run at
+// once, so it is counted atomically (lock-free, so safe inside a handler).
+std::atomic<sig_atomic_t> unhandled{0};
+static_assert(std::atomic<sig_atomic_t>::is_always_lock_free);
+
 void OnSignal(int signal) {
+    // One before it is still waiting for the event loop, or being handled: the loop may never come
+    // back (a blocking wait for a hung program), so this one ends the process as if nothing caught it.
+    if (unhandled.fetch_add(1) > 0) {
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(signal, &fallback, nullptr);
+        // Blocked while this handler runs: delivered, with its default action, once it returns.
+        raise(signal);
+        return;
+    }
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     // A full pipe already holds a signal that is still to be handled: this one may go.
@@ -29,6 +46,7 @@ TermSignal::TermSignal(Handler onSignal) : onSignal_(std::move(onSignal)) {
     readFd_ = fds[0];
     writeFd_ = fds[1];
     pipeWriteFd = writeFd_;
+    unhandled = 0;
     notifier_ = std::make_unique<QSocketNotifier>(readFd_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Deliver(); });
 
@@ -61,9 +79,12 @@ void TermSignal::Deliver() {
     for (ssize_t got; (got = read(readFd_, bytes, sizeof bytes)) > 0 || (got < 0 && errno == EINTR);) {
         if (got > 0 && first == 0) first = bytes[0];
     }
-    if (first == 0 || !onSignal_) return;
-    // A loop run inside onSignal must not hand the next signal over while this one is being handled.
-    notifier_->setEnabled(false);
-    onSignal_(first);
-    notifier_->setEnabled(true);
+    if (first == 0) return;
+    if (onSignal_) {
+        // A loop run inside onSignal must not hand a signal over while this one is being handled.
+        notifier_->setEnabled(false);
+        onSignal_(first);
+        notifier_->setEnabled(true);
+    }
+    unhandled = 0;
 }

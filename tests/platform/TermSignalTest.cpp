@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "TermSignal.h"
@@ -51,25 +53,65 @@ TEST_F(TermSignalTest, EachEndingSignalBecomesOneCallOnTheEventLoop) {
     }
 }
 
-// A signal that comes while the call runs (here from inside it, with a loop of its own running) waits
-// until the call has returned.
-TEST_F(TermSignalTest, ASignalDuringTheCallIsHandedOverOnlyAfterIt) {
-    int depth = 0;
-    int deepest = 0;
-    int calls = 0;
-    const TermSignal term([&](int) {
-        ++calls;
-        deepest = std::max(deepest, ++depth);
-        if (calls == 1) {
+// Each call on the loop that has returned makes room for the next signal.
+TEST_F(TermSignalTest, SignalsHandledOneAfterTheOtherAreEachACall) {
+    std::vector<int> got;
+    const TermSignal term([&](int s) { got.push_back(s); });
+    for (const int signal : {SIGTERM, SIGINT, SIGTERM}) {
+        const size_t before = got.size();
+        ASSERT_EQ(kill(getpid(), signal), 0);
+        EXPECT_TRUE(RunUntil([&] { return got.size() > before; }));
+    }
+    EXPECT_EQ(got, (std::vector<int>{SIGTERM, SIGINT, SIGTERM}));
+}
+
+// The process, with the ending signals at their defaults as a terminal starts it, waits to be ended;
+// it returns only when nothing ended it.
+void AwaitEnd() {
+    for (int i = 0; i < 1000; ++i) usleep(10000);
+}
+void DefaultEndingSignals() {
+    for (const int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
+}
+
+// The loop is held up (a blocking wait for a program that hangs): the first signal waits in the pipe,
+// a second one ends the process as an uncaught one would.
+TEST_F(TermSignalTest, ASecondSignalWhileTheFirstWaitsEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<int, int> cases[] = {
+        {SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGTERM, SIGINT}, {SIGHUP, SIGTERM}};
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
+        EXPECT_EXIT(
+            {
+                DefaultEndingSignals();
+                const TermSignal term([](int) {});
+                kill(getpid(), first);
+                kill(getpid(), second);
+                AwaitEnd();
+            },
+            ::testing::KilledBySignal(second), "");
+    }
+}
+
+// While the call runs (here a shut-down that waits on a loop of its own), a second signal ends the
+// process too.
+TEST_F(TermSignalTest, ASignalDuringTheCallEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            DefaultEndingSignals();
+            bool called = false;
+            const TermSignal term([&](int) {
+                called = true;
+                kill(getpid(), SIGHUP);
+                RunEvents(200);
+                AwaitEnd();
+            });
             kill(getpid(), SIGTERM);
-            RunEvents(200);
-        }
-        --depth;
-    });
-    kill(getpid(), SIGTERM);
-    EXPECT_TRUE(RunUntil([&] { return calls == 2; }));
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(deepest, 1);
+            RunUntil([&] { return called; });
+        },
+        ::testing::KilledBySignal(SIGHUP), "");
 }
 
 TEST_F(TermSignalTest, AnIgnoredSignalStaysIgnoredAndFormerHandlersComeBack) {
