@@ -221,6 +221,10 @@ void BatchRunner::RunLines(const std::string& path, const Lines& lines, int dept
         std::optional<std::string> jump;
         try {
             jump = Execute(line.command, depth);
+            // Ended from outside (the program this line ran is gone by now): the render is abandoned.
+            if (const int signal = ChildProcess::EndingSignal()) {
+                throw BatchError("ended by signal " + std::to_string(signal));
+            }
             if (!jump) continue;
             next = lines.size() + 1;
             for (size_t i = 0; i < lines.size(); ++i) {

@@ -15,7 +15,8 @@ class BatchRunner {
 public:
     enum Status {
         Completed = 0,       // ran to its end
-        Stopped = 1,         // a line outside the accepted set, a missing label or an unreadable batch
+        Stopped = 1,         // a line outside the accepted set, a missing label, an unreadable batch
+                             // or an ending signal
         SomethingFailed = 2  // ran to its end, but a program, batch or copy could not be run
     };
 

@@ -13,8 +13,16 @@ struct Outcome {
     std::string error;  // why it could not be started
 };
 
-// The child runs in folder (unless empty) with this process's own environment.
+// The child runs in folder (unless empty) with this process's own environment. After an ending
+// signal (see PassOnEndingSignals) nothing more is started.
 Outcome RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& folder);
+
+// From now on SIGTERM, SIGHUP and SIGINT (those not ignored) no longer end this process: each is sent
+// on to the program RunAndWait is running, which is still waited for, and EndingSignal tells it came.
+void PassOnEndingSignals();
+
+// The last ending signal caught, or 0.
+int EndingSignal();
 
 }  // namespace ChildProcess

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BatchRunner.h"
+#include "ChildProcess.h"
 #include "NativePath.h"
 
 namespace {
@@ -31,6 +32,7 @@ std::string JoinWords(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ChildProcess::PassOnEndingSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << "usage: cmdshell BATCHFILE [ARGUMENTS...]\n       cmdshell /C COMMAND\n";

@@ -1,5 +1,12 @@
 // The cmdshell program as the editor starts it: a batch path, or /C with the direct renderer's join.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "ChildProcess.h"
 #include "TestFolder.h"
@@ -61,6 +68,53 @@ TEST(CmdshellProgramTest, CopyJoinsSourcesFromAnyFileSystemWhole) {
     const std::string version = TestFolder::Read("/proc/version");
     ASSERT_FALSE(version.empty());
     EXPECT_EQ(TestFolder::Read(out), version + data);
+}
+
+// Ended while it runs a program (the editor shutting down, a Ctrl+C): the program it runs ends with it
+// and nothing after that line runs; the run counts as failed.
+TEST(CmdshellProgramTest, AnEndingSignalEndsTheRunningProgramFirst) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TestFolder root;
+        // A tool that would run long; it writes its number first and a marker only when it ends of itself.
+        root.Write("slow tool",
+                   "#!/bin/sh\ntrap 'kill $! 2>/dev/null; exit 143' TERM HUP INT\necho $$ > \"$1.pid\"\n"
+                   "sleep 60 & wait $!\ntouch \"$1.done\"\n",
+                   true);
+        root.Write("render.bat",
+                   "@set tool=" + root.Path() + "/slow tool\r\n\"%tool%\" note\r\n@mkdir after\r\n");
+        const std::string batch = root / "render.bat";
+        const char* argv[] = {kCmdshell.c_str(), batch.c_str(), nullptr};
+        // Started as from a terminal: the ending signals at their defaults, whatever the test runner set.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int s : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&defaults, s);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        pid_t shell = 0;
+        ASSERT_EQ(posix_spawn(&shell, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ), 0);
+        posix_spawnattr_destroy(&attributes);
+
+        std::string pidText;
+        for (int i = 0; i < 2000 && pidText.find('\n') == std::string::npos; ++i) {
+            usleep(10000);
+            pidText = TestFolder::Read(root / "note.pid");
+        }
+        const pid_t tool = static_cast<pid_t>(std::atoi(pidText.c_str()));
+        ASSERT_GT(tool, 0) << "the tool did not start";
+        ASSERT_EQ(kill(shell, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(shell, &status, 0), shell);
+        const bool toolGone = kill(tool, 0) != 0 && errno == ESRCH;
+        if (!toolGone) kill(tool, SIGKILL);
+        EXPECT_TRUE(toolGone) << "the tool outlived cmdshell";
+        EXPECT_FALSE(TestFolder::Exists(root / "note.done"));
+        EXPECT_FALSE(TestFolder::Exists(root / "after"));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+    }
 }
 
 }  // namespace
