@@ -270,6 +270,8 @@ bool ReapIfOwnChild(qint64 pid) {
     std::lock_guard lock(childrenMutex);
     const auto it = children.find(static_cast<pid_t>(pid));
     if (it == children.end() || !Reap(*it)) return false;
+    // Its number may come back for a later child, which must not be spared as an opened file.
+    desktopChildren.erase(*it);
     children.erase(it);
     return true;
 }
