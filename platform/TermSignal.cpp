@@ -2,6 +2,7 @@
 #include "TermSignal.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,15 +13,32 @@ namespace {
 // The pipe's write end, read by the handler; set before the handler is installed.
 volatile sig_atomic_t pipeWriteFd = -1;
 
-// Signals caught since the last call on the event loop returned. Handlers on two threads may run at
-// once, so it is counted atomically (lock-free, so safe inside a handler).
-std::atomic<sig_atomic_t> unhandled{0};
-static_assert(std::atomic<sig_atomic_t>::is_always_lock_free);
+// When the signal still to be handed over came (monotonic ns), 0 when none is: it is set by the first
+// handler and cleared once the call on the loop has returned. Handlers on two threads may run at once,
+// so it changes atomically (lock-free, so safe inside a handler).
+std::atomic<long long> pendingSince{0};
+static_assert(std::atomic<long long>::is_always_lock_free);
+
+// Signals this close together are one request: a logout sends SIGTERM and SIGHUP at once, a closed
+// terminal a SIGHUP from its shell and one from the kernel.
+constexpr long long kOneRequestNs = 1'000'000'000;
+
+long long Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec + 1;  // never 0
+}
 
 void OnSignal(int signal) {
-    // One before it is still waiting for the event loop, or being handled: the loop may never come
-    // back (a blocking wait for a hung program), so this one ends the process as if nothing caught it.
-    if (unhandled.fetch_add(1) > 0) {
+    const int saved = errno;
+    long long since = 0;
+    const long long now = Now();
+    if (!pendingSince.compare_exchange_strong(since, now)) {
+        errno = saved;
+        if (now - since < kOneRequestNs) return;
+        // Asked again while the first still waits for the event loop or is being handled: the loop may
+        // never come back (a blocking wait for a hung program), so this one ends the process as if
+        // nothing caught it.
         struct sigaction fallback {};
         fallback.sa_handler = SIG_DFL;
         sigemptyset(&fallback.sa_mask);
@@ -29,7 +47,6 @@ void OnSignal(int signal) {
         raise(signal);
         return;
     }
-    const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     // A full pipe already holds a signal that is still to be handled: this one may go.
     [[maybe_unused]] const ssize_t written = pipeWriteFd >= 0 ? write(pipeWriteFd, &byte, 1) : 0;
@@ -46,7 +63,7 @@ TermSignal::TermSignal(Handler onSignal) : onSignal_(std::move(onSignal)) {
     readFd_ = fds[0];
     writeFd_ = fds[1];
     pipeWriteFd = writeFd_;
-    unhandled = 0;
+    pendingSince = 0;
     notifier_ = std::make_unique<QSocketNotifier>(readFd_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Deliver(); });
 
@@ -86,5 +103,5 @@ void TermSignal::Deliver() {
         onSignal_(first);
         notifier_->setEnabled(true);
     }
-    unhandled = 0;
+    pendingSince = 0;
 }

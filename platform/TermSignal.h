@@ -12,9 +12,10 @@
 // While it lives, the ending signals no longer end the process: their handler only writes the signal's
 // number into a pipe (nothing else is safe inside a handler), and the event loop of the thread that
 // made this object calls onSignal with it, from whatever loop runs then, a modal one included. A signal
-// that was ignored when this object was made (nohup, a background job's SIGINT) stays ignored. A second
-// signal that comes before onSignal has returned for the first (the loop may be held up by a blocking
-// wait) ends the process with that signal's default action, as if nothing caught it.
+// that was ignored when this object was made (nohup, a background job's SIGINT) stays ignored. Signals
+// that come within a second of the first are the same request and go. A later one that comes before
+// onSignal has returned for the first (the loop may be held up by a blocking wait) ends the process
+// with that signal's default action, as if nothing caught it.
 // One object at a time in a process.
 class TermSignal {
 public:

@@ -65,21 +65,34 @@ TEST_F(TermSignalTest, SignalsHandledOneAfterTheOtherAreEachACall) {
     EXPECT_EQ(got, (std::vector<int>{SIGTERM, SIGINT, SIGTERM}));
 }
 
-// The process, with the ending signals at their defaults as a terminal starts it, waits to be ended;
-// it returns only when nothing ended it.
+// A logout sends SIGTERM and SIGHUP at once, a closed terminal two SIGHUPs: one request, one call.
+TEST_F(TermSignalTest, SignalsThatComeTogetherAreOneCall) {
+    std::vector<int> got;
+    const TermSignal term([&](int s) { got.push_back(s); });
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    ASSERT_EQ(kill(getpid(), SIGHUP), 0);
+    ASSERT_EQ(kill(getpid(), SIGHUP), 0);
+    EXPECT_TRUE(RunUntil([&] { return !got.empty(); }));
+    RunEvents(50);
+    EXPECT_EQ(got, std::vector<int>{SIGTERM});
+}
+
+// Longer than signals that come together may be apart.
+void WaitPastOneRequest() { usleep(1'100'000); }
+// The process waits to be ended; it returns only when nothing ended it.
 void AwaitEnd() {
     for (int i = 0; i < 1000; ++i) usleep(10000);
 }
+// As a terminal starts a program, whatever the test runner set.
 void DefaultEndingSignals() {
     for (const int s : {SIGTERM, SIGHUP, SIGINT}) signal(s, SIG_DFL);
 }
 
 // The loop is held up (a blocking wait for a program that hangs): the first signal waits in the pipe,
-// a second one ends the process as an uncaught one would.
-TEST_F(TermSignalTest, ASecondSignalWhileTheFirstWaitsEndsTheProcess) {
+// a later one ends the process as an uncaught one would.
+TEST_F(TermSignalTest, ALaterSignalWhileTheFirstWaitsEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::pair<int, int> cases[] = {
-        {SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGTERM, SIGINT}, {SIGHUP, SIGTERM}};
+    const std::pair<int, int> cases[] = {{SIGINT, SIGINT}, {SIGTERM, SIGINT}, {SIGHUP, SIGTERM}};
     for (const auto& [first, second] : cases) {
         SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
         EXPECT_EXIT(
@@ -87,6 +100,7 @@ TEST_F(TermSignalTest, ASecondSignalWhileTheFirstWaitsEndsTheProcess) {
                 DefaultEndingSignals();
                 const TermSignal term([](int) {});
                 kill(getpid(), first);
+                WaitPastOneRequest();
                 kill(getpid(), second);
                 AwaitEnd();
             },
@@ -94,9 +108,9 @@ TEST_F(TermSignalTest, ASecondSignalWhileTheFirstWaitsEndsTheProcess) {
     }
 }
 
-// While the call runs (here a shut-down that waits on a loop of its own), a second signal ends the
+// While the call runs (here a shut-down that waits on a loop of its own), a later signal ends the
 // process too.
-TEST_F(TermSignalTest, ASignalDuringTheCallEndsTheProcess) {
+TEST_F(TermSignalTest, ALaterSignalDuringTheCallEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -104,6 +118,7 @@ TEST_F(TermSignalTest, ASignalDuringTheCallEndsTheProcess) {
             bool called = false;
             const TermSignal term([&](int) {
                 called = true;
+                WaitPastOneRequest();
                 kill(getpid(), SIGHUP);
                 RunEvents(200);
                 AwaitEnd();
