@@ -216,8 +216,12 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
     QString outFile = song.OutFile;
     RenderBatch::NamesOf(song, batch, outFile);
     const QString output = InFolder(folder, outFile);
+    // A render-batch project renders through its own file, which keeps its name: a name the file would
+    // lose is refused as a save refuses it. Any other project's batch only shows the name.
+    const auto name = batch == song.TempFolder + QStringLiteral("\\temp.bat") ? RenderBatch::Name::Shown
+                                                                              : RenderBatch::Name::Kept;
     const RenderBatch::MadeBatch made = RenderBatch::MakeRenderBatch(song, host, song.ProjectName, batch, 0,
-                                                                     song.NoteCount - 1, song.OutFile);
+                                                                     song.NoteCount - 1, song.OutFile, name);
     if (!Holds(made, host, kCannotRender)) return Outcome::Declined;
     const RenderLock lock(QStringList{output, batch});
     if (!MayRun(lock, host)) return Outcome::Declined;

@@ -327,6 +327,18 @@ TEST_F(RenderSongRunTest, AProjectNameCp932CannotHoldRendersButCannotBeSavedInAB
     EXPECT_FALSE(QFile::exists(Project() + "/take.bat"));
     EXPECT_FALSE(QFile::exists(Project() + "/take_helper.bat"));
     EXPECT_EQ(song.ProjectName, name);
+
+    // A render-batch project renders through its own file: the render refuses as the save does and
+    // leaves the file as it was.
+    const QByteArray kept = "@rem project=take\r\n";
+    TestFiles::Write(Project() + "/take.bat", kept);
+    song.ProjectPath = Project() + "/take.bat";
+    host.messages.clear();
+    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Declined);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].contains("プロジェクト名「" + name + "」")) << host.messages[0].toStdString();
+    EXPECT_EQ(ReadBytes(Project() + "/take.bat"), kept);
+    EXPECT_FALSE(QFile::exists(Project() + "/take_helper.bat"));
     EXPECT_TRUE(errors.isEmpty());
 }
 
