@@ -76,11 +76,9 @@ TEST(CmdshellProgramTest, AnEndingSignalEndsTheRunningProgramFirst) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
         TestFolder root;
-        // A tool that would run long; it writes its number first and a marker only when it ends of itself.
-        root.Write("slow tool",
-                   "#!/bin/sh\ntrap 'kill $! 2>/dev/null; exit 143' TERM HUP INT\necho $$ > \"$1.pid\"\n"
-                   "sleep 60 & wait $!\ntouch \"$1.done\"\n",
-                   true);
+        // A tool that would run long, one process under one number: a shell's own trap that ends a
+        // program of its own can lose a signal that comes while it starts it.
+        root.Write("slow tool", "#!/bin/sh\necho $$ > \"$1.pid\"\nexec sleep 60\n", true);
         root.Write("render.bat",
                    "@set tool=" + root.Path() + "/slow tool\r\n\"%tool%\" note\r\n@mkdir after\r\n");
         const std::string batch = root / "render.bat";
@@ -110,7 +108,6 @@ TEST(CmdshellProgramTest, AnEndingSignalEndsTheRunningProgramFirst) {
         const bool toolGone = kill(tool, 0) != 0 && errno == ESRCH;
         if (!toolGone) kill(tool, SIGKILL);
         EXPECT_TRUE(toolGone) << "the tool outlived cmdshell";
-        EXPECT_FALSE(TestFolder::Exists(root / "note.done"));
         EXPECT_FALSE(TestFolder::Exists(root / "after"));
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
