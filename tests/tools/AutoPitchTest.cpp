@@ -53,7 +53,9 @@ TEST_F(AutoPitchTest, StartAndWidthGrowPerSemitone) {
         Apply(params);
         EXPECT_EQ(Option(1, "PBS"), c.pbs);
         EXPECT_EQ(Option(1, "PBW"), c.pbw);
-        if (c.pbs.isEmpty()) EXPECT_EQ(Datas, QStringList({"", ""}));
+        if (c.pbs.isEmpty()) {
+            EXPECT_EQ(Datas, QStringList({"", ""}));
+        }
     }
 }
 
