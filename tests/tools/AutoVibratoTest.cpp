@@ -57,7 +57,9 @@ TEST_F(AutoVibratoTest, TheWindowDecidesTheFadesAndTheVbrText) {
         params.length = c.length;
         Apply(params);
         EXPECT_EQ(Vbr(0), c.vbr);
-        if (c.vbr.isEmpty()) EXPECT_EQ(Datas[0], c.record);
+        if (c.vbr.isEmpty()) {
+            EXPECT_EQ(Datas[0], c.record);
+        }
     }
 }
 
@@ -79,7 +81,9 @@ TEST_F(AutoVibratoTest, WithoutRideTheWindowIsReplacedAndTheRestKept) {
     ASSERT_EQ(p.size(), 100);
     int changed = 0;
     for (int k = 1; k < p.size(); ++k) {
-        if (!Inside(k)) EXPECT_EQ(p[k], "5") << k;
+        if (!Inside(k)) {
+            EXPECT_EQ(p[k], "5") << k;
+        }
         if (Inside(k) && p[k] != "5") ++changed;
         EXPECT_LE(std::abs(Conventions::Val(p[k])), 100) << k;
     }

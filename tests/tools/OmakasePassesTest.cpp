@@ -238,7 +238,9 @@ TEST_F(OmakasePassesTest, VibratoPhaseComesFromTheSharedSequenceForEveryNoteVisi
     EXPECT_EQ(points[0], "0Q120");
     double peak = 0;
     for (int j = 1; j < points.size(); ++j) {
-        if (j * 5.2154 < 500) EXPECT_EQ(points[j], "0") << j;
+        if (j * 5.2154 < 500) {
+            EXPECT_EQ(points[j], "0") << j;
+        }
         peak = std::max(peak, std::abs(points[j].toDouble()));
     }
     EXPECT_EQ(peak, 50);
