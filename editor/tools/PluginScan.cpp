@@ -47,10 +47,7 @@ bool StartsAsProgram(const QString& path) {
     QFile file(native);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = file.read(4);
-    return head ==
-               "\x7F"
-               "ELF" ||
-           head.startsWith("#!");
+    return head == "\177ELF" || head.startsWith("#!");
 }
 
 }  // namespace
