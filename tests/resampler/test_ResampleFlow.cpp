@@ -84,6 +84,7 @@ TEST(ResampleFlow, LengthRulesGiveTheOutputSampleCount) {
     WriteFile(dir.Path("s22.wav"), Wav(Sine(22050, 220, 22050), WavSpec{1, 1, 22050, 16, -1, 16}));
     WriteFile(dir.Path("short.wav"), Wav(Sine(8820, 220, 44100)));
     WriteFile(dir.Path("tiny.wav"), Wav(Sine(4410, 220, 44100)));
+    WriteFile(dir.Path("short22.wav"), Wav(Sine(4410, 220, 22050), WavSpec{1, 1, 22050, 16, -1, 16}));
     const struct {
         const char* name;
         std::vector<std::string> args;  // after input and output
@@ -103,9 +104,15 @@ TEST(ResampleFlow, LengthRulesGiveTheOutputSampleCount) {
         {"offset past the end: empty note", {"100", "100", "", "500", "300"}, 0},
         {"fixed part longer than the used input", {"100", "100", "", "0", "500", "200"}, 22094},
         {"four arguments, half rate", {"100", "100"}, 44100},
+        // q = 0.5: the fixed 50 ms are 1102.5 input samples (2205 output samples) of the 4410 - 1 used;
+        // 1001 ms required are 44144.1 output samples, so the other 3306.5 input samples stretch to
+        // 44144.1 - 2205 = 41939.1 output samples, a time factor of 41939.1 * 0.5 / 3306.5;
+        // t = (3306.5 * factor + 1102.5) / 0.5 = 44144.1, rounded 44144.
+        {"short input stretched, half rate", {"100", "100", "", "0", "1000", "50"}, 44144},
     };
-    const char* inputs[] = {"s44.wav", "s44.wav", "s44.wav", "s44.wav",   "s44.wav",  "s44.wav",  "s44.wav",
-                            "s44.wav", "s22.wav", "s44.wav", "short.wav", "tiny.wav", "tiny.wav", "s22.wav"};
+    const char* inputs[] = {"s44.wav",   "s44.wav",  "s44.wav",  "s44.wav", "s44.wav",
+                            "s44.wav",   "s44.wav",  "s44.wav",  "s22.wav", "s44.wav",
+                            "short.wav", "tiny.wav", "tiny.wav", "s22.wav", "short22.wav"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name);
