@@ -362,7 +362,7 @@ TEST_F(RenderBatchTest, FailedDelAndCopyFailTheRun) {
     WriteBatch("del.bat", "del \"locked\\old.wav\"\n");
     {
         const ReadOnlyFolder locked(InProject("locked"));
-        if (!locked.Works()) GTEST_SKIP() << "this system lets the folder be written";
+        ASSERT_TRUE(locked.Works()) << locked.Missing();
         EXPECT_EQ(Run("del.bat"), BatchRunner::SomethingFailed);
     }
     EXPECT_EQ(TestFolder::Read(InProject("locked/old.wav")), "old");

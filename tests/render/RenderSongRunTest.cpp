@@ -520,7 +520,7 @@ TEST_F(RenderSongRunTest, AnOutputThatCannotBeDeletedFailsTheRender) {
     song.OutFile = Project() + "/locked/out.wav";
     WriteBytes(song.OutFile, "older");
     const ReadOnlyFolder locked(Project() + "/locked");
-    if (!locked.Works()) GTEST_SKIP() << "this system lets the folder be written";
+    ASSERT_TRUE(locked.Works()) << locked.Missing();
     for (const bool direct : {false, true}) {
         GlobalSettings::App().NonBatchMode = direct;
         EXPECT_EQ(RenderSong(), RenderRun::Outcome::Failed) << direct;

@@ -114,7 +114,7 @@ TEST_F(PrefixMapTest, AFileThatCannotBeWrittenOrReadIsReported) {
     const QByteArray before = bank.ReadBytes("prefix.map");
     {
         ReadOnlyFolder readOnly(bank.Path());
-        if (!readOnly.Works()) GTEST_SKIP() << "this system lets the folder be written";
+        ASSERT_TRUE(readOnly.Works()) << readOnly.Missing();
         bool open = true;
         EXPECT_FALSE(Edit([&](frmPrefixmap& f) {
             QObject::connect(&f, &QDialog::accepted, [&] { open = false; });

@@ -122,7 +122,7 @@ TEST_F(VoicesetModelTest, FailedWriteLeavesTheOldFileWholeAndIsRaised) {
     const QByteArray before = bank.ReadBytes("sub/oto.ini");
     model.ScanVoiceFolder();
     ReadOnlyFolder readOnly(bank.Path("sub"));
-    if (!readOnly.Works()) GTEST_SKIP() << "this system lets the folder be written";
+    ASSERT_TRUE(readOnly.Works()) << readOnly.Missing();
     EXPECT_THROW(model.WriteOtoFile(), RuntimeError);
     EXPECT_EQ(bank.ReadBytes("sub/oto.ini"), before);
     EXPECT_EQ(QDir(bank.Path("sub")).entryList(QDir::Files | QDir::Hidden), (QStringList{"ka.wav", "oto.ini"}));

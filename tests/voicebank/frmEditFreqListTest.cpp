@@ -179,7 +179,7 @@ TEST_F(FreqListTest, WriteKeepsTheOldTableAsBackup) {
 TEST_F(FreqListTest, FailedWriteLeavesTheTableWholeAndTheWindowOpen) {
     const QByteArray before = bank.ReadBytes("a_wav.frq");
     ReadOnlyFolder readOnly(bank.Path());
-    if (!readOnly.Works()) GTEST_SKIP() << "this system lets the folder be written";
+    ASSERT_TRUE(readOnly.Works()) << readOnly.Missing();
     bool open = false;
     EXPECT_TRUE(Edit([&](frmEditFreqList& f) {
         Select(f, {0});

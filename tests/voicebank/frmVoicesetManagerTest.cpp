@@ -401,7 +401,7 @@ TEST(ManagerShowDialog, OkWritesCancelDoesNotAndFailuresReachTheCaller) {
     bank.WriteAnsi("sub/oto.ini", {"b.wav=kept,1,2,3,4,5"});
     const QByteArray before = bank.ReadBytes("sub/oto.ini");
     ReadOnlyFolder readOnly(bank.Path("sub"));
-    if (!readOnly.Works()) GTEST_SKIP() << "this system lets the folder be written";
+    ASSERT_TRUE(readOnly.Works()) << readOnly.Missing();
     auto hook = press(true);
     prompts.Clear();
     EXPECT_FALSE(frmVoicesetManager::ShowDialog(bank.Path(), "", "", "", "", false));
