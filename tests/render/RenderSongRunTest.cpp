@@ -42,7 +42,11 @@ protected:
         ErrorTrap::SetMessageSink(
             [this](const QString& text, const QString& title) { errors << title + ": " + text; });
     }
-    void TearDown() override { ErrorTrap::SetMessageSink({}); }
+    void TearDown() override {
+        EXPECT_FALSE(QFile::exists(Project() + "/no go"))
+            << "the stand-in resampler gave up waiting for \"go\": the render never let it go";
+        ErrorTrap::SetMessageSink({});
+    }
 
     QString Project() const { return Path("proj"); }
     QString Tools() const { return Path("fake tools"); }
@@ -51,11 +55,17 @@ protected:
     RenderRun::Outcome RenderSong() { return RenderRun::RenderSong(song, host, controls, consent); }
 
     // The project's resampler: the logging one, started only once the file "go" is in the project folder.
+    // A render that never lets it go must not hang the whole program: after 4 to 5 seconds it leaves
+    // "no go" there (which fails the test) and fails, and so does at once every one started after it.
     void UseResamplerWaitingForGo() {
         const QString slow = Tools() + "/slow resampler";
-        WriteBytes(slow, "#!/bin/sh\nwhile [ ! -e \"" + Project().toUtf8() +
-                             "/go\" ]; do sleep 0.01; done\nexec \"" + Tools().toUtf8() +
-                             "/resampler\" \"$@\"\n");
+        WriteBytes(slow, "#!/bin/sh\np=\"" + Project().toUtf8() + "\"\nend=$(($(date +%s) + 5))\n" +
+                             "while [ ! -e \"$p/go\" ]; do\n"
+                             "  [ -e \"$p/no go\" ] && exit 1\n"
+                             "  [ $(date +%s) -ge $end ] && { : >\"$p/no go\"; exit 1; }\n"
+                             "  sleep 0.01\n"
+                             "done\nexec \"" +
+                             Tools().toUtf8() + "/resampler\" \"$@\"\n");
         QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         song.Tool2 = GlobalSettings::App().Tool2Path = slow;
     }
