@@ -80,11 +80,17 @@ protected:
         return path;
     }
 
-    // Runs a praat script on a note; the body follows the reading of the file into "s".
+    // Runs a praat script on a note; the body follows the reading of the file into "s" and writes two
+    // numbers. Any other answer fails the test with praat's words, and its numbers read as NaN.
     std::vector<double> Praat(const std::string& body, const std::string& wav) {
         const std::string script = dir_.Path("measure.praat");
         WriteFile(script, "form f\n sentence file\nendform\ns = Read from file: file$\n" + body);
-        return Numbers(RunCommand("praat --run " + Quote(script) + " " + Quote(wav)).output);
+        const RunResult r = RunCommand("praat --run " + Quote(script) + " " + Quote(wav));
+        std::vector<double> numbers = Numbers(r.output);
+        if (numbers.size() == 2) return numbers;
+        ADD_FAILURE() << "praat measured no two numbers in " << wav << " (exit " << r.exitCode
+                      << "): " << r.output;
+        return {NAN, NAN};
     }
 
     // Pitch over the middle 70 % of a note by praat: median, and the 5 % to 95 % spread in cents.
@@ -167,7 +173,6 @@ TEST_F(NoteQuality, NotesAreInTuneFromC3ToC5) {
         for (const auto& note : notes) {
             const std::string out = Render(*build, input, {note.name, "100"});
             const std::vector<double> praat = PraatPitch(out);
-            ASSERT_EQ(praat.size(), 2u) << note.name;
             EXPECT_LT(std::fabs(Cents(praat[0], note.hz)), 15.0) << build->programLine << " " << note.name;
             EXPECT_LT(std::fabs(Cents(AubioPitch(out, 1.0), note.hz)), 15.0) << build->programLine << " " << note.name;
         }
@@ -196,7 +201,6 @@ TEST_F(NoteQuality, NotesKeepTheirPitchAndBandWhateverTheInputsRate) {
                     std::string(build->programLine) + " " + std::to_string(rate) + " Hz " + notes[k].name;
                 const std::string out = Render(*build, input, {notes[k].name, "100"});
                 const std::vector<double> praat = PraatPitch(out);
-                ASSERT_EQ(praat.size(), 2u) << what;
                 EXPECT_LT(std::fabs(Cents(praat[0], reference[k])), 5.0)
                     << what << ": " << praat[0] << " / " << reference[k];
                 // At C3 the default build's notes measure a few cents flat at every rate (praat, -3.75
@@ -241,7 +245,6 @@ TEST_F(NoteQuality, ModulationZeroFlattensAGlide) {
 TEST_F(NoteQuality, FormantFilterKeepsTheFormants) {
     const std::string input = Input("a120.wav", Vowel(1.0, [](double) { return 120.0; }, kVowelA));
     const std::vector<double> source = PraatFormants(input);
-    ASSERT_EQ(source.size(), 2u);
     const std::string fifthUp = std::to_string(100 * std::pow(2.0, 7.0 / 12));
     for (const ResamplerBuild* build : kBuilds) {
         const std::vector<double> filtered = PraatFormants(Render(*build, input, {fifthUp, "100", ""}));
