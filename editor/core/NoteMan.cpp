@@ -179,6 +179,18 @@ bool IsRest(const QString& lyric) {
 
 bool IsSmallKana(QChar c) { return QStringLiteral("ぁぃぅぇぉゃゅょァィゥェォャュョ").contains(c); }
 
+qsizetype CharLength(const QString& text, qsizetype pos) {
+    if (pos < 0 || pos >= text.size()) return 0;
+    const bool pair = pos + 1 < text.size() && text[pos].isHighSurrogate() && text[pos + 1].isLowSurrogate();
+    return pair ? 2 : 1;
+}
+
+qsizetype MoraLength(const QString& text, qsizetype pos) {
+    const qsizetype first = CharLength(text, pos);
+    const qsizetype next = pos + first;
+    return first > 0 && next < text.size() && IsSmallKana(text[next]) ? first + 1 : first;
+}
+
 void GetOptions(const QString& data, float& Tempo, float& stp, QString& env) {
     if (data.count(u'\t') < kRecordFields - 1) return;
     const QStringView o = OptionField(data);

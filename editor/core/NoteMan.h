@@ -32,6 +32,11 @@ QString CutFlag(QString& flags, const QString& letter);
 bool IsRest(const QString& lyric);
 // One of the 16 small kana that join the character before them into one mora.
 bool IsSmallKana(QChar c);
+// The UTF-16 units of the character at pos: 2 for a character beyond the basic plane (a surrogate
+// pair), else 1; 0 at the end of text.
+qsizetype CharLength(const QString& text, qsizetype pos);
+// The UTF-16 units of the mora at pos: its character, and a small kana right after it.
+qsizetype MoraLength(const QString& text, qsizetype pos);
 
 // The tempo, start point and envelope options of a record (the main window's public operations).
 void GetOptions(const QString& data, float& Tempo, float& stp, QString& env);

@@ -271,9 +271,7 @@ QString GetFirstMora(const QString& lyric) {
     rest = AfterLast(AfterLast(rest, '\\'), ' ');
     const int start = rest.startsWith('?') ? 1 : 0;
     if (start >= rest.size()) return {};
-    QString mora = rest.mid(start, 1);
-    if (start + 1 < rest.size() && NoteMan::IsSmallKana(rest[start + 1])) mora += rest[start + 1];
-    return mora;
+    return rest.mid(start, NoteMan::MoraLength(rest, start));
 }
 
 QString ReduceToFirstMora(const QString& lyric) {
@@ -287,9 +285,7 @@ QString ReduceToFirstMora(const QString& lyric) {
         reduced += rest.left(cut);
         rest.remove(0, cut);
     }
-    reduced += rest.left(1);
-    if (rest.size() > 1 && NoteMan::IsSmallKana(rest[1])) reduced += rest[1];
-    return reduced;
+    return reduced + rest.left(NoteMan::MoraLength(rest, 0));
 }
 
 QStringList ListSameMoraAliases(const QString& lyric) {
@@ -297,9 +293,7 @@ QStringList ListSameMoraAliases(const QString& lyric) {
     const QString mora = GetFirstMora(AfterLast(lyric, ' '));
     if (mora.isEmpty()) return aliases;
     // A one-character mora must not be the start of a longer mora ("か" is not "かゃ").
-    const auto wholeMora = [&](const QString& word) {
-        return mora.size() == 2 || word.size() == 1 || !NoteMan::IsSmallKana(word[1]);
-    };
+    const auto wholeMora = [&](const QString& word) { return NoteMan::MoraLength(word, 0) == mora.size(); };
     for (const QString& entry : Index().entries) {
         const QStringList fields = SevenFields(entry);
         const QString word = AfterLast(fields[1], ' ');

@@ -34,7 +34,7 @@ void RequireNote(qint32 index, qint32 count) {
 }
 
 bool IsOneMora(const QString& lyric) {
-    return lyric.size() == 1 || (lyric.size() == 2 && NoteMan::IsSmallKana(lyric[1]));
+    return !lyric.isEmpty() && NoteMan::MoraLength(lyric, 0) == lyric.size();
 }
 
 }  // namespace
@@ -310,7 +310,7 @@ QString SongModel::TakeNextLyric(QString& RedoRecord, QString& UndoRecord) {
         lyric = s.mid(1, q - 1);
         rest = s.mid(q + 1);
     } else {
-        const qsizetype take = (s.size() == 1 || NoteMan::IsSmallKana(s[1])) ? 2 : 1;
+        const qsizetype take = NoteMan::MoraLength(s, 0);
         lyric = s.left(take);
         rest = s.mid(take);
     }

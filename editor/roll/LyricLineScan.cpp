@@ -11,7 +11,21 @@ namespace {
 
 constexpr qint32 kC4 = 36;
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+// The line is read as characters, texts of one or two UTF-16 units: a character beyond the basic
+// plane is one word like any other.
+bool Is(const QString& c, char16_t ch) { return c.size() == 1 && c[0] == ch; }
+bool IsDigit(const QString& c) { return c.size() == 1 && c[0] >= u'0' && c[0] <= u'9'; }
+bool IsNoteLetter(const QString& c) { return c.size() == 1 && c[0] >= u'A' && c[0] <= u'G'; }
+bool IsSmallKana(const QString& c) { return c.size() == 1 && NoteMan::IsSmallKana(c[0]); }
+
+QStringList Characters(const QString& s) {
+    QStringList characters;
+    for (qsizetype i = 0, step = 0; i < s.size(); i += step) {
+        step = NoteMan::CharLength(s, i);
+        characters.append(s.mid(i, step));
+    }
+    return characters;
+}
 
 // The ticks of a "/L" number; 0 for a number outside the table.
 qint32 LengthOf(const QString& n) {
@@ -29,7 +43,7 @@ qint32 LengthOf(const QString& n) {
 }  // namespace
 
 std::vector<LyricWord> Scan(const QString& line, qint32 defaultLength) {
-    const QString s = Conventions::Trim(line);
+    const QStringList s = Characters(Conventions::Trim(line));
     const qsizetype n = s.size();
     // Positions count from 1 as the line is read: at(i) is the i-th character.
     const auto at = [&](qsizetype i) { return s[i - 1]; };
@@ -37,23 +51,23 @@ std::vector<LyricWord> Scan(const QString& line, qint32 defaultLength) {
     qint32 note = kC4;
     std::vector<LyricWord> words;
     for (qsizetype i = 1; i <= n; ++i) {
-        const QChar c = at(i);
-        if (c == u'/' && i < n) {
-            const QChar d = at(++i);
-            if (d >= u'A' && d <= u'G') {
+        const QString c = at(i);
+        if (Is(c, u'/') && i < n) {
+            const QString d = at(++i);
+            if (IsNoteLetter(d)) {
                 if (i < n) {
-                    QChar x = at(++i);
+                    QString x = at(++i);
                     QString accidental;
-                    if ((x == u'#' || x == u'b') && i < n) {
+                    if ((Is(x, u'#') || Is(x, u'b')) && i < n) {
                         accidental = x;
                         x = at(++i);
                     }
                     if (IsDigit(x)) {
-                        const qint32 t = NoteConv::NoteNameToNumber(QString(d) + accidental + x);
+                        const qint32 t = NoteConv::NoteNameToNumber(d + accidental + x);
                         if (t >= 0) note = t;
                     }
                 }
-            } else if (d == u'L') {
+            } else if (Is(d, u'L')) {
                 if (i < n) {
                     QString m = at(++i);
                     if (i < n && IsDigit(at(i + 1))) m += at(++i);
@@ -62,17 +76,17 @@ std::vector<LyricWord> Scan(const QString& line, qint32 defaultLength) {
             }
             continue;
         }
-        if (c == u' ') continue;
+        if (Is(c, u' ')) continue;
         QString w;
-        if (i < n && c == u'"') {
+        if (i < n && Is(c, u'"')) {
             ++i;
-            while (at(i) != u'"') {
+            while (!Is(at(i), u'"')) {
                 w += at(i);
                 ++i;
                 if (i >= n) break;
             }
-        } else if (i < n && NoteMan::IsSmallKana(at(i + 1))) {
-            w = QString(c) + at(++i);
+        } else if (i < n && IsSmallKana(at(i + 1))) {
+            w = c + at(++i);
         } else {
             w = c;
         }

@@ -270,6 +270,9 @@ TEST(LyricHelpers, FirstMora) {
         {"", "", ""},
         {"?", "", "?"},
         {"a b\\", "", "a b\\"},
+        // A character beyond the basic plane is whole, also with a small kana after it.
+        {QString::fromUtf16(u"😀ゃく"), QString::fromUtf16(u"😀ゃ"), QString::fromUtf16(u"😀ゃ")},
+        {QString::fromUtf16(u"a 𠮷x"), QString::fromUtf16(u"𠮷"), QString::fromUtf16(u"a 𠮷")},
     };
     for (const auto& [lyric, mora, reduced] : cases) {
         EXPECT_EQ(GetFirstMora(lyric), mora) << lyric.toStdString();

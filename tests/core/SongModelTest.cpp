@@ -357,6 +357,14 @@ TEST_F(SongModelTest, CopyFillsTheClipboardAndQuotesLongLyrics) {
     EXPECT_EQ(song.Clipboard.Count, 0);
     EXPECT_TRUE(song.Clipboard.Words.isEmpty());
     EXPECT_EQ(text, QStringLiteral("kept"));
+
+    // A character beyond the basic plane is one mora too: no quotes.
+    Build({{QStringLiteral("😀"), 36, 480},
+           {QStringLiteral("𠮷ゃ"), 36, 480},
+           {QStringLiteral("😀😀"), 36, 480}});
+    Select(5, 7);
+    ASSERT_TRUE(song.CopySelection(text));
+    EXPECT_EQ(text, QStringLiteral("😀𠮷ゃ\"😀😀\""));
 }
 
 // ---- Lyrics ----
@@ -420,6 +428,10 @@ TEST_F(SongModelTest, TakeNextLyric) {
          QStringLiteral("LYRIC\t\"ありがとう\" か"), QStringLiteral("LYRIC\t か")},
         {QStringLiteral("\"\"x"), QString(), QStringLiteral("x"), QStringLiteral("LYRIC\t\"\"x"),
          QStringLiteral("LYRIC\tx")},
+        {QStringLiteral("😀か"), QStringLiteral("😀"), QStringLiteral("か"), QStringLiteral("LYRIC\t😀か"),
+         QStringLiteral("LYRIC\tか")},
+        {QStringLiteral("𠮷ゃ"), QStringLiteral("𠮷ゃ"), QString(), QStringLiteral("LYRIC\t𠮷ゃ"),
+         QStringLiteral("LYRIC\t")},
         {QStringLiteral("  "), QStringLiteral("あ"), QStringLiteral("  "), untouched, untouched},
         {QStringLiteral("\"ab"), QStringLiteral("あ"), QStringLiteral("\"ab"), QStringLiteral("LYRIC\t\"ab"),
          untouched},

@@ -85,6 +85,28 @@ TEST_F(Form1LyricTest, ATokensOnlyLineRecordsNothingButLowersSelEnd) {
     EXPECT_EQ(Song().SelEnd, 0);
 }
 
+// A character beyond the basic plane is one note, and the song script keeps it whole.
+TEST_F(Form1LyricTest, CharactersBeyondTheBasicPlaneAreOneNoteEachAndSurviveASave) {
+    const QStringList lyrics{"a", U(u"😀"), "b", U(u"𠮷"), "c"};
+    Enter(U(u"a😀b𠮷c"), true);
+    EXPECT_EQ(Words(), lyrics);
+    // Taken one at a time by the pencil and the sound list, too.
+    form->Text2->setText(U(u"😀𠮷ゃ"));
+    QString redo, undo;
+    EXPECT_EQ(Song().TakeNextLyric(redo, undo), U(u"😀"));
+    EXPECT_EQ(Song().TakeNextLyric(redo, undo), U(u"𠮷ゃ"));
+    EXPECT_EQ(form->Text2->text(), QString());
+
+    const QString path = dir.filePath("plane.vos");
+    form->SaveSongScript(path);
+    const QByteArray bytes = TestFiles::Read(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.contains(U(u"Lyric=😀\r\n").toUtf8()));
+    EXPECT_FALSE(bytes.contains("Lyric=?"));
+    ASSERT_TRUE(form->OpenProject(path));
+    EXPECT_EQ(Words(), lyrics);
+}
+
 TEST_F(Form1LyricTest, ReplacePassesOverRestsAndIgnoresExtraWords) {
     Build({{U(u"あ"), 480}, {U(u"い"), 480}, {"R", 480}, {U(u"う"), 480}, {"R", 480}, {U(u"え"), 480}, {U(u"お"), 480}});
     Song().SelStart = 2;
