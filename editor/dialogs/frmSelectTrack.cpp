@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "EventHook.h"
 #include "ModalDialogs.h"
 #include "modResource.h"
 
@@ -38,6 +39,15 @@ frmSelectTrack::frmSelectTrack(const QStringList& Trks, QWidget* owner)
     }
     connect(OKButton, &QPushButton::clicked, this, &frmSelectTrack::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmSelectTrack::CancelButton_Click);
+    // As in any list dialog, Return on the chosen row or a double click on a row confirms it.
+    connect(List1, &QListWidget::itemDoubleClicked, this, &frmSelectTrack::OKButton_Click);
+    EventHook::Install(*List1, [this](QEvent& e) {
+        if (e.type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent&>(e).key();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || List1->selectedItems().isEmpty()) return false;
+        OKButton_Click();
+        return true;
+    });
     Form_Load(Trks);
 }
 

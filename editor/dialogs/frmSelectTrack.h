@@ -28,7 +28,8 @@ public:
     // The answer ShowDialog gives for the state the form was left in.
     qint16 Result() const;
 
-    // Neither button answers Enter or Esc; only a click or closing the window does.
+    // Neither button answers Enter or Esc: the form ends by a button, closing the window, or Return
+    // or a double click on a row of the list.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

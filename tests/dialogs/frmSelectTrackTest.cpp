@@ -1,12 +1,15 @@
 // The track chooser: its answer for OK with and without a row, cancel and closing, and its keys.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <functional>
+#include <utility>
 
 #include "../support/WidgetApp.h"
 #include "ModalDialogs.h"
@@ -26,6 +29,28 @@ qint16 ShowAndDo(const QStringList& tracks, const std::function<void(frmSelectTr
 }
 
 const QStringList kTracks{"1: Control", QStringLiteral("2: 歌"), "3: "};
+
+// A key press on a keyboard of the test's own: Qt's default one would outlive the shared application
+// object.
+void PressKey(QWidget& target, int key) {
+    const QInputDevice keyboard(QStringLiteral("keys"), 1, QInputDevice::DeviceType::Keyboard);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, 0, 0, 0, {}, false, 1, &keyboard);
+    QApplication::sendEvent(&target, &press);
+}
+
+// The left button's double click on row of the list, as Qt delivers it.
+void DoubleClickRow(frmSelectTrack& form, int row) {
+    QWidget* viewport = form.List1->viewport();
+    const QPointF at = form.List1->visualItemRect(form.List1->item(row)).center();
+    const Qt::MouseButton L = Qt::LeftButton;
+    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(L)},
+                                        {QEvent::MouseButtonRelease, Qt::NoButton},
+                                        {QEvent::MouseButtonDblClick, Qt::MouseButtons(L)},
+                                        {QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent e(type, at, viewport->mapToGlobal(at), L, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    }
+}
 
 TEST(frmSelectTrack, ShowsTheTracksUnderItsTexts) {
     ShowAndDo(kTracks, [](frmSelectTrack& form) {
@@ -83,18 +108,32 @@ INSTANTIATE_TEST_SUITE_P(
                                    f.close();
                                },
                                -1},
-                    // Enter is no OK and Esc no cancel: the form stays until a button is clicked.
-                    AnswerCase{"KeysDoNothing",
+                    // Return on the chosen row, or a double click on a row, is OK.
+                    AnswerCase{"ReturnOnTheChosenRow",
+                               [](frmSelectTrack& f) {
+                                   f.List1->setCurrentRow(1);
+                                   PressKey(*f.List1, Qt::Key_Return);
+                               },
+                               2},
+                    AnswerCase{"EnterOfTheKeypadOnTheChosenRow",
+                               [](frmSelectTrack& f) {
+                                   f.List1->setCurrentRow(2);
+                                   PressKey(*f.List1, Qt::Key_Enter);
+                               },
+                               3},
+                    AnswerCase{"DoubleClickOnARow", [](frmSelectTrack& f) { DoubleClickRow(f, 1); }, 2},
+                    AnswerCase{"ReturnWithoutAChosenRow",
+                               [](frmSelectTrack& f) {
+                                   PressKey(*f.List1, Qt::Key_Return);
+                                   EXPECT_TRUE(f.isVisible());
+                               },
+                               -1},
+                    // Elsewhere Enter is no OK and Esc no cancel: the form stays until a button is clicked.
+                    AnswerCase{"KeysOnTheFormDoNothing",
                                [](frmSelectTrack& f) {
                                    f.List1->setCurrentRow(0);
-                                   // A keyboard of the test's own: Qt's default one would outlive
-                                   // the shared application object.
-                                   const QInputDevice keyboard(QStringLiteral("keys"), 1,
-                                                               QInputDevice::DeviceType::Keyboard);
                                    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-                                       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, 0, 0, 0, {},
-                                                       false, 1, &keyboard);
-                                       f.keyPressEvent(&press);
+                                       PressKey(f, key);
                                    }
                                    EXPECT_TRUE(f.isVisible());
                                    f.OKButton->click();
