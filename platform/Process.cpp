@@ -276,10 +276,11 @@ bool ReapIfOwnChild(qint64 pid) {
     return true;
 }
 
-void OpenWithDesktop(const QString& path) {
+qint64 OpenWithDesktop(const QString& path) {
     const qint64 pid = Start({QStringLiteral("xdg-open"), Fs::Native(path)}, {.folder = {}, .quiet = true});
     std::lock_guard lock(childrenMutex);
     desktopChildren.insert(static_cast<pid_t>(pid));
+    return pid;
 }
 
 void EndChildren(int graceMs) {

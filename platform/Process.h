@@ -31,8 +31,11 @@ qint64 Start(const QStringList& argv, const StartOptions& options = {});
 // Start(SplitCommandLine(commandLine), options); an empty command line raises RuntimeError 5.
 qint64 StartCommandLine(const QString& commandLine, const StartOptions& options = {});
 
-// Opens a file or folder with the desktop's default program (an argument list, no shell).
-void OpenWithDesktop(const QString& path);
+// Opens a file or folder with the desktop's default program (an argument list, no shell) and returns
+// the opener's process id. The opener exits with kNoDesktopProgram when no program is set up for the
+// file and with another non-zero code when opening failed; raises as Start when it cannot start.
+qint64 OpenWithDesktop(const QString& path);
+inline constexpr int kNoDesktopProgram = 3;
 
 // Ends the children this module started that still run, except those opened with the desktop: each
 // gets SIGTERM, and SIGKILL when it still runs after graceMs; they are collected. Never waits longer than

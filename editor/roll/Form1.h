@@ -335,8 +335,9 @@ public:
     void mnWordList_Click();
     void mnSelectAll2_Click();
     void mnShowReadme_Click();
-    // Opens a document with the desktop's program; tests replace it.
-    static std::function<void(const QString&)> OpenDocument;
+    // Opens a document with the desktop's program and returns the opener's process id (see
+    // Process::OpenWithDesktop); tests replace it.
+    static std::function<qint64(const QString&)> OpenDocument;
 
     // Settings, sound list and About box (Form1_Dialogs.cpp).
     void mnOptions_Click();
@@ -470,6 +471,8 @@ private:
     // to do or the question was cancelled.
     bool AskUnitRange(const QString& prompt, qint32& first, qint32& last, double& unit);
     void SearchLyric(bool forward);
+    // Tells the user when the opener of the readme ends without having opened it.
+    void WatchReadmeOpener(const QString& readme, qint64 opener);
     void ConnectDialogHandlers();
     void ConnectRollHandlers();
     void ConnectMouseHandlers();

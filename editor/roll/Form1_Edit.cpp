@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QDeadlineTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -27,14 +29,25 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString Tabbed(std::initializer_list<QString> fields) { return QStringList(fields).join(u'\t'); }
 
+// An opener that fails does so at once; one still running after this long is showing the file.
+constexpr int kOpenerWatchMs = 10000;
+constexpr int kOpenerPollMs = 100;
+
+QString NoOpener(const QString& file) { return file + QStringLiteral(" を開くプログラムが見つかりません。"); }
+QString NotOpened(const QString& file) { return file + QStringLiteral(" を開けませんでした。"); }
+
+void ReadmeMessage(const QString& text) {
+    Prompts::Current().MsgBox(text, MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, QString());
+}
+
 QString Del(qint32 from, qint32 to) {
     return Tabbed({QStringLiteral("DEL"), QString::number(from), QString::number(to)});
 }
 
 }  // namespace
 
-std::function<void(const QString&)> Form1::OpenDocument = [](const QString& path) {
-    Process::OpenWithDesktop(path);
+std::function<qint64(const QString&)> Form1::OpenDocument = [](const QString& path) {
+    return Process::OpenWithDesktop(path);
 };
 
 void Form1::ConnectEditHandlers() {
@@ -388,14 +401,38 @@ void Form1::mnSelectAll2_Click() { mnSelectAll_Click(); }
 // ---- Help ----
 
 void Form1::mnShowReadme_Click() {
-    IgnoreErrors([] {
+    IgnoreErrors([this] {
         const QString readme = AppPaths::ProgramFolder() + QStringLiteral("/readme.txt");
-        if (Fs::IsFile(readme)) {
-            OpenDocument(readme);
-        } else {
-            // A Help command that does nothing looks broken: say what is missing.
-            Prompts::Current().MsgBox(readme + QStringLiteral(" が見つかりません。"),
-                                      MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation, QString());
+        // A Help command that does nothing looks broken: say what is missing.
+        if (!Fs::IsFile(readme)) {
+            ReadmeMessage(readme + QStringLiteral(" が見つかりません。"));
+            return;
+        }
+        qint64 opener = -1;
+        try {
+            opener = OpenDocument(readme);
+        } catch (const RuntimeError& e) {
+            ReadmeMessage(e.Number() == ErrFileNotFound ? NoOpener(readme) : NotOpened(readme));
+            return;
+        }
+        WatchReadmeOpener(readme, opener);
+    });
+}
+
+void Form1::WatchReadmeOpener(const QString& readme, qint64 opener) {
+    auto* timer = new QTimer(this);
+    const QDeadlineTimer watched(kOpenerWatchMs);
+    connect(timer, &QTimer::timeout, timer, [timer, watched, readme, opener] {
+        Process::ReapIfOwnChild(opener);
+        if (const std::optional<Process::Ending> ending = Process::TakeEnding(opener)) {
+            timer->stop();  // the message below runs its own event loop
+            timer->deleteLater();
+            if (ending->code != 0) {
+                ReadmeMessage(ending->code == Process::kNoDesktopProgram ? NoOpener(readme) : NotOpened(readme));
+            }
+        } else if (watched.hasExpired()) {
+            timer->deleteLater();  // still running: the opener is the viewer itself
         }
     });
+    timer->start(kOpenerPollMs);
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "../support/EventWait.h"
 #include "../support/TestFiles.h"
 #include "Form1.h"
 #include "InputBoxDialog.h"
@@ -22,7 +23,9 @@
 #include "MsgBoxStyle.h"
 #include "PictureBox.h"
 #include "PopupMenus.h"
+#include "Process.h"
 #include "RollFixture.h"
+#include "RuntimeError.h"
 #include "ScriptedPrompts.h"
 #include "ScrollBar.h"
 #include "OtoSettings.h"
@@ -360,7 +363,10 @@ TEST_F(Form1EditTest, QuitCancelledAtTheSaveQuestionKeepsRunning) {
 TEST_F(Form1EditTest, TheReadmeOpensOnlyWhenItIsAFileBesideTheProgram) {
     QStringList opened;
     const auto former = Form1::OpenDocument;
-    Form1::OpenDocument = [&](const QString& path) { opened << path; };
+    Form1::OpenDocument = [&](const QString& path) {
+        opened << path;
+        return Process::Start({"true"});
+    };
     // Missing, or a folder of that name: a message naming the file instead of nothing.
     form->mnShowReadme_Click();
     EXPECT_TRUE(opened.isEmpty());
@@ -377,6 +383,49 @@ TEST_F(Form1EditTest, TheReadmeOpensOnlyWhenItIsAFileBesideTheProgram) {
     form->mnShowReadme_Click();
     EXPECT_EQ(opened, QStringList({sandbox->program + "/readme.txt"}));
     EXPECT_TRUE(prompts.Calls().empty());
+    Form1::OpenDocument = former;
+}
+
+// A readme that no program opens is named in a message rather than left unseen; an opener that
+// ended well, or still runs as the viewer, says nothing.
+TEST_F(Form1EditTest, AReadmeThatCannotBeOpenedIsNamedInAMessage) {
+    const QString readme = sandbox->program + "/readme.txt";
+    TestFiles::Write(readme, "hello");
+    const QString noOpener = readme + U(u" を開くプログラムが見つかりません。");
+    const QString failed = readme + U(u" を開けませんでした。");
+    const auto former = Form1::OpenDocument;
+    const struct {
+        const char* name;
+        QStringList opener;  // empty: there is none to start
+        QString message;
+    } cases[] = {
+        {"no opener installed", {}, noOpener},
+        {"no program set up for the file", {"sh", "-c", "exit 3"}, noOpener},
+        {"the opener failed", {"false"}, failed},
+        {"the opener was ended by a signal", {"sh", "-c", "kill -9 $$"}, failed},
+        {"opened", {"true"}, {}},
+        {"the viewer still runs", {"sleep", "2"}, {}},
+    };
+    for (const auto& c : cases) {
+        prompts.Clear();
+        qint64 pid = -1;
+        Form1::OpenDocument = [&](const QString& path) {
+            EXPECT_EQ(path, readme);
+            if (c.opener.isEmpty()) throw RuntimeError(ErrFileNotFound, "xdg-open");
+            return pid = Process::Start(c.opener);
+        };
+        form->mnShowReadme_Click();
+        if (c.message.isEmpty()) {
+            // Once the watch has looked at the opener again, nothing more comes.
+            EventWait::Until([] { return false; }, 1000);
+            EXPECT_TRUE(prompts.Calls().empty()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(EventWait::Until([&] { return !prompts.Calls().empty(); })) << c.name;
+        ASSERT_EQ(prompts.Calls().size(), 1u) << c.name;
+        EXPECT_EQ(prompts.Calls()[0].prompt, c.message) << c.name;
+        EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::OkOnly | MsgBoxStyle::Exclamation) << c.name;
+    }
     Form1::OpenDocument = former;
 }
 
