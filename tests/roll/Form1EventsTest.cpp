@@ -180,11 +180,13 @@ TEST_F(Form1EventsTest, TheEnterThatCommittedTheLyricBoxOpensNothing) {
     EXPECT_EQ(form->Text1->text(), U(u"い"));
 }
 
-// Presses, releases and moves with their buttons and modifiers, in pixels of the roll.
+// Presses, releases, moves and double clicks with their buttons and modifiers, in pixels of the roll.
 TEST_F(Form1EventsTest, MouseEventsReachTheRollInTwipsWithTheirButtonsAndModifiers) {
     const auto P = QEvent::MouseButtonPress;
     const auto R = QEvent::MouseButtonRelease;
     const auto M = QEvent::MouseMove;
+    const auto D = QEvent::MouseButtonDblClick;  // Qt's in place of the second press
+    const QPoint onFirstNote{120, 203};
     const Qt::MouseButton L = Qt::LeftButton, Rb = Qt::RightButton, No = Qt::NoButton;
     struct Event {
         QEvent::Type type;
@@ -199,6 +201,7 @@ TEST_F(Form1EventsTest, MouseEventsReachTheRollInTwipsWithTheirButtonsAndModifie
         std::vector<Event> events;
         qint32 notes;  // after the events
         std::vector<QMenu*> menus;
+        qint32 lyricBox = -1;  // the note the inline lyric box is open over, -1 when closed
     } cases[] = {
         {"pencil: press, drag and release on an empty row draw a note",
          true,
@@ -232,6 +235,21 @@ TEST_F(Form1EventsTest, MouseEventsReachTheRollInTwipsWithTheirButtonsAndModifie
          {{M, No, No}, {M, No, No, kNone, {360, 203}}},
          4,
          {}},
+        {"select: a double click on a note opens the lyric box over it",
+         false,
+         {{P, L, L, kNone, onFirstNote},
+          {R, L, No, kNone, onFirstNote},
+          {D, L, L, kNone, onFirstNote},
+          {R, L, No, kNone, onFirstNote}},
+         4,
+         {},
+         0},
+        {"pencil: a double click on an empty row draws a note and opens the lyric box over it",
+         true,
+         {{P, L, L}, {R, L, No}, {D, L, L}, {R, L, No}},
+         5,
+         {},
+         4},
     };
     for (const auto& c : cases) {
         Reset();
@@ -244,6 +262,12 @@ TEST_F(Form1EventsTest, MouseEventsReachTheRollInTwipsWithTheirButtonsAndModifie
         for (const Event& e : c.events) Mouse(e.type, e.button, e.buttons, e.mods, e.at);
         EXPECT_EQ(Song().NoteCount, c.notes) << c.name;
         EXPECT_EQ(popped, c.menus) << c.name;
+        EXPECT_EQ(form->Text1->isVisible(), c.lyricBox >= 0) << c.name;
+        if (c.lyricBox >= 0) {
+            EXPECT_EQ(Song().SelStart, c.lyricBox) << c.name;
+            EXPECT_EQ(form->Text1->text(), Song().Words[c.lyricBox]) << c.name;
+            EXPECT_EQ(form->focusWidget(), form->Text1) << c.name;
+        }
         if (c.notes == 5) {
             // Drawn where the press was: after the last note, in the row under the pointer.
             EXPECT_EQ(Song().Notes[4], 40) << c.name;
