@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -428,7 +428,8 @@ void Form1::WatchReadmeOpener(const QString& readme, qint64 opener) {
             timer->stop();  // the message below runs its own event loop
             timer->deleteLater();
             if (ending->code != 0) {
-                ReadmeMessage(ending->code == Process::kNoDesktopProgram ? NoOpener(readme) : NotOpened(readme));
+                ReadmeMessage(ending->code == Process::kNoDesktopProgram ? NoOpener(readme)
+                                                                         : NotOpened(readme));
             }
         } else if (watched.hasExpired()) {
             timer->deleteLater();  // still running: the opener is the viewer itself

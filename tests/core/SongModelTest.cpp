@@ -359,9 +359,8 @@ TEST_F(SongModelTest, CopyFillsTheClipboardAndQuotesLongLyrics) {
     EXPECT_EQ(text, QStringLiteral("kept"));
 
     // A character beyond the basic plane is one mora too: no quotes.
-    Build({{QStringLiteral("😀"), 36, 480},
-           {QStringLiteral("𠮷ゃ"), 36, 480},
-           {QStringLiteral("😀😀"), 36, 480}});
+    Build(
+        {{QStringLiteral("😀"), 36, 480}, {QStringLiteral("𠮷ゃ"), 36, 480}, {QStringLiteral("😀😀"), 36, 480}});
     Select(5, 7);
     ASSERT_TRUE(song.CopySelection(text));
     EXPECT_EQ(text, QStringLiteral("😀𠮷ゃ\"😀😀\""));
