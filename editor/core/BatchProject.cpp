@@ -103,16 +103,6 @@ QString SampleName(const QString& part) {
     return name;
 }
 
-// Intensity, modulation and pitch data, the three record fields the params line carries.
-QStringList ParamFields(const QString& text) {
-    const qsizetype first = text.indexOf(u' ');
-    const qsizetype second = first < 0 ? -1 : text.indexOf(u' ', first + 1);
-    if (second < 0) return {QString(), QString(), QString()};
-    QString pitch = text.mid(second + 1);
-    if (pitch.startsWith(u'!')) pitch = PitchCodec::DecodePitchList(pitch);
-    return {text.left(first), text.mid(first + 1, second - first - 1), pitch};
-}
-
 // Record fields from the file's texts; a TAB or line break inside one would shift the fields.
 QString Record(const QStringList& fields) {
     QStringList clean;
@@ -183,6 +173,22 @@ private:
         } else if (line.startsWith(kRest)) {
             Rest(line);
         }
+    }
+
+    // Intensity, modulation and pitch data, the three record fields the params line carries. Decoded
+    // pitch lists share one budget of points, as an imported track's do: once it is spent, a list
+    // keeps its first point.
+    QStringList ParamFields(const QString& text) {
+        const qsizetype first = text.indexOf(u' ');
+        const qsizetype second = first < 0 ? -1 : text.indexOf(u' ', first + 1);
+        if (second < 0) return {QString(), QString(), QString()};
+        QString pitch = text.mid(second + 1);
+        if (pitch.startsWith(u'!')) {
+            pitch = PitchCodec::DecodePitchList(
+                pitch, std::min(PitchCodec::kMaxPitchPoints, std::max(pointBudget_, 1)));
+            pointBudget_ -= qint32(pitch.count(u' ')) + 1;
+        }
+        return {text.left(first), text.mid(first + 1, second - first - 1), pitch};
     }
 
     void ShowSongTempo() {
@@ -334,7 +340,8 @@ private:
     QString envelope_;
     QString startPoint_;
     double remainder_ = 0;  // P
-    bool msForm_ = false;   // the previous note's length was in milliseconds
+    qint32 pointBudget_ = PitchCodec::kMaxFilePitchPoints;
+    bool msForm_ = false;  // the previous note's length was in milliseconds
 };
 
 }  // namespace

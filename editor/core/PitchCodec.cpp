@@ -1,7 +1,8 @@
 // Encoding and decoding of pitch lists for resampler command lines and render batches.
 #include "PitchCodec.h"
 
-#include <QStringList>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "Conventions.h"
@@ -11,12 +12,15 @@ namespace {
 
 const QString kAlphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
 
-// A run count beyond this is not a pitch list; it would only exhaust memory.
-constexpr double kMaxRun = 1 << 20;
-
 // A character outside the alphabet (or a missing one) counts as index 0.
 int IndexOf(const QString& code, qsizetype i) {
     return i < code.size() ? int(std::max<qsizetype>(kAlphabet.indexOf(code[i]), 0)) : 0;
+}
+
+// The value of the two characters at i.
+qint16 DecodeAt(const QString& codes, qsizetype i) {
+    const int u = IndexOf(codes, i) * 64 + IndexOf(codes, i + 1);
+    return qint16(u >= 2048 ? u - 4096 : u);
 }
 
 // The two characters of EncodePitch12 appended to out.
@@ -37,10 +41,7 @@ QString EncodePitch12(qint16 v) {
     return code;
 }
 
-qint16 DecodePitch12(const QString& code) {
-    const int u = IndexOf(code, 0) * 64 + IndexOf(code, 1);
-    return qint16(u >= 2048 ? u - 4096 : u);
-}
+qint16 DecodePitch12(const QString& code) { return DecodeAt(code, 0); }
 
 QString EncodePitchValues(const QString& list) {
     if (list.isEmpty()) return {};
@@ -60,9 +61,16 @@ QString EncodePitchValues(const QString& list) {
 }
 
 QString DecodePitchValues(const QString& codes) {
-    QStringList values;
-    for (qsizetype i = 0; i < codes.size(); i += 2) values << QString::number(DecodePitch12(codes.mid(i, 2)));
-    return values.join(u' ');
+    // Written into one string: a string per value made decoding a long list many times slower.
+    QString values;
+    values.reserve(codes.size() / 2 * 6);
+    for (qsizetype i = 0; i < codes.size(); i += 2) {
+        if (i > 0) values += u' ';
+        char digits[8];
+        const char* end = std::to_chars(digits, digits + sizeof digits, DecodeAt(codes, i)).ptr;
+        values += QLatin1String(digits, end);
+    }
+    return values;
 }
 
 QString PackRuns(const QString& codes) {
@@ -91,19 +99,24 @@ QString PackRuns(const QString& codes) {
     return out;
 }
 
-QString UnpackRuns(const QString& packed) {
+QString UnpackRuns(const QString& packed, qint32 maxCodes) {
     QString out, last;
+    const qsizetype maxSize = 2 * qsizetype(std::max(maxCodes, 0));
     qsizetype i = 0;
-    while (i + 1 < packed.size()) {  // a lone last character is not read
+    while (i + 1 < packed.size() && out.size() < maxSize) {  // a lone last character is not read
         if (packed[i] != u'#') {
             last = packed.mid(i, 2);
             out += last;
             i += 2;
             continue;
         }
-        const double n =
-            std::clamp(Conventions::RoundHalfEven(Conventions::Val(packed.mid(i + 1))), 0.0, kMaxRun);
-        out += last.repeated(qsizetype(n));
+        // The count is read in place: a copy of the rest at every marker made long texts quadratic.
+        const double n = Conventions::RoundHalfEven(
+            Conventions::Val(QString::fromRawData(packed.constData() + i + 1, packed.size() - i - 1)));
+        if (n > 0 && !last.isEmpty()) {
+            const double room = double((maxSize - out.size()) / 2);
+            out += last.repeated(qsizetype(std::min(n, room)));
+        }
         const qsizetype close = packed.indexOf(u'#', i + 1);
         if (close < 0) break;
         i = close + 1;
@@ -127,11 +140,11 @@ QString EncodePitchList(const QString& list, bool enabled) {
     return u'!' + tempo + u' ' + PackRuns(EncodePitchValues(first + u' ' + list.mid(space + 1)));
 }
 
-QString DecodePitchList(const QString& text) {
+QString DecodePitchList(const QString& text, qint32 maxPoints) {
     const qsizetype space = text.indexOf(u' ');
     if (space < 2 || text[0] != u'!') return text;
     const QString tempo = text.mid(1, space - 1);
-    const QString values = DecodePitchValues(UnpackRuns(text.mid(space + 1)));
+    const QString values = DecodePitchValues(UnpackRuns(text.mid(space + 1), maxPoints));
     const qsizetype firstSpace = values.indexOf(u' ');
     if (firstSpace < 0) return values + u'Q' + tempo;
     return values.left(firstSpace) + u'Q' + tempo + values.mid(firstSpace);

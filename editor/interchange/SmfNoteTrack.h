@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "PitchCodec.h"
 #include "SmfInput.h"
 
 namespace SmfNoteTrack {
@@ -12,8 +13,8 @@ namespace SmfNoteTrack {
 // A pitch list never holds more points than this (a note of some 680 quarter notes), and the pitch
 // lists of one track together no more than kMaxTrackPitchPoints: a bend far after a note's start
 // must not make a list of millions of points.
-inline constexpr qint32 kMaxPitchPoints = 65536;
-inline constexpr qint32 kMaxTrackPitchPoints = 1 << 24;
+inline constexpr qint32 kMaxPitchPoints = PitchCodec::kMaxPitchPoints;
+inline constexpr qint32 kMaxTrackPitchPoints = PitchCodec::kMaxFilePitchPoints;
 
 // Reads the track chunk at the input's position and appends its elements at n, n + 1, ... (each
 // append cuts the arrays to end at the new element); n ends as the new count, which is returned.

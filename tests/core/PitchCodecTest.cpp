@@ -72,7 +72,30 @@ TEST(PitchCodec, UnpackStopsAtBrokenMarkers) {
         {"AA#-4#AB", "AAAB"},
     };
     for (const auto& c : cases) EXPECT_EQ(UnpackRuns(c.packed), c.codes) << c.packed;
-    EXPECT_EQ(UnpackRuns("AA#999999999999#").size(), 2 + 2 * (1 << 20));  // bounded
+}
+
+// Run markers may ask for any number of points; a decoded list keeps its first kMaxPitchPoints.
+TEST(PitchCodec, DecodedListsAreHeldToTheirBound) {
+    QString manyRuns;  // the first run alone is past the bound
+    for (int run = 0; run < 64; ++run) manyRuns += EncodePitch12(qint16(run)) + "#1048575#";
+    const struct {
+        QString packed;
+        const char* last;  // the last code kept
+    } cases[] = {
+        {"AA#999999999999#", "AA"}, {"AA#1e300#AB", "AA"}, {manyRuns, "AA"},
+        {"AA#65534#AB", "AB"},      {"AA#65535#AB", "AA"},
+    };
+    for (const auto& c : cases) {
+        const QString codes = UnpackRuns(c.packed);
+        EXPECT_EQ(codes.size(), 2 * kMaxPitchPoints) << c.packed.left(30).toStdString();
+        EXPECT_EQ(codes.right(2), c.last) << c.packed.left(30).toStdString();
+    }
+    EXPECT_EQ(UnpackRuns("ABACAD#5#AE", 2), "ABAC");
+    EXPECT_EQ(UnpackRuns("AB#5#AC", 3), "ABABAB");
+
+    const QString list = DecodePitchList("!120 " + manyRuns);
+    EXPECT_EQ(list, "0Q120" + QString(" 0").repeated(kMaxPitchPoints - 1));
+    EXPECT_EQ(DecodePitchList("!120 ABAC#9#AD", 3), "1Q120 2 2");
 }
 
 TEST(PitchCodec, WorkedListExamples) {

@@ -2,6 +2,7 @@
 #include "BatchProject.h"
 #include "Conventions.h"
 #include "ErrorTrap.h"
+#include "PitchCodec.h"
 #include "RenderBatch.h"
 #include "RenderSongTest.h"
 #include "RuntimeError.h"
@@ -226,6 +227,24 @@ TEST_F(BatchProjectTest, HandWrittenLines) {
         ExpectNotes(song, c.notes, c.what);
         EXPECT_EQ(song.Flags, "N") << c.what;
     }
+}
+
+// A 1.3 KB batch whose pitch list asks for 64 runs of 2^20 points took gigabytes; each list keeps its
+// first points, as an imported one does.
+TEST_F(BatchProjectTest, APitchListOfManyMaximalRunsIsHeldToTheBound) {
+    QString runs;
+    for (int run = 0; run < 64; ++run) runs += PitchCodec::EncodePitch12(qint16(run)) + "#1048575#";
+    const QString call = "call %helper% \"%oto%\\a.wav\" C4 480@120.00+10.0 50 0 550 0 0 ";
+    WriteBatch(Header("120", "N") + QStringList{"@set params=100 100 !120 " + runs, call + "0",
+                                                "@set params=100 100 !120 AF#3#AB", call + "1"});
+    ASSERT_LT(QFileInfo(Batch()).size(), 2000);
+    Reset(song);
+    BatchProject::OpenBatchProject(song, host, Batch());
+    const QString held = "0Q120" + QString(" 0").repeated(PitchCodec::kMaxPitchPoints - 1);
+    ExpectNotes(song,
+                {{"あ", 36, 1920, "50:0\t100\t100\t" + held + "\t\t"},
+                 {"あ", 36, 1920, "50:0\t100\t100\t5Q120 5 5 5 1\t\t"}},
+                "many runs");
 }
 
 TEST_F(BatchProjectTest, TempoLines) {
