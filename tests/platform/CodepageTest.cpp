@@ -27,11 +27,21 @@ TEST(Codepage, ToAnsiMapsEachCharacterOrWritesQuestionMark) {
     }
 }
 
+// One broken byte costs one "?", wherever it stands; the bytes after it read as they are.
 TEST(Codepage, FromAnsiReadsBackAndReplacesBrokenBytes) {
-    EXPECT_EQ(Codepage::FromAnsi(QByteArray("\x82\xA0")), QString::fromUtf16(u"あ"));
-    EXPECT_EQ(Codepage::FromAnsi(QByteArray("\x89\xCC\x90\xBA.wav")), QString::fromUtf16(u"歌声.wav"));
-    EXPECT_EQ(Codepage::FromAnsi(QByteArray("a\x82")), QStringLiteral("a?"));  // lead byte cut off at the end
-    EXPECT_EQ(Codepage::FromAnsi(QByteArray()), QString());
+    const AnsiCase cases[] = {
+        {u"あ", QByteArray("\x82\xA0")},
+        {u"歌声.wav", QByteArray("\x89\xCC\x90\xBA.wav")},
+        {u"a?", QByteArray("a\x82")},  // lead byte cut off at the end
+        {u"a? b", QByteArray("a\x82 b")},
+        {u"a?b", QByteArray("a\xA0"
+                            "b")},
+        {u"a?\r\nあ", QByteArray("a\x82\r\n\x82\xA0")},
+        {u"", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Codepage::FromAnsi(c.bytes), QString::fromUtf16(c.text)) << c.bytes.toHex().toStdString();
+    }
 }
 
 // Files that hold paths stay CP932 while every character comes back from it as it was, and are UTF-8
