@@ -1,7 +1,4 @@
 // Fuzz target: any bytes as a plug-in's answer, read back from its file and applied to a song.
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <cstddef>
@@ -16,30 +13,14 @@
 #include "RuntimeError.h"
 #include "TextFile.h"
 
-namespace {
-
-QString ScratchFile() {
-    static const QString path =
-        QDir::tempPath() +
-        QStringLiteral("/plugin_answer_fuzz_%1.txt").arg(QCoreApplication::applicationPid());
-    return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks the song's length and the selection; the rest is the answer file.
     const quint8 pick = BeginFuzzInput(data, size);
-    const QByteArray bytes(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0),
-                           qsizetype(size > 0 ? size - 1 : 0));
-    QFile file(ScratchFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    file.write(bytes);
-    file.close();
+    const QString path = WriteScratchFile(AfterFirstByte(data, size), "plugin_answer_fuzz", ".txt");
     // Read back as the plug-in run reads it: bounded, every line ended by CR LF.
     QString answer;
-    for (const QString& line : TextFile::SplitLines(
-             Codepage::FromAnsi(Fs::ReadRegularFile(file.fileName(), Module1::kMaxAnswerBytes))))
+    for (const QString& line :
+         TextFile::SplitLines(Codepage::FromAnsi(Fs::ReadRegularFile(path, Module1::kMaxAnswerBytes))))
         answer += line + QStringLiteral("\r\n");
 
     const qint32 count = pick >> 5;  // 0 to 7 notes
