@@ -91,7 +91,12 @@ bool write_frq(const std::string& samplePath, const FrqTable& table, int frames)
         PutDouble(bytes, table.amplitudes[k]);
     }
     // Every run of the voice bank reads the table back: a cut one must never replace a whole one.
-    AtomicFile file(FrqTableName(samplePath, ".frq"));
+    const std::string name = FrqTableName(samplePath, ".frq");
+    // What a writer killed while writing a table of this folder left goes with the next table.
+    const std::size_t slash = name.rfind('/');
+    AtomicFile::RemoveAbandoned(slash == std::string::npos ? std::string() : name.substr(0, slash + 1),
+                                ".frq");
+    AtomicFile file(name);
     std::string error;
     return file.Write(bytes) && file.Commit(error);
 }

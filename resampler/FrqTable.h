@@ -38,5 +38,6 @@ std::string FrqTableName(const std::string& samplePath, const std::string& exten
 // more frames than it holds.
 FrqTable read_frq(const std::string& samplePath);
 
-// Writes the first `frames` frames of the table as the sample's .frq; false when it cannot be written.
+// Writes the first `frames` frames of the table as the sample's .frq; false when it cannot be written (a
+// table marked read-only is kept). The tables' new files that killed writers left in the folder go.
 bool write_frq(const std::string& samplePath, const FrqTable& table, int frames);

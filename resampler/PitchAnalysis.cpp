@@ -335,17 +335,18 @@ bool Covers(const FrqTable& table, int last) { return table.Frames() > 0 && tabl
 
 FrqTable AnalysePitch(const ResampleJob& job) { return Analysis(job).Run(); }
 
-void load_or_build_freq_table(ResampleJob& job) {
+bool load_or_build_freq_table(ResampleJob& job) {
     const int last = job.sampleCount / kFrqSamplesPerFrame;
     FrqTable table = read_frq(job.inputPath);
     if (!Covers(table, last)) {
         table = read_frt(job.inputPath);
         if (Covers(table, last)) write_frq(job.inputPath, table, table.Frames());
     }
+    bool stored = true;
     if (!Covers(table, last) || job.flags.Has('G')) {
         if (job.out) *job.out << "周波数表作成中\n";
         table = AnalysePitch(job);
-        write_frq(job.inputPath, table, last + 1);
+        stored = write_frq(job.inputPath, table, last + 1) || !job.flags.Has('G');
     }
     table.frequencies.resize(last + 2, table.frequencies.back());
     table.amplitudes.resize(last + 2, table.amplitudes.back());
@@ -355,4 +356,5 @@ void load_or_build_freq_table(ResampleJob& job) {
     job.frameFrequencies = std::move(table.frequencies);
     job.frameAmplitudes = std::move(table.amplitudes);
     job.avg = table.average;
+    return stored;
 }

@@ -13,5 +13,7 @@ inline constexpr double kDefaultSmoothingThreshold = 44100.0 / 512;
 FrqTable AnalysePitch(const ResampleJob& job);
 
 // Fills job.frameFrequencies, job.frameAmplitudes (sampleCount / 256 + 2 values each) and job.avg from the
-// sample's tables, building them when needed. Needs job.inputPath and what AnalysePitch needs.
-void load_or_build_freq_table(ResampleJob& job);
+// sample's tables, building them when needed. Needs job.inputPath and what AnalysePitch needs. False when
+// the table asked for anew (flag G) could not be stored (a table marked read-only is kept); the job's
+// frames are filled all the same. A table built only because there was none may fail to be stored.
+bool load_or_build_freq_table(ResampleJob& job);

@@ -7,6 +7,7 @@
 #include <new>
 #include <span>
 
+#include "FrqTable.h"
 #include "NativePath.h"
 #include "Noise.h"
 #include "PitchAnalysis.h"
@@ -211,7 +212,11 @@ int RunResampler(const ResamplerBuild& build, const std::vector<std::string>& ar
         return -1;
     }
     job.scale = build_pitch_scale(job.rate, 3072);
-    load_or_build_freq_table(job);
+    if (!load_or_build_freq_table(job)) {
+        out << CFormat("frq write error. %s\n", FrqTableName(job.inputPath, ".frq").c_str());
+        RemoveOutput(job.outputPath);
+        return -1;
+    }
     if (!ApplyLengthRules(job, args)) {
         RemoveOutput(job.outputPath);
         return -1;

@@ -9,6 +9,7 @@
 
 #include "Fs.h"
 #include "RuntimeError.h"
+#include "ToolTemporaries.h"
 
 namespace SampleFiles {
 
@@ -226,6 +227,8 @@ bool WriteFrqTable(const FrqHeader& header, const QList<double>& data, const QSt
         qToLittleEndian<double>(d, value);
         bytes.append(value, 8);
     }
+    // What a resampler killed while writing a table of this folder left goes with the next table.
+    ToolTemporaries::DropStale(Fs::FolderOf(table), QStringLiteral("*.frq"));
     // The old table stays whole and under its name until the new one replaces it.
     Fs::WriteAllAtomic(table, bytes, table.left(table.size() - 4) + ".bak");
     return true;

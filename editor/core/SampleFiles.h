@@ -42,7 +42,8 @@ QString FrqTableName(const QString& samplePath);
 bool ReadFrqTable(FrqHeader& header, QList<double>& data, const QString& samplePath);
 
 // Writes header and data as given; an existing table is kept under its ".bak" name and its own name
-// never goes missing. A failed write leaves the old table whole (RuntimeError).
+// never goes missing. A failed write leaves the old table whole (RuntimeError). The tables' temporary files
+// that killed tools left in the folder go.
 // False (nothing touched) for a path that ends in neither ".wav" nor ".aiff".
 bool WriteFrqTable(const FrqHeader& header, const QList<double>& data, const QString& samplePath);
 

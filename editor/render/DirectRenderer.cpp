@@ -18,6 +18,7 @@
 #include "RuntimeError.h"
 #include "SongModel.h"
 #include "ToolConsent.h"
+#include "ToolTemporaries.h"
 
 namespace DirectRenderer {
 
@@ -70,8 +71,8 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     if (!RenderRun::DeleteOldOutput(outputFile)) return false;
     Fs::MakeDir(cacheFolder);
     // What tools killed in an earlier render left half written beside the notes and the output.
-    RenderCache::DropStaleTemporaries(cacheFolder, QStringLiteral("*.wav"));
-    RenderCache::DropStaleTemporaries(Fs::FolderOf(outputFile), Fs::FileName(outputFile));
+    ToolTemporaries::DropStale(cacheFolder, QStringLiteral("*.wav"));
+    ToolTemporaries::DropStale(Fs::FolderOf(outputFile), Fs::FileName(outputFile));
 
     bool ok = true;
     const auto run = [&](const QStringList& argv) { ok = Module1::ShellAndWait(argv, folder) == 0 && ok; };

@@ -2,7 +2,6 @@
 #include "RenderCache.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "NoteConv.h"
+#include "ToolTemporaries.h"
 #include "modFileMap.h"
 
 namespace RenderCache {
@@ -24,26 +24,6 @@ namespace RenderCache {
 namespace {
 
 QString PathIn(const QString& folder, const QString& name) { return folder + u'\\' + name; }
-
-// The name a tool's temporary file was to be renamed to: the tools write "." + name + "." and six
-// characters beside it. Empty for any other name.
-QString TemporaryTarget(const QString& name) {
-    constexpr qsizetype kTail = 7;
-    if (name.size() <= 1 + kTail || !name.startsWith(u'.') || name[name.size() - kTail] != u'.') return {};
-    return name.mid(1, name.size() - 1 - kTail);
-}
-
-// Deletes a tool's temporary file unless a tool is still writing it: each writer holds a lock on its
-// file until it is renamed into place, and a killed one has let go of it.
-void DropIfStale(const QString& path) {
-    const int fd = ::open(FileNames::Bytes(Fs::Native(path)).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        Fs::Remove(path);
-    ::close(fd);
-}
 
 // The ordinary files of folder matching pattern, as a "*.*" listing shows them.
 QStringList Files(const QString& folder, const QString& pattern = QStringLiteral("*.*")) {
@@ -56,7 +36,7 @@ QStringList Files(const QString& folder, const QString& pattern = QStringLiteral
 // of the pattern.
 void DeleteWhere(const QString& folder, const QString& pattern,
                  const std::function<bool(const QString&)>& matches = {}) {
-    DropStaleTemporaries(folder, pattern);
+    ToolTemporaries::DropStale(folder, pattern);
     for (const QString& name : Files(folder, pattern)) {
         if (!matches || matches(name)) Fs::Remove(PathIn(folder, name));
     }
@@ -107,7 +87,7 @@ void TrimCacheSize(const QString& folder) {
         QString path;
         qint64 size;
     };
-    DropStaleTemporaries(folder, QStringLiteral("*"));
+    ToolTemporaries::DropStale(folder, QStringLiteral("*"));
     std::vector<Item> items;
     qint64 total = 0;
     for (const QString& name : Files(folder)) {
@@ -172,14 +152,6 @@ void DropRendersSince(const QStringList& files, const QDateTime& since) {
     const QDateTime from = since.addSecs(-2);
     for (const QString& file : files) {
         if (Fs::IsFile(file) && Fs::Modified(file) >= from) Fs::Remove(file);
-    }
-}
-
-void DropStaleTemporaries(const QString& folder, const QString& pattern) {
-    if (folder.isEmpty()) return;
-    for (const QString& name : Fs::List(folder, QStringLiteral(".*"))) {
-        const QString target = TemporaryTarget(name);
-        if (!target.isEmpty() && Fs::Matches(target, pattern)) DropIfStale(PathIn(folder, name));
     }
 }
 

@@ -48,10 +48,6 @@ QStringList DropDamagedRenders(const QStringList& files);
 // fail, and a later render must make that note again instead of joining it as cached.
 void DropRendersSince(const QStringList& files, const QDateTime& since);
 
-// Deletes the temporary files that killed tools left in folder for names matching pattern; files that a
-// running tool is still writing stay.
-void DropStaleTemporaries(const QString& folder, const QString& pattern);
-
 // The shut-down clean-up of a project's cache folder (nothing when cacheDir is empty): the first
 // policy that is on of CacheDeleteOnUnload, CacheDeleteBySize, and CacheDeleteByDate with an interval
 // above 0. The folder itself stays.

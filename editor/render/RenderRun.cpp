@@ -21,6 +21,7 @@
 #include "RunningWindow.h"
 #include "SongModel.h"
 #include "ToolConsent.h"
+#include "ToolTemporaries.h"
 #include "WindowHost.h"
 
 namespace RenderRun {
@@ -93,10 +94,10 @@ const QString kCannotRender = QStringLiteral("レンダリングできません:
 // stay.
 void DropStaleTemporaries(const SongModel& song, const QString& batch, QString output) {
     const RenderBatch::RenderNames names = RenderBatch::NamesOf(song, batch, output);
-    RenderCache::DropStaleTemporaries(InFolder(names.folder, names.cacheFolder), QStringLiteral("*.wav"));
-    RenderCache::DropStaleTemporaries(names.folder, QStringLiteral("temp$$$.wav"));
+    ToolTemporaries::DropStale(InFolder(names.folder, names.cacheFolder), QStringLiteral("*.wav"));
+    ToolTemporaries::DropStale(names.folder, QStringLiteral("temp$$$.wav"));
     const QString target = InFolder(names.folder, output);
-    RenderCache::DropStaleTemporaries(Fs::FolderOf(target), Fs::FileName(target));
+    ToolTemporaries::DropStale(Fs::FolderOf(target), Fs::FileName(target));
 }
 
 }  // namespace

@@ -1,19 +1,64 @@
 // A file written beside its target and renamed over it only when every byte has reached it.
 #include "AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "AsciiCase.h"
+
+namespace {
+
+// The length of the random part mkstemp puts after the target's name and a dot.
+constexpr std::size_t kRandom = 6;
+
+// The target a writer's new file was to be renamed to, or empty for any other name.
+std::string TargetOf(std::string_view name) {
+    if (name.size() <= 2 + kRandom || name.front() != '.' || name[name.size() - kRandom - 1] != '.')
+        return {};
+    for (const char c : name.substr(name.size() - kRandom)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+    }
+    return std::string(name.substr(1, name.size() - kRandom - 2));
+}
+
+}  // namespace
+
+void AtomicFile::RemoveAbandoned(const std::string& folder, std::string_view ending) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string target = TargetOf(entry->d_name);
+        if (target.empty() || !AsciiCase::EndsWith(target, ending)) continue;
+        const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A writer holds its file locked until it has its name; one that was killed let go of it.
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
     struct stat info {};
-    if (stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    const bool exists = stat(target_.c_str(), &info) == 0;
+    if (exists && S_ISREG(info.st_mode) &&
+        ((info.st_mode & 0222) == 0 || access(target_.c_str(), W_OK) != 0)) {
+        // A file marked read-only is kept, as the editor keeps it: root's rename would replace it.
+        errno_ = EACCES;
+        return;
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
         fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     } else {
         const std::size_t slash = target_.rfind('/');

@@ -2,9 +2,11 @@
 // writer left from a file still being written.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -71,6 +73,41 @@ TEST(AtomicFile, AKilledWriterLeavesItsFileUnlocked) {
     ASSERT_EQ(hidden.size(), 1u);
     EXPECT_TRUE(Lockable(hidden[0]));
     EXPECT_FALSE(fs::exists(target));
+}
+
+// A file marked read-only is kept whoever writes, root included: rename would replace it regardless.
+TEST(AtomicFile, RefusesATargetWithoutWriteBits) {
+    TestFolder folder;
+    const std::string target = folder.Write("a_wav.frq", "old");
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    {
+        AtomicFile file(target);
+        EXPECT_FALSE(file.Write("new"));
+        std::string error;
+        EXPECT_FALSE(file.Commit(error));
+        EXPECT_NE(error.find(target), std::string::npos) << error;
+    }
+    EXPECT_EQ(TestFolder::Read(target), "old");
+    EXPECT_TRUE(HiddenFiles(folder.Path()).empty());
+}
+
+// What killed writers left for names of the ending goes; a file a writer holds, files of other names and
+// plain hidden files stay.
+TEST(AtomicFile, RemoveAbandonedTakesOnlyUnheldFilesOfTheEnding) {
+    TestFolder folder;
+    for (const char* name : {".a_wav.frq.Ab12Cd", ".b_wav.FRQ.Xy34Zw", ".c_wav.frq.Qr56St",
+                             ".3_a_C4_250.wav.Ab12Cd", ".hidden.frq", ".d_wav.frq.ab-12c", "e_wav.frq"})
+        folder.Write(name, "x");
+    const int held = open((folder / ".c_wav.frq.Qr56St").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    AtomicFile::RemoveAbandoned(folder.Path(), ".frq");
+    close(held);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".3_a_C4_250.wav.Ab12Cd", ".c_wav.frq.Qr56St",
+                                              ".d_wav.frq.ab-12c", ".hidden.frq", "e_wav.frq"}));
 }
 
 }  // namespace

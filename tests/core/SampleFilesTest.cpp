@@ -1,5 +1,8 @@
 // Frequency table reading, writing with backup, and WAV/AIFF sample reading.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QtEndian>
@@ -233,6 +236,24 @@ TEST(FrqTable, WrittenTwiceLeavesTableAndOneBackup) {
     ASSERT_TRUE(ReadFrqTable(header, data, sample));
     EXPECT_EQ(header.averageFreq, 300);
     EXPECT_EQ(data, Frames(1, 300));
+}
+
+// A resampler killed while it wrote a table of the folder left its hidden new file, which no writer holds
+// any more: the editor's next table there removes it, but not one a running resampler is writing, nor the
+// temporary of another kind of file.
+TEST(FrqTable, WriterRemovesWhatAKilledResamplerLeft) {
+    TempBank dir;
+    dir.WriteBytes("a.wav", "sample");
+    for (const char* name : {".b_wav.frq.Ab12Cd", ".c_wav.frq.Xy34Zw", ".1_a_C4_250.wav.Qr56St"})
+        dir.WriteBytes(name, "FREQ");
+    const int held =
+        ::open(QFile::encodeName(dir.Path(".c_wav.frq.Xy34Zw")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(WriteFrqTable(HeaderOf(1, 1), Frames(1, 1), dir.Path("a.wav")));
+    ::close(held);
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".1_a_C4_250.wav.Qr56St", ".c_wav.frq.Xy34Zw", "a.wav", "a_wav.frq"}));
 }
 
 TEST(FrqTable, WriterRefusesOtherEndings) {

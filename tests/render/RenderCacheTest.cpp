@@ -1,6 +1,6 @@
 // Removing cached note renders and the cache clean-up policies.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include "../support/TestFiles.h"
 #include "GlobalSettings.h"
 #include "RenderCache.h"
+#include "ToolTemporaries.h"
 #include "modFileMap.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(RenderCacheTest, CleanUpsRemoveWhatKilledWritersLeft) {
          [](const QString& f) { RenderCache::TrimCacheSize(f); },
          {".19_a_B4_550.wav.Xy34Zw", ".hidden.wav", ".hidden.wav.txt"}},
         {"render",
-         [](const QString& f) { RenderCache::DropStaleTemporaries(f, "*.wav"); },
+         [](const QString& f) { ToolTemporaries::DropStale(f, "*.wav"); },
          {".19_a_B4_550.wav.Xy34Zw", ".hidden.wav", ".hidden.wav.txt"}},
     };
     GlobalSettings::App().CacheDeleteInterval = 1;
@@ -173,7 +174,7 @@ TEST_F(RenderCacheTest, CleanUpRemovesATemporaryNamedInCp932Bytes) {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    RenderCache::DropStaleTemporaries(Folder(), "*.wav");
+    ToolTemporaries::DropStale(Folder(), "*.wav");
     EXPECT_NE(::access(path.constData(), F_OK), 0);
 }
 

@@ -1,11 +1,17 @@
 // Frequency table files: names, binary and text round trips, and tables from outside that do not hold up.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "FrqTable.h"
 #include "FrqText.h"
 #include "TestAudio.h"
@@ -175,6 +181,55 @@ TEST_F(FrqFileTest, WritersReportAFolderThatIsNotThere) {
     const std::string sample = dir_.Path("missing/a.wav");
     EXPECT_FALSE(write_frq(sample, SmallTable(), 4));
     EXPECT_FALSE(write_frt(sample, SmallTable(), 4));
+}
+
+// A table marked read-only is kept, also for root: the writer says it could not write it, and a run asked
+// to make it anew (flag G) fails naming it instead of reporting success.
+TEST_F(FrqFileTest, ATableMarkedReadOnlyIsKept) {
+    WriteFile(sample_, testaudio::Wav(testaudio::Sine(4410, 220, 44100)));
+    const std::string table = FrqTableName(sample_, ".frq");
+    WriteFile(table, "kept");
+    ASSERT_EQ(::chmod(table.c_str(), 0444), 0);
+    EXPECT_FALSE(write_frq(sample_, SmallTable(), 4));
+    EXPECT_EQ(ReadFile(table), "kept");
+
+    for (const char* program : {"resampler", "warbler"}) {
+        const testaudio::RunResult r = testaudio::RunCommand(
+            testaudio::Program(program) + " " + testaudio::Quote(sample_) + " nul 100 100 GN 0 100");
+        EXPECT_EQ(r.exitCode, 255) << program;
+        EXPECT_NE(r.output.find("frq write error. " + table), std::string::npos) << program << r.output;
+        EXPECT_EQ(ReadFile(table), "kept") << program;
+    }
+}
+
+// A writer killed while it writes a table leaves its new file; the next table written in that folder
+// removes it, but never one a writer still holds.
+TEST_F(FrqFileTest, TheNextTableRemovesWhatAKilledWriterLeft) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile file(FrqTableName(dir_.Path("b.wav"), ".frq"));
+        file.Write("FREQ0003");
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    AtomicFile running(FrqTableName(dir_.Path("c.wav"), ".frq"));
+    ASSERT_TRUE(running.Write("FREQ"));
+    const auto hidden = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path("")))
+            if (entry.path().filename().string().front() == '.') names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_EQ(hidden().size(), 2u);
+    EXPECT_TRUE(write_frq(sample_, SmallTable(), 4));
+    const std::vector<std::string> left = hidden();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".c_wav.frq.", 0), 0u);
 }
 
 }  // namespace

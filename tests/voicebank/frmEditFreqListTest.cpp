@@ -440,4 +440,25 @@ TEST_F(FreqGenTest, RealResamplerMakesTheTables) {
     }
 }
 
+// A table marked read-only is kept, as every writer of the editor keeps it: the run that was to make it
+// anew counts as failed and is named, also for root.
+TEST_F(FreqGenTest, ATableMarkedReadOnlyIsKeptAndNamed) {
+    GlobalSettings::App().Tool2Path = QString(VOKO_BIN) + "/resampler";
+    bank.WriteBytes("a.wav", TestFiles::ToneWav(8000));
+    bank.WriteBytes("a_wav.frq", "kept");
+    ASSERT_TRUE(QFile::setPermissions(bank.Path("a_wav.frq"), QFile::ReadOwner | QFile::ReadGroup));
+    bank.WriteBytes("b.wav", TestFiles::ToneWav(8000));
+    frmFreqGenProgress* window = Generate(bank.Path(), &frmFreqGen::optUpdateAll);
+    ASSERT_NE(window, nullptr);
+    QPointer<frmFreqGenProgress> alive(window);
+    WaitFor([&] { return alive.isNull() || alive->Finished(); });
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(window->Made(), 1);
+    EXPECT_EQ(window->Failed(), QStringList{bank.Path() + "\\a.wav"});
+    EXPECT_TRUE(prompts.Texts().value(0).contains(bank.Path() + "\\a.wav"))
+        << prompts.Texts().value(0).toStdString();
+    EXPECT_EQ(bank.ReadBytes("a_wav.frq"), "kept");
+    window->close();
+}
+
 }  // namespace

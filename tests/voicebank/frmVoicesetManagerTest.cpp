@@ -267,6 +267,19 @@ TEST_F(RegenTest, SingleRowRunGetsTheArgumentListAndMarksOnlyAMadeTable) {
     }
 }
 
+// Regenerating a table marked read-only keeps it and says so, as the editor's own writers refuse it.
+TEST_F(RegenTest, ATableMarkedReadOnlyIsKeptAndNamed) {
+    GlobalSettings::App().Tool2Path = QString(VOKO_BIN) + "/resampler";
+    bank.WriteBytes("b.wav", TestFiles::ToneWav(8000));
+    bank.WriteBytes("b_wav.frq", "kept");
+    ASSERT_TRUE(QFile::setPermissions(bank.Path("b_wav.frq"), QFile::ReadOwner | QFile::ReadGroup));
+    Select("b.wav");
+    prompts.Answer(MsgBoxAnswer::Ok);
+    form.cmdDeleteFreqList_Click();
+    EXPECT_EQ(prompts.Texts().value(1), QString::fromUtf8("「b.wav」の周波数表を作成できませんでした。"));
+    EXPECT_EQ(bank.ReadBytes("b_wav.frq"), "kept");
+}
+
 TEST_F(RegenTest, StreakOpensTheBatchGeneratorAfterTenEqualAnswers) {
     Select("b.wav");
     for (int a : {MsgBoxAnswer::Ok, MsgBoxAnswer::Ok, MsgBoxAnswer::Cancel}) prompts.Answer(a);
