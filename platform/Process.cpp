@@ -1,6 +1,7 @@
 // Starting child processes from Windows-style command lines, with argument lists and no shell.
 #include "Process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/wait.h>
@@ -11,10 +12,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
+#include <string>
 
 #include "AppPaths.h"
 #include "FileNames.h"
@@ -30,6 +36,7 @@ namespace {
 std::mutex childrenMutex;
 std::set<pid_t> children;         // started here and not yet reaped
 std::set<pid_t> desktopChildren;  // those of them that open a file for the user: they may outlive us
+std::set<pid_t> groupLeaders;     // those of them that lead a process group of their own
 std::map<pid_t, Ending> endings;  // reaped children's endings until asked for
 
 bool IsBlank(QChar c) { return c == ' ' || c == '\t'; }
@@ -65,8 +72,50 @@ QString FindProgram(const QString& name) {
     throw RuntimeError(number, RuntimeError::StandardText(number) + ": " + what);
 }
 
+// Whether a process of group pgid other than its leader still runs (an orphaned zombie has ended, though
+// it stays in its group until someone collects it).
+bool GroupRuns(pid_t pgid) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    bool runs = false;
+    while (const dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0 || pid == pgid) continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // "pid (name) state ppid pgrp ...": the name may hold anything, so the fields start after its last
+        // ")".
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long parent = 0, group = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %ld %ld", &state, &parent, &group) != 3) continue;
+        if (group == pgid && state != 'Z' && state != 'X') {
+            runs = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return runs;
+}
+
+// What a group's leader left running when it ended (killed, it could pass nothing on) is killed, and
+// waited for a few seconds, so nothing of it writes on once the leader is collected.
+void EndGroupOf(pid_t leader) {
+    constexpr int kWaitMs = 5000;
+    if (kill(-leader, SIGKILL) != 0) return;
+    for (int waited = 0; waited < kWaitMs && GroupRuns(leader); waited += 5) usleep(5000);
+}
+
 // Collects pid when it has ended; childrenMutex is held.
 bool Reap(pid_t pid) {
+    if (groupLeaders.count(pid)) {
+        siginfo_t info{};
+        const bool looked = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+        if (looked && info.si_pid == 0) return false;
+        if (looked) EndGroupOf(pid);
+    }
     int status = 0;
     const pid_t got = waitpid(pid, &status, WNOHANG);
     if (got == 0) return false;
@@ -74,6 +123,7 @@ bool Reap(pid_t pid) {
         endings[pid] = WIFEXITED(status) ? Ending{WEXITSTATUS(status), 0}
                                          : Ending{128 + WTERMSIG(status), WTERMSIG(status)};
     }
+    groupLeaders.erase(pid);
     return true;
 }
 
@@ -95,8 +145,8 @@ bool SignalRunning(int signal) {
     std::lock_guard lock(childrenMutex);
     bool any = false;
     for (const pid_t pid : children) {
-        if (desktopChildren.count(pid) || kill(pid, signal) != 0) continue;
-        any = true;
+        if (desktopChildren.count(pid)) continue;
+        if ((groupLeaders.count(pid) && kill(-pid, signal) == 0) || kill(pid, signal) == 0) any = true;
     }
     return any;
 }
@@ -128,7 +178,7 @@ bool OpenNull(int fd, int flags) {
 // The child's part of Spawn, until the program runs: it shares the parent's memory, so it only
 // makes system calls. Handlers go back to the default first: no handler of the parent may run here
 // once the parent's signal mask is back in place. Returns why the program did not start.
-int RunChild(char* const* argv, const char* folder, const std::vector<int>& inherit, bool quiet,
+int RunChild(char* const* argv, const char* folder, const std::vector<int>& inherit, bool quiet, bool group,
              const sigset_t& mask) {
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction action {};
@@ -138,6 +188,7 @@ int RunChild(char* const* argv, const char* folder, const std::vector<int>& inhe
         action.sa_flags = 0;
         sigaction(sig, &action, nullptr);
     }
+    if (group && setpgid(0, 0) != 0) return errno;
     if (folder && chdir(folder) != 0) return errno;
     for (const int fd : inherit) {
         // Only the child's descriptor loses close-on-exec: its descriptor table is its own.
@@ -152,14 +203,15 @@ int RunChild(char* const* argv, const char* folder, const std::vector<int>& inhe
 
 // Starts argv[0] with vfork and exec (no copy of this process's page tables as fork makes, no stack
 // mapped and unmapped per start as posix_spawn does); the child's pid, or an error number.
-pid_t Spawn(char* const* argv, const char* folder, const std::vector<int>& inherit, bool quiet, int& error) {
+pid_t Spawn(char* const* argv, const char* folder, const std::vector<int>& inherit, bool quiet, bool group,
+            int& error) {
     sigset_t all, mask;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &mask);
     volatile int childError = 0;
     const pid_t pid = vfork();
     if (pid == 0) {
-        childError = RunChild(argv, folder, inherit, quiet, mask);
+        childError = RunChild(argv, folder, inherit, quiet, group, mask);
         _exit(127);
     }
     error = pid < 0 ? errno : childError;
@@ -250,8 +302,8 @@ qint64 Start(const QStringList& argv, const StartOptions& options) {
 
     ReapEnded();
     int error = 0;
-    const pid_t pid = Spawn(cargv.data(), folder.isEmpty() ? nullptr : folderBytes.constData(), options.inherit,
-                            options.quiet, error);
+    const pid_t pid = Spawn(cargv.data(), folder.isEmpty() ? nullptr : folderBytes.constData(),
+                            options.inherit, options.quiet, options.group, error);
     if (pid < 0) {
         if (error == ENOENT) Fail(ErrFileNotFound, argv.front());
         if (error == EACCES || error == EPERM) Fail(ErrPathAccess, argv.front());
@@ -259,6 +311,7 @@ qint64 Start(const QStringList& argv, const StartOptions& options) {
     }
     std::lock_guard lock(childrenMutex);
     children.insert(pid);
+    if (options.group) groupLeaders.insert(pid);
     return pid;
 }
 

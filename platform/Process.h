@@ -9,9 +9,13 @@
 namespace Process {
 
 struct StartOptions {
-    QString folder{};    // current folder of the child; empty keeps ours
-    bool quiet = false;  // standard input, output and error go to /dev/null instead of ours
+    QString folder{};            // current folder of the child; empty keeps ours
+    bool quiet = false;          // standard input, output and error go to /dev/null instead of ours
     std::vector<int> inherit{};  // close-on-exec descriptors the child keeps open (locks it goes on holding)
+    // The child leads a process group of its own, and what it starts belongs to it: when the child has
+    // ended, whatever of its group still runs is killed and waited for before the child is collected,
+    // and EndChildren ends the whole group.
+    bool group = false;
 };
 
 // Splits a command line into arguments as the Windows C runtime does: the program name runs to the
@@ -38,8 +42,8 @@ qint64 OpenWithDesktop(const QString& path);
 inline constexpr int kNoDesktopProgram = 3;
 
 // Ends the children this module started that still run, except those opened with the desktop: each
-// gets SIGTERM, and SIGKILL when it still runs after graceMs; they are collected. Never waits longer than
-// twice graceMs.
+// (with its group, when it leads one) gets SIGTERM, and SIGKILL when it still runs after graceMs; they are
+// collected. Never waits longer than twice graceMs, and what a group leaves behind a few seconds more.
 void EndChildren(int graceMs);
 
 // Collects the exit of a child this module started, once it has ended; other processes' children

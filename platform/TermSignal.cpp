@@ -82,6 +82,8 @@ TermSignal::TermSignal(Handler onSignal) : onSignal_(std::move(onSignal)) {
     }
 }
 
+bool TermSignal::Pending() { return pipeWriteFd >= 0 && pendingSince != 0; }
+
 TermSignal::~TermSignal() {
     for (const auto& [signal, former] : former_) sigaction(signal, &former, nullptr);
     pipeWriteFd = -1;

@@ -29,6 +29,10 @@ public:
     // The signals this object catches.
     const std::vector<int>& Caught() const { return caught_; }
 
+    // Whether an ending signal has come that the event loop has not yet handed over: work that runs
+    // without dispatching events can stop early for it. False while no object lives.
+    static bool Pending();
+
 private:
     void Deliver();
 

@@ -17,6 +17,7 @@
 #include "RenderValues.h"
 #include "RuntimeError.h"
 #include "SongModel.h"
+#include "TermSignal.h"
 #include "ToolConsent.h"
 #include "ToolTemporaries.h"
 
@@ -75,7 +76,12 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     ToolTemporaries::DropStale(Fs::FolderOf(outputFile), Fs::FileName(outputFile));
 
     bool ok = true;
-    const auto run = [&](const QStringList& argv) { ok = Module1::ShellAndWait(argv, folder) == 0 && ok; };
+    bool ending = false;
+    const auto run = [&](const QStringList& argv) {
+        const bool ran = Module1::ShellAndWait(argv, folder) == 0;
+        ok = ran && ok;
+        return ran;
+    };
     const auto render = [&](const NoteRenderValues& v) {
         return cache + u'\\' + (app.CacheEnable ? v.cacheName : temp);
     };
@@ -106,17 +112,27 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
         ahead.Wait();
     }
     for (const NoteRenderValues& v : notes) {
+        // The editor is asked to end: the render stops here and fails, leaving nothing behind.
+        ending = TermSignal::Pending();
+        if (ending) break;
         if (v.isRest) {
             run({tool1, output, bank + QStringLiteral("R.wav"), QStringLiteral("0"), SpliceLength(v),
                  QStringLiteral("0"), QStringLiteral("0")});
             continue;
         }
-        if (!app.CacheEnable || !RenderCache::IsWholeRender(cacheFolder + u'\\' + v.cacheName))
-            run(QStringList{tool2} + resample(v));
+        const QString cached = cacheFolder + u'\\' + v.cacheName;
+        const bool failed = (!app.CacheEnable || !RenderCache::IsWholeRender(cached)) &&
+                            !run(QStringList{tool2} + resample(v));
         run(QStringList{tool1, output, render(v), Conventions::FloatText(v.stp), SpliceLength(v)} +
             Words(v.envelope));
+        // A note its resampler failed on is never kept: the next render would join it as cached.
+        if (failed && app.CacheEnable) Fs::Remove(cached);
     }
     if (!app.CacheEnable) Fs::Remove(cacheFolder + u'\\' + temp);
+    if (ending) {
+        RenderRun::DeleteOldOutput(outputFile);
+        return false;
+    }
 
     const QString header = output + QStringLiteral(".whd"), data = output + QStringLiteral(".dat");
     if (Fs::IsFile(outputFile + QStringLiteral(".whd"))) {

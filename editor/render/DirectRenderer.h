@@ -16,6 +16,7 @@ namespace DirectRenderer {
 // that cannot be started raises its RuntimeError. False when the older output cannot be deleted (then
 // nothing runs), or when a program exited non-zero or was ended by a signal (the rest still runs, as in
 // the batch; the output joined from the rest is then deleted); a cached render cut short is made again.
+// An ending signal stops it before the next note (false, nothing left at the output).
 bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
                   qint32 first, qint32 last, QString& outFile);
 

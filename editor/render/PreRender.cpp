@@ -11,6 +11,7 @@
 #include "Process.h"
 #include "RenderCache.h"
 #include "RuntimeError.h"
+#include "TermSignal.h"
 
 PreRender::PreRender(QString program, QString folder, QList<ResamplerCall> calls, bool replaceOlder)
     : program_(std::move(program)),
@@ -55,6 +56,8 @@ void PreRender::Wait() {
 }
 
 void PreRender::StartMore() {
+    // The editor is asked to end: no further note starts.
+    if (TermSignal::Pending()) stopped_ = true;
     while (!stopped_ && next_ < calls_.size() && std::ssize(running_) < width_) {
         const qsizetype at = next_++;
         const ResamplerCall& call = calls_[at];

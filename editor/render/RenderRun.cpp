@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <functional>
+#include <list>
 #include <optional>
 
 #include "DirectRenderer.h"
@@ -140,7 +141,7 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
         // lock, so the output stays locked while it runs, whatever becomes of the editor.
         const auto startBatch = [&] {
             return static_cast<qint32>(
-                Process::Start({batch}, {.folder = folder, .inherit = held->Descriptors()}));
+                Process::Start({batch}, {.folder = folder, .inherit = held->Descriptors(), .group = true}));
         };
         const auto waitAhead = [&] {
             if (ahead) Module1::DispatchUntil([&] { return ahead->Finished(); });
@@ -180,17 +181,38 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
 
 namespace {
 
+// A render waiting for its batch: what it would leave if it never came back.
+struct Unfinished {
+    QString output;
+    QStringList cached;
+    QDateTime started;
+};
+
+std::list<Unfinished>& Waiting() {
+    static std::list<Unfinished> waiting;
+    return waiting;
+}
+
 // A failed batch leaves none of the notes it wrote in the cache.
 bool RunBatchTrustingNoFailedNote(WindowHost& host, RenderControls& controls, const QString& batch,
                                   const QString& output, const RenderLock* held, PreRender* ahead,
                                   const QList<ResamplerCall>& cached) {
-    const QDateTime started = QDateTime::currentDateTime();
+    const auto render = Waiting().insert(Waiting().end(), {InFolder(Fs::FolderOf(batch), output),
+                                                           RendersOf(cached), QDateTime::currentDateTime()});
+    const OnExit done([&] { Waiting().erase(render); });
     const bool result = RunBatchAndWait(host, controls, batch, output, held, ahead);
-    if (!result) RenderCache::DropRendersSince(RendersOf(cached), started);
+    if (!result) RenderCache::DropRendersSince(render->cached, render->started);
     return result;
 }
 
 }  // namespace
+
+void DropUnfinished() {
+    for (const Unfinished& render : Waiting()) {
+        DeleteOldOutput(render.output);
+        RenderCache::DropRendersSince(render.cached, render.started);
+    }
+}
 
 Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent) {
     const QStringList tools{song.Tool1, song.Tool2};

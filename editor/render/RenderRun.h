@@ -28,14 +28,20 @@ bool DeleteOldOutput(const QString& output);
 // with the window disabled and the running window shown; once the user stops waiting the window is
 // usable again but the render commands stay disabled until the batch has ended. True when the batch
 // exited 0 and output (taken from the batch's folder unless absolute) exists afterwards; after a
-// failure nothing is left at output. The render holds the locks of output and the batch (held, or
-// taken here: a second render is refused with a message) and so does the batch process, also when it
+// failure nothing is left at output. The batch leads a process group: once it has ended, any tool it left
+// running is killed before the output is looked at. The render holds the locks of output and the batch (held,
+// or taken here: a second render is refused with a message) and so does the batch process, also when it
 // outlives the editor. Nothing runs when the older output
 // cannot be deleted. Errors are trapped (unless DebugMode) and give false; the commands and the
 // window are enabled again on every way out. ahead, when given, is started once the older output is gone
 // and waited for in the same way before the batch starts.
 bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& batch, const QString& output,
                      const RenderLock* held = nullptr, PreRender* ahead = nullptr);
+
+// Deletes what the render batches still being waited for have made so far: the output's parts, the output,
+// and the cached notes written since each began (a failed note may be among them). For a shut-down that
+// has ended the batches and their tools and will not come back to the waits.
+void DropUnfinished();
 
 enum class Outcome { Done, Failed, Declined };
 

@@ -39,6 +39,7 @@
 #include "ProjectPaths.h"
 #include "Prompts.h"
 #include "RenderCache.h"
+#include "RenderRun.h"
 #include "RuntimeError.h"
 #include "ScrollBar.h"
 #include "Shape.h"
@@ -649,6 +650,8 @@ bool Form1::ShutDownWithoutQuestions() {
     // A render or a plug-in still running may be writing into the work folder; the editor that waited
     // for it is going.
     SkipErrors([] { Process::EndChildren(kChildGraceMs); });
+    // Renders that waited for them never return to their waits: what they made so far goes now.
+    SkipErrors([] { RenderRun::DropUnfinished(); });
     // A change that records no undo step (the project settings, for one) leaves the file behind the song.
     if (Song.Modified) TrapErrors([this] { Song.WriteRecoveryFile(); });
     qint16 cancel = 0;

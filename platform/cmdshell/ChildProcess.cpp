@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,8 +88,17 @@ Outcome RunAndWait(const std::string& program, const std::vector<std::string>& a
         return outcome;
     }
     volatile int childError = 0;
+    const pid_t self = getpid();
     pid_t pid = vfork();
     if (pid == 0) {
+        // Killed ourselves (SIGKILL passes nothing on), we take the program with us: it would go on
+        // writing beside a render already reported failed. Kept across exec; checked once it is set, as
+        // we may have gone before.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+            childError = errno;
+            _exit(127);
+        }
+        if (getppid() != self) _exit(127);
         for (const int signal : kEndingSignals) {
             struct sigaction action {};
             if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler != PassOn) continue;

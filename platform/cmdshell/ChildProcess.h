@@ -14,7 +14,8 @@ struct Outcome {
 };
 
 // The child runs in folder (unless empty) with this process's own environment. After an ending
-// signal (see PassOnEndingSignals) nothing more is started.
+// signal (see PassOnEndingSignals) nothing more is started. A child still running when this process
+// ends in any way, killed included, is killed.
 Outcome RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& folder);
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 
 #include "ChildProcess.h"
 #include "TestFolder.h"
@@ -14,6 +15,14 @@
 namespace {
 
 const std::string kCmdshell = std::string(VOKO_BIN) + "/cmdshell";
+
+// Whether pid still runs: it exists and is no zombie (an orphan may wait long to be collected).
+bool Runs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z' && text[end + 2] != 'X';
+}
 
 int RunCmdshell(const std::vector<std::string>& arguments) {
     ChildProcess::Outcome outcome = ChildProcess::RunAndWait(kCmdshell, arguments, VOKO_BIN);
@@ -70,48 +79,75 @@ TEST(CmdshellProgramTest, CopyJoinsSourcesFromAnyFileSystemWhole) {
     EXPECT_EQ(TestFolder::Read(out), version + data);
 }
 
+// cmdshell running, in root, a batch whose tool would run long and whose next line makes the folder
+// "after"; the tool is one process under one number (a shell's own trap that ends a program of its own
+// can lose a signal that comes while it starts it). Started as from a terminal: the ending signals at
+// their defaults, whatever the test runner set. tool is 0 when it did not start.
+struct Running {
+    pid_t shell = 0;
+    pid_t tool = 0;
+};
+Running StartSlowTool(const TestFolder& root) {
+    root.Write("slow tool", "#!/bin/sh\necho $$ > \"$1.pid\"\nexec sleep 60\n", true);
+    root.Write("render.bat",
+               "@set tool=" + root.Path() + "/slow tool\r\n\"%tool%\" note\r\n@mkdir after\r\n");
+    const std::string batch = root / "render.bat";
+    const char* argv[] = {kCmdshell.c_str(), batch.c_str(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int s : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    Running running;
+    const int spawned =
+        posix_spawn(&running.shell, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return {};
+    std::string pidText;
+    for (int i = 0; i < 2000 && pidText.find('\n') == std::string::npos; ++i) {
+        usleep(10000);
+        pidText = TestFolder::Read(root / "note.pid");
+    }
+    running.tool = static_cast<pid_t>(std::atoi(pidText.c_str()));
+    return running;
+}
+
 // Ended while it runs a program (the editor shutting down, a Ctrl+C): the program it runs ends with it
 // and nothing after that line runs; the run counts as failed.
 TEST(CmdshellProgramTest, AnEndingSignalEndsTheRunningProgramFirst) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
         TestFolder root;
-        // A tool that would run long, one process under one number: a shell's own trap that ends a
-        // program of its own can lose a signal that comes while it starts it.
-        root.Write("slow tool", "#!/bin/sh\necho $$ > \"$1.pid\"\nexec sleep 60\n", true);
-        root.Write("render.bat",
-                   "@set tool=" + root.Path() + "/slow tool\r\n\"%tool%\" note\r\n@mkdir after\r\n");
-        const std::string batch = root / "render.bat";
-        const char* argv[] = {kCmdshell.c_str(), batch.c_str(), nullptr};
-        // Started as from a terminal: the ending signals at their defaults, whatever the test runner set.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (const int s : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&defaults, s);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        pid_t shell = 0;
-        ASSERT_EQ(posix_spawn(&shell, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ), 0);
-        posix_spawnattr_destroy(&attributes);
-
-        std::string pidText;
-        for (int i = 0; i < 2000 && pidText.find('\n') == std::string::npos; ++i) {
-            usleep(10000);
-            pidText = TestFolder::Read(root / "note.pid");
-        }
-        const pid_t tool = static_cast<pid_t>(std::atoi(pidText.c_str()));
-        ASSERT_GT(tool, 0) << "the tool did not start";
-        ASSERT_EQ(kill(shell, signal), 0);
+        const Running running = StartSlowTool(root);
+        ASSERT_GT(running.shell, 0);
+        ASSERT_GT(running.tool, 0) << "the tool did not start";
+        ASSERT_EQ(kill(running.shell, signal), 0);
         int status = 0;
-        ASSERT_EQ(waitpid(shell, &status, 0), shell);
-        const bool toolGone = kill(tool, 0) != 0 && errno == ESRCH;
-        if (!toolGone) kill(tool, SIGKILL);
+        ASSERT_EQ(waitpid(running.shell, &status, 0), running.shell);
+        const bool toolGone = kill(running.tool, 0) != 0 && errno == ESRCH;
+        if (!toolGone) kill(running.tool, SIGKILL);
         EXPECT_TRUE(toolGone) << "the tool outlived cmdshell";
         EXPECT_FALSE(TestFolder::Exists(root / "after"));
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
     }
+}
+
+// Killed outright, cmdshell can pass nothing on: the program it runs is killed with it all the same, so
+// nothing writes on beside a render that is already reported failed.
+TEST(CmdshellProgramTest, KilledItTakesTheRunningProgramWithIt) {
+    TestFolder root;
+    const Running running = StartSlowTool(root);
+    ASSERT_GT(running.shell, 0);
+    ASSERT_GT(running.tool, 0) << "the tool did not start";
+    ASSERT_EQ(kill(running.shell, SIGKILL), 0);
+    ASSERT_EQ(waitpid(running.shell, nullptr, 0), running.shell);
+    for (int i = 0; i < 200 && Runs(running.tool); ++i) usleep(10000);
+    const bool toolRuns = Runs(running.tool);
+    if (toolRuns) kill(running.tool, SIGKILL);
+    EXPECT_FALSE(toolRuns) << "the tool outlived cmdshell";
 }
 
 }  // namespace

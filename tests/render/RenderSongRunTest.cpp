@@ -449,23 +449,26 @@ TEST_F(RenderSongRunTest, AFailingResamplerFailsTheRenderWithTheCache) {
 }
 
 // A note that a failing resampler wrote before it failed is made again by the next render, not joined
-// from the cache as if the failed run had made it well.
+// from the cache as if the failed run had made it well, with the batch and without.
 TEST_F(RenderSongRunTest, TheNextRenderRemakesANoteOfAFailedRun) {
     GlobalSettings::App().CacheEnable = true;
-    GlobalSettings::App().NonBatchMode = false;
     song.ProjectPath = Project() + "/song.vos";
     song.OutFile = Project() + "/out.wav";
     const QString bad = Tools() + "/bad resampler";
     WriteBytes(bad, "#!/bin/sh\n\"" + Tools().toUtf8() + "/resampler\" \"$@\"\nexit 1\n");
     QFile::setPermissions(bad, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    song.Tool2 = GlobalSettings::App().Tool2Path = bad;
-    ASSERT_EQ(RenderSong(), RenderRun::Outcome::Failed);
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        QDir(Project() + "/song.cache").removeRecursively();
+        song.Tool2 = GlobalSettings::App().Tool2Path = bad;
+        ASSERT_EQ(RenderSong(), RenderRun::Outcome::Failed) << direct;
 
-    song.Tool2 = GlobalSettings::App().Tool2Path = Tools() + "/resampler";
-    QFile::remove(Tools() + "/calls.log");
-    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done);
-    EXPECT_EQ(Log().count(QRegularExpression("^resampler ", QRegularExpression::MultilineOption)), 2)
-        << Log().toStdString();
+        song.Tool2 = GlobalSettings::App().Tool2Path = Tools() + "/resampler";
+        QFile::remove(Tools() + "/calls.log");
+        EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done) << direct;
+        EXPECT_EQ(Log().count(QRegularExpression("^resampler ", QRegularExpression::MultilineOption)), 2)
+            << direct << " " << Log().toStdString();
+    }
 }
 
 // A resampler killed while it writes its note leaves its hidden temporary file in the cache; the next

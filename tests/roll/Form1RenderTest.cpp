@@ -3,15 +3,17 @@
 // playing on the silent media device.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <csignal>
+#include <functional>
+#include <optional>
 
 #include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
@@ -23,6 +25,7 @@
 #include "Module1.h"
 #include "OtoSettings.h"
 #include "ScriptedPrompts.h"
+#include "TermSignal.h"
 #include "TextFile.h"
 #include "modFileMap.h"
 
@@ -221,6 +224,90 @@ TEST_F(Form1RenderTest, AfterTheUserStopsWaitingTheWindowIsUsableAndTheResultCom
     EXPECT_TRUE(usableWhileRunning);
     EXPECT_EQ(prompts.Texts().back(), Project() + U(u"/out.wavを作成しました。"));
     EXPECT_TRUE(form->mnGenerate->isEnabled());
+}
+
+// ---- A render stopped from outside ----
+
+// A joining tool that writes its parts, leaves its interpreter's number and its own, and after a pause
+// writes on, as a long join would.
+class StoppedRenderTest : public Form1RenderTest {
+protected:
+    void SetUp() override {
+        Form1RenderTest::SetUp();
+        form->Song.Tool1 = TestFiles::Script(
+            program + "/slow splicer",
+            "out=$(printf '%s' \"$1\" | tr '\\\\' '/')\nprintf H >> \"$out.whd\"; printf D >> \"$out.dat\"\n"
+            "echo $$ > '" +
+                ToolPid().toUtf8() + ".new'; echo $PPID > '" + ShellPid().toUtf8() +
+                "'\n"
+                "mv '" +
+                ToolPid().toUtf8() + ".new' '" + ToolPid().toUtf8() +
+                "'\nsleep 0.5\nprintf late >> \"$out.dat\"\n");
+        form->Song.ProjectPath = Project() + "/a.vos";
+        prompts.AnswerFile(Project() + "/out.wav");
+    }
+    QString ToolPid() const { return dir.filePath("tool.pid"); }
+    QString ShellPid() const { return dir.filePath("shell.pid"); }
+    static qint64 PidIn(const QString& file) { return TestFiles::Read(file).trimmed().toLongLong(); }
+    // Runs the render; once the tool has started, stop() stops it from outside.
+    void RenderStoppedBy(const std::function<void()>& stop) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!QFile::exists(ToolPid())) return;
+            poll.stop();
+            stop();
+        });
+        poll.start(5);
+        form->mnGenerate_Click();
+    }
+    // What is left beside the output a while after the tool would have written again.
+    QStringList LeftBehind() const {
+        QThread::msleep(800);
+        return QDir(Project()).entryList(QDir::Files);
+    }
+};
+
+// The batch interpreter killed outright: the tool it ran is killed too and writes nothing more.
+TEST_F(StoppedRenderTest, AKilledInterpreterTakesItsToolAndLeavesNoParts) {
+    RenderStoppedBy([&] { ASSERT_EQ(::kill(pid_t(PidIn(ShellPid())), SIGKILL), 0); });
+    EXPECT_EQ(prompts.Texts().back(), kFailed);
+    EXPECT_EQ(LeftBehind(), QStringList{});
+    EXPECT_FALSE(TestFiles::Runs(PidIn(ToolPid())));
+}
+
+// The editor ended by a signal while it renders (its wait never comes back): the shut-down ends the
+// interpreter and the tool, and what they made goes before the editor ends.
+TEST_F(StoppedRenderTest, EndingTheEditorEndsTheRenderAndLeavesNoParts) {
+    std::optional<QStringList> left;
+    RenderStoppedBy([&] {
+        EXPECT_TRUE(form->ShutDownWithoutQuestions());
+        left = LeftBehind();
+        EXPECT_FALSE(TestFiles::Runs(PidIn(ToolPid())));
+        EXPECT_FALSE(TestFiles::Runs(PidIn(ShellPid())));
+    });
+    EXPECT_EQ(left, std::optional<QStringList>(QStringList{}));
+}
+
+// Without a batch the editor dispatches no events while it renders: an ending signal stops the render
+// before its next note, and the signal is handled once the command is over.
+TEST_F(StoppedRenderTest, AnEndingSignalStopsARenderWithoutABatchBeforeItsNextNote) {
+    GlobalSettings::App().NonBatchMode = true;
+    const QString log = dir.filePath("splices");
+    form->Song.Tool1 = TestFiles::Script(program + "/signalling splicer",
+                                         "echo run >> '" + log.toUtf8() +
+                                             "'\nkill -TERM $PPID\n"
+                                             "out=$(printf '%s' \"$1\" | tr '\\\\' '/')\nprintf H >> "
+                                             "\"$out.whd\"; printf D >> \"$out.dat\"\n");
+    int handed = 0;
+    {
+        const TermSignal ending([&](int) { ++handed; });
+        form->mnGenerate_Click();
+        EXPECT_EQ(prompts.Texts().back(), kFailed);
+        EXPECT_EQ(TestFiles::Read(log), "run\n");
+        EXPECT_EQ(QDir(Project()).entryList(QDir::Files), QStringList{});
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(handed, 1);
 }
 
 // ---- Playing a selection ----

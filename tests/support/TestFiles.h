@@ -70,6 +70,13 @@ inline QString Script(const QString& path, const QByteArray& body) {
     return path;
 }
 
+// Whether the process pid still runs: it exists and is no zombie (an orphan may wait long to be collected).
+inline bool Runs(qint64 pid) {
+    const QByteArray stat = Read(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype end = stat.lastIndexOf(')');
+    return pid > 0 && end >= 0 && end + 2 < stat.size() && stat[end + 2] != 'Z' && stat[end + 2] != 'X';
+}
+
 // The one application object of a test program, for tests whose code dispatches events.
 inline void EnsureApplication() {
     static int argc = 1;
