@@ -66,6 +66,8 @@ QString CacheFolderFor(const QString& projectPath) {
     return folder + WithoutExtension(projectPath).mid(folder.size()).remove(u'^') + QStringLiteral(".cache");
 }
 
+QString Shown(const QString& path) { return QString(path).replace(u'\\', u'/'); }
+
 bool IsAbsolute(const QString& path) {
     return path.startsWith(QStringLiteral("\\\\")) || path.contains(QStringLiteral(":\\")) ||
            path.startsWith(u'/');

@@ -28,6 +28,10 @@ QString FolderPart(const QString& path);
 // rendering and the cache clean-up all take it from here.
 QString CacheFolderFor(const QString& projectPath);
 
+// A path as a message shows it: every "\" written as "/", as the file system names it. Files that keep
+// paths (song scripts, batches) keep their own form.
+QString Shown(const QString& path);
+
 // A path that names a share ("\\"), a drive (":\") or starts at the root ("/").
 bool IsAbsolute(const QString& path);
 

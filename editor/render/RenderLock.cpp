@@ -14,6 +14,7 @@
 
 #include "Fs.h"
 #include "InstanceCounter.h"
+#include "ProjectPaths.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ RenderLock::~RenderLock() {
 }
 
 QString RenderLock::BusyText(const QString& path) {
-    return path +
+    return ProjectPaths::Shown(path) +
            QStringLiteral(
                "\nは別のレンダリングで作成中です。そのレンダリングが終わってからもう一度実行してください。");
 }

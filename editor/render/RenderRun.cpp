@@ -272,8 +272,9 @@ bool SaveProjectBatch(SongModel& song, WindowHost& host, QString& path) {
     // A render of this batch may still be running (here or in another editor): it keeps its files.
     const RenderLock lock(QStringList{InFolder(Fs::FolderOf(batch), outFile), batch});
     if (!lock.Held()) {
-        host.MsgBox(lock.Busy() + QStringLiteral("\nはレンダリング中のため、プロジェクトを保存できません。"
-                                                 "レンダリングが終わってからもう一度保存してください。"),
+        host.MsgBox(ProjectPaths::Shown(lock.Busy()) +
+                        QStringLiteral("\nはレンダリング中のため、プロジェクトを保存できません。"
+                                       "レンダリングが終わってからもう一度保存してください。"),
                     MsgBoxStyle::Exclamation, {});
         return false;
     }

@@ -88,7 +88,9 @@ void Form1::mnGenerate_Click() {
         if (!AskOutputFile(Song.OutFile)) return;
         const RenderRun::Outcome outcome = RenderRun::RenderSong(Song, *this, *this, toolConsent_);
         if (outcome == RenderRun::Outcome::Declined) return;
-        MsgBox(outcome == RenderRun::Outcome::Done ? Song.OutFile + Text(u"を作成しました。") : kRenderFailed,
+        MsgBox(outcome == RenderRun::Outcome::Done
+                   ? ProjectPaths::Shown(Song.OutFile) + Text(u"を作成しました。")
+                   : kRenderFailed,
                MsgBoxStyle::OkOnly, {});
     });
 }
@@ -178,7 +180,8 @@ void Form1::mnTempSaveAt_Click() {
         if (SameFile(*chosen, SelectionFile())) return;
         LyricBoxGuard = -1;
         if (!Fs::Copy(SelectionFile(), *chosen))
-            MsgBox(Text(u"ファイルを保存できませんでした。") + u'\n' + *chosen, MsgBoxStyle::Exclamation, {});
+            MsgBox(Text(u"ファイルを保存できませんでした。") + u'\n' + ProjectPaths::Shown(*chosen),
+                   MsgBoxStyle::Exclamation, {});
     });
 }
 

@@ -567,6 +567,20 @@ TEST_F(RenderSongRunTest, OneRenderPerOutputAtATime) {
     EXPECT_TRUE(RenderLock(Project() + "/out.wav").Held());
 }
 
+// The refusal names the output as the file system does, although the render builds it with "\".
+TEST_F(RenderSongRunTest, TheBusyOutputIsNamedWithSlashesOnly) {
+    song.ProjectPath = Project() + "/song.bat";
+    song.OutFile = "out.wav";
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        const RenderLock other(Project() + "/out.wav");
+        host.messages.clear();
+        EXPECT_EQ(RenderSong(), RenderRun::Outcome::Declined) << direct;
+        EXPECT_EQ(host.messages.value(0), RenderLock::BusyText(Project() + "/out.wav")) << direct;
+        EXPECT_TRUE(host.messages.value(0).startsWith(Project() + "/out.wav\n")) << direct;
+    }
+}
+
 // While a render-batch project renders, a second render of it (another editor: the same files, its own
 // song; with the same output or another one) and a save of it are refused before they write anything:
 // the running batch keeps its batch and helper files and ends with its whole output.

@@ -175,6 +175,19 @@ TEST_F(Form1RenderTest, GenerateRendersIntoTheChosenFileAndSaysSo) {
     }
 }
 
+// A path given with "\" separators is shown as the file system names it, with "/" throughout.
+TEST_F(Form1RenderTest, TheOutputIsNamedWithSlashesOnly) {
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        prompts.Clear();
+        form->Song.ProjectPath = Project() + "/a.vos";
+        prompts.AnswerFile(Project() + "\\mixed.wav");
+        form->mnGenerate_Click();
+        EXPECT_EQ(prompts.Texts().back(), Project() + U(u"/mixed.wavを作成しました。")) << direct;
+        EXPECT_TRUE(IsWav(Project() + "/mixed.wav")) << direct;
+    }
+}
+
 TEST_F(Form1RenderTest, ARenderBatchProjectReportsItsOutputRelativeToItself) {
     form->Song.ProjectPath = Project() + "/a.bat";
     form->Song.OutFile = Project() + "/out.wav";
