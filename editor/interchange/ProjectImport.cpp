@@ -23,6 +23,11 @@ const QString kNothingAdded = QStringLiteral("追加できるノートがあり�
 // message already shown.
 enum class Outcome { Read, Cancelled, Refused };
 
+// A value too large for its field can only come from the file: it is refused like any other.
+bool IsFormatError(const RuntimeError& e) {
+    return e.Number() == ErrBadFileFormat || e.Number() == ErrOverflow;
+}
+
 Outcome Refuse(WindowHost& host) {
     host.MsgBox(kBadFormat, MsgBoxStyle::OkOnly, {});
     return Outcome::Refused;
@@ -36,7 +41,7 @@ Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& exten
     try {
         tracks = SmfImport::ListSmfTracks(path);
     } catch (const RuntimeError& e) {
-        if (e.Number() != ErrBadFileFormat) throw;
+        if (!IsFormatError(e)) throw;
         return Refuse(host);
     }
     if (tracks.isEmpty()) return Refuse(host);
@@ -50,7 +55,7 @@ Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& exten
             return Refuse(host);
         }
     } catch (const RuntimeError& e) {
-        if (e.Number() != ErrBadFileFormat) throw;
+        if (!IsFormatError(e)) throw;
         return Refuse(host);
     }
     target = std::move(read);
@@ -76,7 +81,7 @@ Outcome ReadVsqTrack(WindowHost& host, const QString& path, const TrackChooser& 
         tempo = readTempo;
         return Outcome::Read;
     } catch (const RuntimeError& e) {
-        if (e.Number() != ErrBadFileFormat) throw;
+        if (!IsFormatError(e)) throw;
         return Refuse(host);
     }
 }

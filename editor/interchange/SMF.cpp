@@ -86,6 +86,21 @@ float TempoEntryBpm(const QString& entry) {
     return float(Conventions::Divide(60000000.0, Conventions::Val(entry.section(u' ', 1, 1))));
 }
 
+RuntimeError BadFormat() {
+    return RuntimeError(ErrBadFileFormat, QStringLiteral("ファイル形式が正しくありません。"));
+}
+
+qint32 ElementLength(double ticks) {
+    if (!(ticks <= kLongestElement)) throw BadFormat();
+    return ticks < 0 ? 0 : Conventions::CLng(ticks);
+}
+
+void CheckSongLength(const QList<qint32>& Lengs, qint32 count) {
+    qint64 total = 0;
+    for (qint32 i = 0; i < count && i < Lengs.size(); ++i) total += Lengs[i];
+    if (double(total) > kLongestSong) throw BadFormat();
+}
+
 float FirstTempoBpm(const QStringList& tempos) {
     if (tempos.isEmpty()) throw RuntimeError(ErrSubscript);
     return TempoEntryBpm(tempos.first());
@@ -94,7 +109,7 @@ float FirstTempoBpm(const QStringList& tempos) {
 quint8 ReadStatus(SmfInput& in, quint8& running) {
     const quint8 next = in.PeekByte();
     if (next < 0x80) {
-        if (running == 0) throw RuntimeError(ErrBadFileFormat, QStringLiteral("ファイル形式が正しくありません。"));
+        if (running == 0) throw BadFormat();
         return running;
     }
     in.ReadByte();

@@ -96,8 +96,15 @@ void AppendController(TrackBuffer& track, quint8 controller, quint8 value) {
 
 void AppendEndOfTrack(TrackBuffer& track) { AppendBytes(track, QByteArray("\x00\xFF\x2F\x00", 4)); }
 
+// The file ticks an element takes in the voice track: a rest's quarter ticks add to the gap before
+// the next note, a note lasts at least 0.
+qint32 VoiceTicks(qint32 length, const QString& word) {
+    return NoteMan::IsRest(word) ? length / 4 : std::max(length / 4, 0);
+}
+
 TrackBuffer ControlTrack(float tempo, const QStringList& lines, const QList<qint32>& Lengs,
-                         const QStringList& Datas, qsizetype count) {
+                         const QStringList& Words, const QStringList& Datas) {
+    const qsizetype count = Words.size();
     TrackBuffer track(1, '\0');
     AppendMetaText(track, 0x03, QStringLiteral("Control"));
     AppendByte(track, 0);
@@ -112,7 +119,8 @@ TrackBuffer ControlTrack(float tempo, const QStringList& lines, const QList<qint
         AppendByte(track, 0);
         AppendMetaText(track, 0x01, line);
     }
-    // Quarter lengths add up as real numbers, so a change lands where the real length puts it.
+    // Each element moves on by the ticks the voice track gives it, so a change lands where its
+    // element starts there.
     double since = 0;
     for (qsizetype j = 0; j < count; ++j) {
         double value = 0;
@@ -123,7 +131,7 @@ TrackBuffer ControlTrack(float tempo, const QStringList& lines, const QList<qint
             AppendTempo(track, Conventions::CLng(micros));
             since = 0;
         }
-        since += At(Lengs, j) / 4.0;
+        since += VoiceTicks(At(Lengs, j), Words[j]);
     }
     AppendEndOfTrack(track);
     return track;
@@ -214,7 +222,7 @@ TrackBuffer VoiceTrack(float tempo, const QList<qint32>& Lengs, const QStringLis
         if (Conventions::Val(fields[1]) == 0) fields[1] = QStringLiteral("100");
         const qint32 length = At(Lengs, i);
         if (NoteMan::IsRest(Words[i])) {
-            gap = Conventions::AddLng(gap, length / 4);
+            gap = Conventions::AddLng(gap, VoiceTicks(length, Words[i]));
             continue;
         }
         RecordTempo(Datas[i], runningTempo);
@@ -249,7 +257,7 @@ TrackBuffer VoiceTrack(float tempo, const QList<qint32>& Lengs, const QStringLis
         AppendByte(track, 0x90);
         AppendByte(track, key);
         AppendByte(track, DataByte(std::min(velocity, 127.0)));
-        qint32 left = std::max(length / 4, 0);
+        qint32 left = VoiceTicks(length, Words[i]);
         if (!fields[3].isEmpty() && fields[3].contains(u'Q'))
             left = AppendBends(track, fields, runningTempo, left);
         AppendVarLen(track, left);
@@ -277,7 +285,7 @@ void WriteSmfFile(float tempo, const QStringList& lines, const QList<qint32>& Le
     AppendIntBE(file, 1);
     AppendIntBE(file, 2);
     AppendIntBE(file, 480);
-    AppendTrackChunk(file, ControlTrack(tempo, lines, Lengs, Datas, Words.size()));
+    AppendTrackChunk(file, ControlTrack(tempo, lines, Lengs, Words, Datas));
     AppendTrackChunk(file, VoiceTrack(tempo, Lengs, Words, Notes, Datas, mode));
     Fs::WriteAllAtomic(path, file);
 }

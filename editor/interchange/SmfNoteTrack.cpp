@@ -96,13 +96,14 @@ public:
     qint32 Read();
 
 private:
-    qint32 Ticks(double fileTicks) const { return Conventions::CLng(factor_ * fileTicks); }
+    qint32 Ticks(double fileTicks) const { return SMF::ElementLength(factor_ * fileTicks); }
     void Append(qint32 note, const QString& word, qint32 length, const QString& data);
     QString RestRecord() const { return QString(5, u'\t') + tempoText_; }
     void RefreshTempoText();
     void WalkTempos();
     bool ReadMeta();
     void ReadText(const QString& text);
+    void SetItemTempo(const QString& value);
     void NoteOn(quint8 note, quint8 velocity);
     void CloseNote(const QString& word, quint8 velocity);
     void ApplyMode2(qint32 index);
@@ -130,6 +131,7 @@ private:
     QString lyricAtNoteOn_;
     QStringList template_;  // the sounding note's six fields; field 3 takes its pitch list
     QString offset_, mod_, flag_, envText_, stpText_, pitchText_;
+    std::optional<QString> itemTempo_;  // a "tempo" item met between notes, for the next note
     std::vector<Bend> bends_;
     qint16 sensitivity_ = 2;
     quint8 parameterHigh_ = 0;
@@ -167,11 +169,16 @@ void NoteTrackReader::RefreshTempoText() {
     }
 }
 
+// Every element carries the tempo in effect where it begins, so each note starts at the file's time
+// in seconds. A change met while a note sounds (at its end too) goes to the element after it.
 void NoteTrackReader::WalkTempos() {
     while (tempoPos_ + 1 < tempos_.size()) {
         const QString& entry = tempos_[tempoPos_ + 1];
         const double at = SMF::TempoEntryTick(entry);
         if (at > tick_) break;
+        // A change where a gap ends waits: a note-on here ends the rest at the old tempo and takes
+        // the new one itself; any later event splits the rest here.
+        if (at == tick_ && sounding_ == 0 && gap_ > 0) break;
         if (at < tick_ && sounding_ == 0) {
             // The change falls inside a gap: the rest is split there, each part with its own tempo.
             // A part of no length (the change at the end of a note) is dropped, its time and its
@@ -203,8 +210,12 @@ void NoteTrackReader::ReadText(const QString& text) {
     FindTextItem(text, QStringLiteral("flag"), flag_);
     QString value;
     if (FindTextItem(text, QStringLiteral("tempo"), value)) {
-        tempo_ = float(Conventions::Val(value));
-        tempoText_ = QStringLiteral(" tempo=") + value;
+        // Between notes the item belongs to the next note, not to the rest before it.
+        if (sounding_ == 0) {
+            itemTempo_ = value;
+        } else {
+            SetItemTempo(value);
+        }
     }
     if (FindTextItem(text, QStringLiteral("env"), value)) envText_ = QStringLiteral(" env=") + value;
     if (FindTextItem(text, QStringLiteral("stp"), value)) stpText_ = QStringLiteral(" stp=") + value;
@@ -226,21 +237,34 @@ bool NoteTrackReader::ReadMeta() {
     return true;
 }
 
+void NoteTrackReader::SetItemTempo(const QString& value) {
+    tempo_ = float(Conventions::Val(value));
+    tempoText_ = QStringLiteral(" tempo=") + value;
+}
+
 void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
     if (gap_ > 0) {
         if (factor_ * gap_ < 40 && n_ > 0) {
-            Lengs_[n_ - 1] = Conventions::CLng(Lengs_[n_ - 1] + factor_ * gap_);
+            Lengs_[n_ - 1] = SMF::ElementLength(Lengs_[n_ - 1] + factor_ * gap_);
             gap_ = 0;
         } else if (sounding_ != 0) {
             CloseNote(lyric_, velocity);
         } else {
             // Less than half a tick before the first note: no rest, its tempo goes on the note.
             if (const qint32 length = Ticks(gap_); length >= 1) {
+                // A change where the last note ended is the rest's.
+                if (tempoText_.isEmpty()) RefreshTempoText();
                 Append(key_, QStringLiteral("R"), length, RestRecord());
                 tempoText_.clear();
             }
             gap_ = 0;
         }
+    }
+    // The changes where this note begins are its own.
+    WalkTempos();
+    if (itemTempo_) {
+        SetItemTempo(*itemTempo_);
+        itemTempo_.reset();
     }
     lyricAtNoteOn_ = lyric_;
     key_ = note;
@@ -338,8 +362,9 @@ qint32 NoteTrackReader::Read() {
     tempoText_ = TempoText(tempo_);
     while (!in_.AtEnd()) {
         const qint32 delta = SMF::ReadVarLen(in_);
-        tick_ = Conventions::AddLng(tick_, delta);
-        gap_ = Conventions::AddLng(gap_, delta);
+        // A tick past 32 bits is no place in a song.
+        if (__builtin_add_overflow(tick_, delta, &tick_) || __builtin_add_overflow(gap_, delta, &gap_))
+            throw SMF::BadFormat();
         WalkTempos();
         if (in_.AtEnd()) break;  // a delta time cut off with the chunk
         const quint8 status = SMF::ReadStatus(in_, runningStatus_);
@@ -366,6 +391,7 @@ qint32 NoteTrackReader::Read() {
         }
     }
     in_.LeaveChunk();
+    SMF::CheckSongLength(Lengs_, n_);
     return n_;
 }
 

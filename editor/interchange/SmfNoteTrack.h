@@ -20,8 +20,9 @@ inline constexpr qint32 kMaxTrackPitchPoints = PitchCodec::kMaxFilePitchPoints;
 // append cuts the arrays to end at the new element); n ends as the new count, which is returned.
 // tempos' first entry gives the starting tempo, further entries are tempo changes; the track's own
 // tempo events are appended to it. -1 (input closed, nothing appended) without an "MTrk" header.
-// Events in running status are read as the status they repeat; a data byte with no status to repeat
-// raises RuntimeError ErrBadFileFormat.
+// Events in running status are read as the status they repeat; a data byte with no status to repeat,
+// and lengths or ticks beyond what a song holds, raise RuntimeError ErrBadFileFormat. Each element
+// carries the tempo where it begins (a change inside a note goes to the element after it).
 qint32 ReadNoteTrack(SmfInput& in, qint16 division, qint32& n, QStringList& tempos, QList<qint32>& Lengs,
                      QStringList& Words, QList<qint32>& Notes, QStringList& Datas);
 

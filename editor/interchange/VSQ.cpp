@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -23,13 +24,9 @@ namespace {
 
 constexpr qint32 kPreMeasure = 1920;  // file ticks ahead of the first note: one 4/4 measure
 constexpr int kTextEventBytes = 127;  // a text event's length is one byte below 0x80
-// What the song script takes back: a note number of 12 to 180 as the file writes it (24 above ours),
-// and a length of at most 3455999 of its units, 4 editor ticks each.
+// What the song script takes back: a note number of 12 to 180 as the file writes it (24 above ours).
 constexpr double kLowestNote = 12;
 constexpr double kHighestNote = 180;
-constexpr double kLongestTicks = 3455999.0 * 4;
-
-const QString kBadFormat = QStringLiteral("ファイル形式が正しくありません。");
 
 QString Four(qint64 k) { return QString::number(k).rightJustified(4, u'0'); }
 
@@ -69,7 +66,9 @@ SMF::TrackBuffer ConductorTrack(float tempo, const QList<qint32>& Lengs, const Q
             SMF::Append24BE(track, value);
             ticks = 0;
         }
-        ticks += Lengs.value(i) / 4.0;
+        // Each element moves on as the event list places the notes, so a change lands where its
+        // element starts.
+        ticks += Conventions::RoundHalfEven(Lengs.value(i) / 4.0);
     }
     AppendEndOfTrack(track);
     return track;
@@ -147,7 +146,10 @@ public:
     void Store(QList<qint32>& Lengs, QStringList& Words, QList<qint32>& Notes, QStringList& Datas) const;
 
 private:
-    qint32 Ticks(double fileTicks) const { return Conventions::CLng(fileTicks * 1920 / division_); }
+    double Ticks(double fileTicks) const { return fileTicks * 1920 / division_; }
+    double EventTick(qsizetype k) const;
+    void WalkTempos(double tick);
+    void AddRests(qint64 start, qint64 length);
     // Every walk stops at the last line: a section that runs past it simply ends there.
     bool IsKeyLine(qsizetype i) const { return i < lines_.size() && lines_[i].contains(u'='); }
     qsizetype ReadEvent(qsizetype i);
@@ -189,7 +191,52 @@ qint32 VsqReader::Read() {
             ++i;
         }
     }
+    SMF::CheckSongLength(lengs_, n_);
     return n_;
+}
+
+// The tick of event-list entry k; one whose place lies beyond the song's 32-bit ticks is refused.
+double VsqReader::EventTick(qsizetype k) const {
+    const double tick = Conventions::Val(KeyName(events_[k]));
+    if (!(std::abs(Ticks(tick)) <= std::numeric_limits<qint32>::max())) throw SMF::BadFormat();
+    return tick;
+}
+
+// Takes the tempo changes up to tick (in file ticks).
+void VsqReader::WalkTempos(double tick) {
+    while (tempoPos_ + 1 < tempos_.size() && SMF::TempoEntryTick(tempos_[tempoPos_ + 1]) <= tick) {
+        tempo_ = SMF::TempoEntryBpm(tempos_[++tempoPos_]);
+    }
+}
+
+// The rest from start (file ticks), length editor ticks long, split where the tempo changes inside
+// it: each part carries the tempo where it begins, so the notes after it keep their times.
+void VsqReader::AddRests(qint64 start, qint64 length) {
+    double from = double(start);
+    const double end = from + double(length) * division_ / 1920;
+    WalkTempos(from);
+    while (length > 0) {
+        qint64 part = length;
+        double next = end;
+        if (tempoPos_ + 1 < tempos_.size()) {
+            next = SMF::TempoEntryTick(tempos_[tempoPos_ + 1]);
+            const double before = Conventions::RoundHalfEven(Ticks(next - from));
+            if (next < end && before >= 1 && before < double(length)) part = qint64(before);
+        }
+        Working r;
+        r.start = qint64(Conventions::RoundHalfEven(from));
+        r.tempo = tempo_;
+        Place(n_, r);
+        lengs_[n_] = SMF::ElementLength(double(part));
+        notes_[n_] = 36;
+        words_[n_] = QStringLiteral("R");
+        MarkTempo(n_++);
+        length -= part;
+        if (length > 0) {
+            from = next;
+            WalkTempos(from);
+        }
+    }
 }
 
 // Makes index the element being read, from nothing: a dropped element's place is taken whole.
@@ -218,12 +265,10 @@ qsizetype VsqReader::ReadEvent(qsizetype i) {
     while (k < events_.size() && KeyValue(events_[k]) != key) ++k;
     if (k >= events_.size()) return i;  // an event the list does not place is passed over
     eventStart_ = k;
-    const qint64 t = Conventions::CLng(Conventions::Val(KeyName(events_[k])));
-    const qint32 gapToNext =
-        k + 1 < events_.size() ? Ticks(Conventions::Val(KeyName(events_[k + 1])) - double(t)) : -1;
-    while (tempoPos_ + 1 < tempos_.size() && SMF::TempoEntryTick(tempos_[tempoPos_ + 1]) <= double(t)) {
-        tempo_ = SMF::TempoEntryBpm(tempos_[++tempoPos_]);
-    }
+    const qint64 t = qint64(Conventions::RoundHalfEven(EventTick(k)));
+    const qint64 gapToNext =
+        k + 1 < events_.size() ? qint64(Conventions::RoundHalfEven(Ticks(EventTick(k + 1) - double(t)))) : -1;
+    WalkTempos(double(t));
 
     Working w;
     w.start = t;
@@ -240,13 +285,11 @@ qsizetype VsqReader::ReadEvent(qsizetype i) {
             }
         } else if (name == u"Length") {
             fileLength = Conventions::Val(value);
-            const double ticks = fileLength * 1920 / division_;
-            if (!(ticks >= 0 && ticks <= kLongestTicks)) throw RuntimeError(ErrBadFileFormat, kBadFormat);
-            lengs_[n_] = Ticks(fileLength);
+            if (!(fileLength >= 0)) throw SMF::BadFormat();
+            lengs_[n_] = SMF::ElementLength(Ticks(fileLength));
         } else if (name == u"Note#") {
             const double note = Conventions::Val(value);
-            if (!(note >= kLowestNote && note <= kHighestNote))
-                throw RuntimeError(ErrBadFileFormat, kBadFormat);
+            if (!(note >= kLowestNote && note <= kHighestNote)) throw SMF::BadFormat();
             notes_[n_] = Conventions::CLng(note - 24);
         } else if (name == u"Dynamics") {
             records_[n_].fields[1] = value;
@@ -257,30 +300,20 @@ qsizetype VsqReader::ReadEvent(qsizetype i) {
         }
     }
 
-    qint32 rest = 0;
+    qint64 rest = 0;
     if (gapToNext > 0) {
-        const qint32 left = gapToNext - lengs_[n_];
+        const qint64 left = gapToNext - lengs_[n_];
         if (left >= 40) {
             rest = left;
         } else if (left < 0) {
-            lengs_[n_] += left;  // ends where the next event starts
+            lengs_[n_] = qint32(gapToNext);  // ends where the next event starts
         }
     }
     // An element shorter than a tick is dropped; the rest after it, if any, takes its place.
     const bool kept = lengs_[n_] >= 1;
     if (kept) MarkTempo(n_++);
-    if (rest > 0) {
-        Working r;
-        // The rest starts where the note ends, so the note keeps the bends inside it.
-        r.start = t + Conventions::CLng(kept ? std::max(fileLength, 0.0) : 0.0);
-        r.tempo = tempo_;
-        Place(n_, r);
-        lengs_[n_] = rest;
-        notes_[n_] = 36;
-        words_[n_] = QStringLiteral("R");
-        if (!kept) MarkTempo(n_);
-        ++n_;
-    }
+    // The rest starts where the note ends, so the note keeps the bends inside it.
+    if (rest > 0) AddRests(t + (kept ? qint64(Conventions::RoundHalfEven(fileLength)) : 0), rest);
     return i;
 }
 
@@ -609,7 +642,7 @@ qint32 ReadVsqSong(const QString& path, float& Tempo, QList<qint32>& Lengs, QStr
     }
     texts.clear();
     if (SMF::ReadTrackChunkBytes(in, tempos, texts) == -1) return 0;
-    if (tempos.isEmpty() || division <= 0) throw RuntimeError(ErrBadFileFormat, kBadFormat);
+    if (tempos.isEmpty() || division <= 0) throw SMF::BadFormat();
     // Joined as bytes before decoding: a character the writer cut between two events comes back whole.
     QByteArray text;
     for (const QByteArray& event : texts) {

@@ -26,8 +26,10 @@ void WriteVsqFile(float Tempo, const QList<qint32>& Lengs, const QStringList& Wo
 // Reads the voice track `track` (1-based; corrected to 2 when it is 1 or out of range) into the
 // arrays from element 0, with the new-note defaults, and returns the element count; Tempo takes the
 // file's first tempo. 0 when the conductor or the chosen track is missing, -1 when the file is not
-// an SMF of format 0 or 1. A file whose text cannot be read (no tempo, division 0) raises
-// RuntimeError ErrBadFileFormat; a failed read leaves the arrays and Tempo as they were.
+// an SMF of format 0 or 1. A file whose text cannot be read (no tempo, division 0) or whose lengths and
+// ticks pass what a song holds raises RuntimeError ErrBadFileFormat; a failed read leaves the arrays
+// and Tempo as they were. Each element carries the tempo where it begins; a rest is split where the
+// tempo changes inside it.
 qint32 ReadVsqSong(const QString& path, float& Tempo, QList<qint32>& Lengs, QStringList& Words,
                    QList<qint32>& Notes, QStringList& Datas, qint16& track);
 

@@ -47,7 +47,8 @@ void OpenWsqProject(SongModel& song, WindowHost& host, const QString& path,
         n = SmfImport::ReadWsqFile(fileTempo, lines, song.Lengs, song.Words, song.Notes, song.Datas, path);
     } catch (const RuntimeError& e) {
         song.ClearSong();
-        if (e.Number() != ErrBadFileFormat) throw;
+        // A number too large for its field can only come from the file.
+        if (e.Number() != ErrBadFileFormat && e.Number() != ErrOverflow) throw;
         n = -1;
     } catch (...) {
         song.ClearSong();

@@ -142,19 +142,19 @@ bool Form1::OpenProject(const QString& given) {
         } else {
             OpenSongScript(path);
         }
+        Song.CacheDir = ProjectPaths::CacheFolderFor(path);
+        UpdateVoiceLabel();
+        ShowTempo(Song.Tempo);
+        Song.SetModified(false);
+        DrawRollBackground();
+        DrawNotes();
     } catch (...) {
-        // A file that could not be read must not become the file the next save overwrites, and the roll
-        // must not go on showing the song the reset has already dropped.
+        // A file that could not be read, or a song the roll cannot show, must not become the file the
+        // next save overwrites, and the roll must not go on showing the song the reset has dropped.
         ResetProject();
         RedrawAll();
         throw;
     }
-    Song.CacheDir = ProjectPaths::CacheFolderFor(path);
-    UpdateVoiceLabel();
-    ShowTempo(Song.Tempo);
-    Song.SetModified(false);
-    DrawRollBackground();
-    DrawNotes();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "Conventions.h"
 #include "EnvelopeText.h"
@@ -290,6 +291,15 @@ void Form1::DrawNotes(const QVariant& marker) {
     const double R = RowHeight;
     float T = Song.Tempo;
     TotalTicks = 0;
+    // A song the roll cannot lay out must not leave its partial length to the scroll range of the
+    // next song drawn.
+    struct ResetOnFailure {
+        qint32& total;
+        int pending = std::uncaught_exceptions();
+        ~ResetOnFailure() {
+            if (std::uncaught_exceptions() > pending) total = 0;
+        }
+    } resetOnFailure{TotalTicks};
     double seconds = 0;
     bool preLookedUp = false;
     if (Song.NoteCount > 0) NoteRect.resize(size_t(Song.NoteCount));

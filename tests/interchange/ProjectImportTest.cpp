@@ -101,6 +101,28 @@ protected:
         return Path(name);
     }
 
+    // A VSQ file of one note per event, at the ticks of eventList.
+    QString WriteVsq(const QString& name, const QStringList& eventList) const {
+        QString text = "[EventList]\n" + eventList.join('\n') + "\n[ID#0000]\nType=Singer\n";
+        for (qsizetype k = 1; k + 1 < eventList.size(); ++k)
+            text += QStringLiteral("[ID#%1]\nType=Anote\nLength=480\nNote#=60\n").arg(k, 4, 10, QChar('0'));
+        TestFiles::Write(Path(name), SmfTestTools::VsqFile({"0 500000"}, text));
+        return Path(name);
+    }
+    // Events near 5 * 10^8 ticks: rests of about 2 * 10^9 editor ticks.
+    QString FarApartVsq() const {
+        return WriteVsq("apart.vsq", {"0=ID#0000", "1920=ID#0001", "500000000=ID#0002", "1000000000=ID#0003",
+                                      "1000000480=EOS"});
+    }
+    // An SMF of a tempo track and one note track of the given event bytes.
+    QString WriteTrack(const QString& name, int division, const char* events) const {
+        TestFiles::Write(Path(name), SmfTestTools::SmfFile(
+                                         1, division,
+                                         {SmfTestTools::Hex("00 FF 51 03 07 A1 20 00 FF 2F 00"),
+                                          SmfTestTools::Hex(events) + SmfTestTools::Hex("00 FF 2F 00")}));
+        return Path(name);
+    }
+
     // A chooser that records the lists it was shown and answers with answer.
     ProjectImport::TrackChooser Chooser(qint16 answer) {
         return [this, answer](const QStringList& tracks) {
@@ -250,6 +272,32 @@ TEST_F(ProjectImportTest, ImportReplacesTheProjectOnlyOnceTheFileIsRead) {
         {"a VSQ file that is no SMF", Path("song.vsq"), 2, {kBadFormat}, {}, 0, "mine", 100},
         // A data byte where a status belongs, with none to repeat: one message, not one per reading.
         {"a track the reader refuses", Path("stray.mid"), 2, {kBadFormat}, {}, 0, "mine", 100},
+        // Lengths and ticks beyond what a song holds are refused before anything is reset.
+        {"VSQ events far apart", FarApartVsq(), 2, {kBadFormat}, {}, 0, "mine", 100},
+        {"a VSQ event tick of 10^11",
+         WriteVsq("far.vsq", {"0=ID#0000", "100000000000=ID#0001", "100000000480=EOS"}),
+         2,
+         {kBadFormat},
+         {},
+         0,
+         "mine",
+         100},
+        {"an SMF rest longer than a song keeps",
+         WriteTrack("long.mid", 480, "00 90 3C 64 83 60 80 3C 00 FF FF FF 7F 90 3C 64 83 60 80 3C 00"),
+         2,
+         {kBadFormat},
+         {},
+         0,
+         "mine",
+         100},
+        {"SMF ticks past 32 bits",
+         WriteTrack("ticks.mid", 480, "87 FF FF FF 7F 90 3C 64 87 FF FF FF 7F 80 3C 00"),
+         2,
+         {kBadFormat},
+         {},
+         0,
+         "mine",
+         100},
     };
     for (const Case& c : cases) {
         SetUp();

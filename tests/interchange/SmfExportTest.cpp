@@ -316,11 +316,11 @@ TEST_F(SmfExportTest, MidoReadsTheTracksTempoLyricsNotesAndBends) {
         }
         return out;
     };
-    // The tempo change lands at 1922 / 4 + 958 / 4 = 720 quarters' ticks, as real lengths add up.
+    // The tempo change lands where the voice track starts the second note: 1922 \ 4 + 958 \ 4 = 719.
     EXPECT_EQ(summary(tracks[0].toArray()),
               (QStringList{"0 track_name Control", "0 set_tempo 500000", "0 time_signature 4 4 24 8",
                            "0 marker Setup", "0 text Settings", QStringLiteral("0 text @rem project=テスト"),
-                           "0 text @set tempo=120", "720 set_tempo 400000", "720 end_of_track"}));
+                           "0 text @set tempo=120", "719 set_tempo 400000", "719 end_of_track"}));
     const QStringList voice = summary(tracks[1].toArray());
     ASSERT_GE(voice.size(), 2);
     EXPECT_EQ(voice[0], "0 track_name Voice A");

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "GlobalSettings.h"
+#include "NoteMan.h"
 #include "RuntimeError.h"
 #include "SmfExport.h"
 #include "SmfImport.h"
@@ -253,6 +254,52 @@ TEST_F(SmfImportTest, AnExportedSongReadsBack) {
     EXPECT_EQ(song.Elements(),
               (QStringList{QStringLiteral("36|あ|1920|30\t100\t0\t\t\ttempo=130.00\\nstp=20"),
                            "36|R|1000|\t\t\t\t\t", QStringLiteral("40|か|1920|\t100\t0\t0Q130 10 20\t\t")}));
+}
+
+// A tempo change in the conductor where a note ends and a rest begins: 120 at 0 and 60 at 1920, notes
+// 0-1920 and 2880-3840. The second note starts where the file has it: 2 s, then 2 quarters at 60.
+TEST_F(SmfImportTest, ATempoChangeWhereARestBeginsKeepsTheNotesAtTheFilesTimes) {
+    const QByteArray conductor = kTempo120 + Hex("8F 00 FF 51 03 0F 42 40") + kEnd;
+    const QByteArray voice = Hex("00 90 3C 64 8F 00 80 3C 00 87 40 90 3E 64 87 40 80 3E 00") + kEnd;
+    Song song;
+    float tempo = 120;
+    ASSERT_EQ(Import(Write(SmfFile(1, 480, {conductor, voice})), 2, song, tempo), 3);
+    EXPECT_EQ(song.Elements().mid(1),
+              (QStringList{"36|R|3840|\t\t\t\t\ttempo=60.00", QStringLiteral("38|あ|3840|\t100\t0\t\t\t")}));
+    EXPECT_EQ(SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, song.count, tempo),
+              (QList<double>{0.0, 4.0}));
+}
+
+// A song whose rests and notes carry tempo options is sung at the same times after export and import.
+TEST_F(SmfImportTest, AnExportedSongIsSungAtTheSameTimes) {
+    const SmfTestTools::TempoSong made = SmfTestTools::RandomTempoSong(300, 55202612);
+    const QString path = dir.filePath("song.mid");
+    SmfExport::WriteSmfFile(120, {"@set tempo=120"}, made.Lengs, made.Words, made.Notes, made.Datas, path,
+                            {});
+    Song song;
+    float tempo = 120;
+    ASSERT_GT(Import(path, 2, song, tempo), 0);
+    SmfTestTools::ExpectSameTimes(
+        SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, song.count, tempo),
+        SmfTestTools::NoteStarts(made.Lengs, made.Words, made.Datas, made.Lengs.size(), 120));
+}
+
+// Tempo changes land where their elements start in the voice track, also after lengths that are no
+// multiple of 4: half a file tick lost per note must not carry a rest's change into the next note.
+TEST_F(SmfImportTest, ATempoChangeAfterUnevenLengthsStaysOnItsRest) {
+    QList<qint32> lengs(100, 1922);
+    QStringList words(100, "a"), datas(100);
+    lengs << 160 << 1920;
+    words << "R"
+          << "b";
+    datas << "\t\t\t\t\ttempo=60" << QString();
+    const QString path = dir.filePath("song.mid");
+    SmfExport::WriteSmfFile(120, {}, lengs, words, QList<qint32>(102, 36), datas, path, {});
+    Song song;
+    float tempo = 120;
+    ASSERT_EQ(Import(path, 2, song, tempo), 102);
+    EXPECT_EQ(song.Elements().mid(100),
+              (QStringList{"36|R|160|\t\t\t\t\ttempo=60.00", "36|b|1920|\t100\t0\t\t\t"}));
 }
 
 // mido writes a note-off as a note-on of velocity 0 under the status before it, as most sequencers do.

@@ -57,12 +57,22 @@ struct TrackCase {
     QByteArray events;
     QStringList elements;
     qint16 division = 480;
+    QStringList tempos = {QStringLiteral("0 500000")};  // the conductor's, as the import hands them over
 };
+
+// Two notes with a rest of 480 file ticks between them.
+const QByteArray kNoteRestNote = Hex("00 90 3C 64 83 60 80 3C 00 83 60 90 3C 64 83 60 80 3C 00");
+
+// Its elements when the tempo becomes 150 where the rest begins.
+QStringList RestTakes150() {
+    return {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, "R", 1920, "\t\t\t\t\ttempo=150.00"),
+            Element(36, "あ", 1920, Note())};
+}
 
 class NoteTrackCaseTest : public NoteTrackTest, public testing::WithParamInterface<TrackCase> {};
 
 TEST_P(NoteTrackCaseTest, GivesTheElements) {
-    const TrackRead r = ReadTrack(GetParam().events + kEnd, GetParam().division);
+    const TrackRead r = ReadTrack(GetParam().events + kEnd, GetParam().division, GetParam().tempos);
     EXPECT_EQ(r.elements, GetParam().elements);
     EXPECT_EQ(r.result, r.elements.size());
     EXPECT_EQ(r.n, r.result);
@@ -107,6 +117,39 @@ INSTANTIATE_TEST_SUITE_P(
                   Hex("00 90 3C 64 83 60 80 3C 00 00 FF 51 03 06 1A 80 00 90 3E 64 83 60 80 3E 00"),
                   {Element(36, "あ", 1920, Note({}, kTempo120)),
                    Element(38, "あ", 1920, Note({}, "tempo=150.00"))}},
+        // The element that begins where the conductor changes the tempo carries it, rest or note, so
+        // every later note starts at the file's time.
+        TrackCase{"AChangeWhereANoteEndsGoesOnTheRest",
+                  kNoteRestNote,
+                  RestTakes150(),
+                  480,
+                  {"0 500000", "480 400000"}},
+        TrackCase{"AChangeWhereTheNextNoteBeginsGoesOnTheNote",
+                  kNoteRestNote,
+                  {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, "R", 1920, "\t\t\t\t\t"),
+                   Element(36, "あ", 1920, Note({}, "tempo=150.00"))},
+                  480,
+                  {"0 500000", "960 400000"}},
+        // A change inside a note goes on the element after it.
+        TrackCase{"AChangeInsideANoteGoesOnTheElementAfterIt",
+                  kNoteRestNote,
+                  RestTakes150(),
+                  480,
+                  {"0 500000", "240 400000"}},
+        // A change inside a gap splits the rest there, also where another event shares its tick.
+        TrackCase{"AChangeInsideAGapSplitsTheRestAtAnEventOfItsTick",
+                  Hex("00 90 3C 64 83 60 80 3C 00 81 70 B0 07 64 81 70 90 3C 64 83 60 80 3C 00"),
+                  {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, " ", 960, "\t\t\t\t\t"),
+                   Element(36, "R", 960, "\t\t\t\t\ttempo=150.00"),
+                   Element(36, "あ", 1920, Note({}, "tempo=150.00"))},
+                  480,
+                  {"0 500000", "720 400000"}},
+        // A tempo item between two notes is the next note's: the rest before it keeps its tempo.
+        TrackCase{"ATempoItemAfterARestIsTheNotesOwn",
+                  Hex("00 90 3C 64 83 60 80 3C 00 83 60") + Meta(1, "0002: tempo=150").mid(1) +
+                      Hex("00 90 3C 64 83 60 80 3C 00"),
+                  {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, "R", 1920, "\t\t\t\t\t"),
+                   Element(36, "あ", 1920, Note({}, "tempo=150.00"))}},
         // A note on and off at one tick keeps the least length a song script gives an element.
         TrackCase{
             "ANoteOfNoLength", Hex("00 90 3C 64 00 80 3C 00"), {Element(36, "あ", 60, Note({}, kTempo120))}},
@@ -217,7 +260,8 @@ TEST_F(NoteTrackTest, ADivisionOfZeroIsADivisionByZero) {
 // Two bends far apart make a pitch list no longer than the cap, and further closes of the same note
 // share it.
 TEST_F(NoteTrackTest, FarBendsMakeABoundedPitchList) {
-    QByteArray events = Hex("00 90 3C 64 00 E0 00 60 FF FF FF 7F E0 00 20 00 80 3C 00");
+    // The second bend 2^21 - 1 file ticks on: some 420,000 points, in a note a song still keeps.
+    QByteArray events = Hex("00 90 3C 64 00 E0 00 60 FF FF 7F E0 00 20 00 80 3C 00");
     for (int i = 0; i < 200; ++i) events += Hex("00 80 3C 00");
     const TrackRead r = ReadTrack(events + kEnd);
     ASSERT_EQ(r.elements.size(), 201);

@@ -9,10 +9,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStringList>
+#include <cmath>
 
 #include "../support/TestFiles.h"
+#include "Codepage.h"
 #include "ErrorTrap.h"
+#include "NoteMan.h"
 #include "SMF.h"
 
 namespace SmfTestTools {
@@ -53,6 +57,76 @@ inline QList<QByteArray> TrackBodies(const QByteArray& file) {
         pos += 8 + length;
     }
     return out;
+}
+
+// A VSQ file made by hand: the conductor's tempo events ("tick micros"), and the voice track's text
+// cut into "DM:" events of at most `piece` bytes, with extra events before them.
+inline QByteArray VsqFile(const QStringList& tempos, const QString& text, int division = 480, int piece = 119,
+                          const QByteArray& extraEvents = {}) {
+    QByteArray conductor = Meta(3, "Master Track");
+    qint32 last = 0;
+    for (const QString& t : tempos) {
+        const qint32 tick = t.section(' ', 0, 0).toInt();
+        SMF::AppendVarLen(conductor, tick - last);
+        last = tick;
+        SMF::AppendBytes(conductor, Hex("FF 51 03"));
+        SMF::Append24BE(conductor, t.section(' ', 1, 1).toInt());
+    }
+    conductor += Hex("00 FF 2F 00");
+    QByteArray voice = Meta(3, "Voice1") + extraEvents;
+    const QByteArray bytes = Codepage::ToAnsi(text);
+    for (qsizetype at = 0, k = 0; at < bytes.size(); at += piece, ++k) {
+        const QByteArray chunk =
+            "DM:" + QByteArray::number(k).rightJustified(4, '0') + ':' + bytes.mid(at, piece);
+        voice += Hex("00 FF 01") + char(chunk.size()) + chunk;
+    }
+    voice += Hex("00 FF 2F 00");
+    return SmfFile(1, division, {conductor, voice});
+}
+
+// Where each sung note of elements from .. count - 1 starts, in seconds after element `from` begins:
+// every element lasts its length at the tempo of the last "tempo" option up to it (tempo before any).
+inline QList<double> NoteStarts(const QList<qint32>& Lengs, const QStringList& Words,
+                                const QStringList& Datas, qsizetype count, double tempo, qsizetype from = 0) {
+    QList<double> starts;
+    double seconds = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString option = NoteMan::GetNoteOption(Datas[i], QStringLiteral("tempo"));
+        if (!option.isEmpty()) tempo = option.toDouble();
+        if (i >= from && !NoteMan::IsRest(Words[i])) starts << seconds;
+        if (i >= from) seconds += Lengs[i] / 1920.0 * 60.0 / tempo;
+    }
+    return starts;
+}
+
+// A seeded song of notes and rests with lengths of multiples of 4, a third of the elements carrying a
+// tempo option of two decimals.
+struct TempoSong {
+    QList<qint32> Lengs, Notes;
+    QStringList Words, Datas;
+};
+inline TempoSong RandomTempoSong(int count, quint32 seed) {
+    QRandomGenerator random(seed);
+    TempoSong song;
+    for (int i = 0; i < count; ++i) {
+        song.Words << (random.bounded(3) == 0 ? QStringLiteral("R") : QStringLiteral("あ"));
+        song.Notes << 30 + random.bounded(24);
+        song.Lengs << 4 * random.bounded(10, 1000);
+        song.Datas << (random.bounded(3) == 0 ? QStringLiteral("\t\t\t\t\ttempo=%1.%2")
+                                                    .arg(random.bounded(40, 300))
+                                                    .arg(random.bounded(100), 2, 10, QChar('0'))
+                                              : QString());
+    }
+    return song;
+}
+
+// Every note starts within a millisecond of where it should.
+inline void ExpectSameTimes(const QList<double>& got, const QList<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    int off = 0;
+    for (qsizetype i = 0; i < want.size(); ++i) off += std::abs(got[i] - want[i]) > 0.001;
+    EXPECT_EQ(off, 0) << "notes sung at another time; the last at " << got.last() << " s, not "
+                      << want.last();
 }
 
 inline QByteArray ReadFile(const QString& path) {

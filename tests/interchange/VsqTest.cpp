@@ -18,6 +18,7 @@
 
 using SmfTestTools::Hex;
 using SmfTestTools::HexText;
+using SmfTestTools::VsqFile;
 
 namespace {
 
@@ -64,30 +65,6 @@ QString JoinedText(const QList<QByteArray>& events) {
     QByteArray bytes;
     for (const QByteArray& e : events) bytes += e.mid(8);
     return Codepage::FromAnsi(bytes);
-}
-
-// A VSQ file made by hand: the conductor's tempo events ("tick micros"), and the voice track's text
-// cut into "DM:" events of at most `piece` bytes, with extra events before them.
-QByteArray VsqFile(const QStringList& tempos, const QString& text, int division = 480, int piece = 119,
-                   const QByteArray& extraEvents = {}) {
-    QByteArray conductor = SmfTestTools::Meta(3, "Master Track");
-    qint32 last = 0;
-    for (const QString& t : tempos) {
-        const qint32 tick = t.section(' ', 0, 0).toInt();
-        SMF::AppendVarLen(conductor, tick - last);
-        last = tick;
-        SMF::AppendBytes(conductor, Hex("FF 51 03"));
-        SMF::Append24BE(conductor, t.section(' ', 1, 1).toInt());
-    }
-    conductor += Hex("00 FF 2F 00");
-    QByteArray voice = SmfTestTools::Meta(3, "Voice1") + extraEvents;
-    const QByteArray bytes = Codepage::ToAnsi(text);
-    for (qsizetype at = 0, k = 0; at < bytes.size(); at += piece, ++k) {
-        const QByteArray chunk = "DM:" + QByteArray::number(k).rightJustified(4, '0') + ':' + bytes.mid(at, piece);
-        voice += Hex("00 FF 01") + char(chunk.size()) + chunk;
-    }
-    voice += Hex("00 FF 2F 00");
-    return SmfTestTools::SmfFile(1, division, {conductor, voice});
 }
 
 // The text of hand-made files: the event list, then "[ID#" sections given as key lines, and lyric
@@ -443,13 +420,18 @@ TEST_F(VsqTest, MalformedFilesGiveAFormatErrorOrNothingAndNeverCrash) {
     } cases[] = {
         {"not an SMF", "RIFF....", -1},
         {"format 2", SmfTestTools::SmfFile(2, 480, {}), -1},
-        {"no voice track", SmfTestTools::SmfFile(1, 480, {SmfTestTools::Meta(3, "M") + Hex("00 FF 2F 00")}), 0},
+        {"no voice track", SmfTestTools::SmfFile(1, 480, {SmfTestTools::Meta(3, "M") + Hex("00 FF 2F 00")}),
+         0},
         {"no tempo event", VsqFile({}, good), kFormat},
         {"division 0", VsqFile({"0 500000"}, good, 0), kFormat},
         {"a header on the last line", VsqFile({"0 500000"}, good + "[ID#0001]"), kAny},
-        {"runaway sections", VsqFile({"0 500000"}, "[EventList]\n1=ID#0001\n[ID#0001]\nLength=99999\n[h#0001]\nL0=\"x"), kAny},
+        {"runaway sections",
+         VsqFile({"0 500000"}, "[EventList]\n1=ID#0001\n[ID#0001]\nLength=99999\n[h#0001]\nL0=\"x"), kAny},
         {"bends with no elements", VsqFile({"0 500000"}, "[PitchBendBPList]\n5=1\n6=2"), 0},
-        {"an event tick past any range", VsqFile({"0 500000"}, "[EventList]\n99999999999=ID#0001\n[ID#0001]\nLength=1\n"), kError},
+        {"an event tick past any range",
+         VsqFile({"0 500000"}, "[EventList]\n99999999999=ID#0001\n[ID#0001]\nLength=1\n"), kFormat},
+        {"a next event past any range",
+         VsqFile({"0 500000"}, "[EventList]\n0=ID#0001\n99999999999=EOS\n[ID#0001]\nLength=1\n"), kFormat},
     };
     for (const auto& c : cases) {
         Song song;
@@ -537,6 +519,84 @@ TEST_F(VsqTest, OutOfRangeNotesAndLengthsGiveTheFormatMessage) {
             EXPECT_TRUE(song.Words.isEmpty()) << c.name;
         }
     }
+}
+
+// Events far apart give rests longer than a song script keeps, and together more ticks than a song
+// has: the file is refused with the format message and the arrays stay as they were.
+TEST_F(VsqTest, FarApartEventsAreRefusedAndLeaveTheArrays) {
+    const QStringList near{"0=ID#0000", "1920=ID#0001", "2400=ID#0002", "2880=ID#0003", "3360=EOS"};
+    struct {
+        const char* name;
+        QStringList eventList;
+    } cases[] = {
+        {"two gaps of 5*10^8 ticks",
+         {"0=ID#0000", "1920=ID#0001", "500000000=ID#0002", "1000000000=ID#0003", "1000000480=EOS"}},
+        {"one gap of a song script's longest rest and a tick more",
+         {"0=ID#0000", "1920=ID#0001", "3458400=ID#0002", "3458880=ID#0003", "3459360=EOS"}},
+        {"gaps that fit one by one but not together", {}},
+    };
+    QList<QStringList> notes{Anote(480, 60, 1), Anote(480, 62, 2), Anote(480, 64, 3)};
+    for (auto& c : cases) {
+        if (!c.eventList.isEmpty()) continue;
+        // Five rests of 13.6 million ticks: each one a song script keeps, together longer than the
+        // roll can show.
+        c.eventList << "0=ID#0000";
+        for (int k = 1; k <= 5; ++k)
+            c.eventList << QStringLiteral("%1=ID#%2").arg(3400000LL * k).arg(k, 4, 10, QChar('0'));
+        c.eventList << QStringLiteral("%1=EOS").arg(3400000LL * 6);
+        while (notes.size() < 5) notes << Anote(480, 60, int(notes.size()) + 1);
+    }
+    for (const auto& c : cases) {
+        Song song;
+        song.Add("x", 1, 2, "y");
+        float tempo = 90;
+        try {
+            Import(VsqFile({"0 500000"},
+                           EventText(c.eventList, notes.mid(0, c.eventList.size() - 2), {"a", "b", "c"})),
+                   song, tempo);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), ErrBadFileFormat) << c.name;
+            EXPECT_EQ(e.Description(), QStringLiteral("ファイル形式が正しくありません。")) << c.name;
+        }
+        EXPECT_EQ(song.Elements(), QStringList{"x|1|2|"}) << c.name;
+        EXPECT_EQ(tempo, 90.0f) << c.name;
+    }
+    Song song;
+    float tempo = 90;
+    EXPECT_EQ(Import(VsqFile({"0 500000"}, EventText(near, notes.mid(0, 3), {"a", "b", "c"})), song, tempo),
+              4);
+}
+
+// A song whose rests and notes carry tempo options, rests one after another among them, is sung at
+// the same times after export and import (after the pre-measure rest).
+TEST_F(VsqTest, AnExportedSongIsSungAtTheSameTimes) {
+    const SmfTestTools::TempoSong made = SmfTestTools::RandomTempoSong(300, 55202612);
+    VSQ::WriteVsqFile(120, made.Lengs, made.Words, made.Notes, made.Datas, Path());
+    Song read;
+    float tempo = 120;
+    const qint32 n = Import(SmfTestTools::ReadFile(Path()), read, tempo);
+    ASSERT_GT(n, 1);
+    ASSERT_EQ(read.Elements()[0], "R|36|7680|tempo=120.00") << "the pre-measure";
+    SmfTestTools::ExpectSameTimes(
+        SmfTestTools::NoteStarts(read.Lengs, read.Words, read.Datas, n, tempo, 1),
+        SmfTestTools::NoteStarts(made.Lengs, made.Words, made.Datas, made.Words.size(), 120));
+}
+
+// Tempo changes land where the event list places their elements, also after lengths that are no
+// multiple of 4: the change on the third note is that note's, not the fourth's.
+TEST_F(VsqTest, ATempoChangeAfterUnevenLengthsStaysOnItsNote) {
+    Song song;
+    song.Add("a", 36, 1922);
+    song.Add("b", 36, 1922);
+    song.Add("c", 36, 1920, "\t\t\t\t\ttempo=150");
+    song.Add("d", 36, 1920);
+    Export(song);
+    Song read;
+    float tempo = 120;
+    ASSERT_EQ(Import(SmfTestTools::ReadFile(Path()), read, tempo), 5);
+    EXPECT_EQ(read.Elements().mid(1),
+              (QStringList{"a|36|1920|", "b|36|1920|", "c|36|1920|tempo=150.00", "d|36|1920|"}));
 }
 
 // Seeded random songs: export then import keeps every sung note and every rest of 40 or more.

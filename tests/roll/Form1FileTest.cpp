@@ -2,8 +2,6 @@
 // form, saving, the save question, file dialogs, exports, recent files, dropped files and the voice label.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
+#include "../interchange/SmfTestTools.h"
 #include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
 #include "../support/WidgetApp.h"
@@ -904,6 +904,60 @@ TEST_F(Form1FileTest, AppendAndImportReadThroughTheTrackList) {
     EXPECT_EQ(f.Song.ProjectName, "My Song");
     EXPECT_EQ(f.txtTempo->text(), "150.00");
     EXPECT_EQ(f.windowTitle(), U(u"My Song - ＶＯＫＯ (*)"));
+}
+
+// A VSQ file whose events stand far apart cannot become a song: the song, its title and the roll stay.
+// After a failed open the roll shows the empty song it leaves, and then each song opened.
+TEST_F(Form1FileTest, AFailedImportOrOpenLeavesTheRollDrawingTheSongThatIsThere) {
+    const QString a = WriteSong(Path("a.vos"));
+    const QString b = Path("b.vos");
+    NoteMan::WriteSongScript(b, U(u"別"), {}, "", "", "", "", "", 90.0f, false, {1920, 480},
+                             {U(u"か"), U(u"き")}, {48, 50}, {"", ""});
+    QString text =
+        "[EventList]\n0=ID#0000\n1920=ID#0001\n500000000=ID#0002\n1000000000=ID#0003\n"
+        "1000000480=EOS\n[ID#0000]\nType=Singer\n";
+    for (int k = 1; k <= 3; ++k)
+        text += QStringLiteral("[ID#000%1]\nType=Anote\nLength=480\nNote#=60\n").arg(k);
+    const QString vsq = Path("apart.vsq");
+    TestFiles::Write(vsq, SmfTestTools::VsqFile({"0 500000"}, text));
+
+    // Each song as a window that only opened it draws it.
+    const auto drawn = [&](const QString& path) {
+        Form1& f = Load();
+        if (!path.isEmpty()) f.OpenProject(path);
+        f.RedrawAll();
+        return f.Picture2->Image();
+    };
+    const QImage rollA = drawn(a), rollB = drawn(b), empty = drawn({});
+
+    Form1& f = Load();
+    f.OpenProject(a);
+    const SongState song = f.Song.Snapshot();
+    const QString title = f.windowTitle();
+    prompts.AnswerFile(vsq);
+    f.mnImport_Click();
+    EXPECT_EQ(prompts.Calls().back().prompt, U(u"ファイル形式が正しくありません。"));
+    EXPECT_EQ(f.Song.Snapshot(), song);
+    EXPECT_EQ(f.windowTitle(), title);
+    EXPECT_TRUE(f.Picture2->Image() == rollA) << "the roll does not show the song that stayed";
+
+    // A song script longer than the roll can show is dropped like one that cannot be read, and the next
+    // song opened is drawn whole.
+    const QString longer = Path("long.vos");
+    NoteMan::WriteSongScript(longer, "long", {}, "", "", "", "", "", 120.0f, false,
+                             QList<qint32>(5, 13823996), QStringList(5, U(u"あ")), QList<qint32>(5, 48),
+                             QStringList(5));
+    for (const QString& path : {longer, Path("gone.vos")}) {
+        prompts.AnswerFile(path);
+        f.mnOpen_Click();
+        EXPECT_EQ(prompts.Calls().back().title, kUnexpectedError) << path.toStdString();
+        EXPECT_EQ(f.Song.NoteCount, 0) << path.toStdString();
+        EXPECT_TRUE(f.Song.ProjectPath.isEmpty()) << path.toStdString();
+        EXPECT_TRUE(f.Picture2->Image() == empty)
+            << "the roll does not show the empty song a failed open leaves";
+        f.OpenProject(b);
+        EXPECT_TRUE(f.Picture2->Image() == rollB) << "the roll does not show the opened song";
+    }
 }
 
 // ---- Voice label ----
