@@ -32,8 +32,8 @@ struct Unwritable {
 // A value inside a batch line must not end the line or close the quotes around it, and its "%" signs
 // are doubled so that the batch interpreter passes them on as written instead of expanding them. The
 // interpreter reads the file as CP932: a character that has no form there would reach the tools as "?".
-// A value no tool gets (mustFit false) is written as CP932 shows it.
-QString Safe(const QString& value, const QString& what, bool mustFit = true) {
+// A value no tool gets (mustFit false) is written as CP932 shows it. A refusal names the value as shown.
+QString Checked(const QString& value, const QString& what, bool mustFit, const QString& shown) {
     for (QChar c : value) {
         if (c == u'\r' || c == u'\n' || c == u'\0' || c == u'"') {
             throw Unwritable{what + QStringLiteral("に改行、NUL、\" のいずれかが含まれているため、"
@@ -41,9 +41,18 @@ QString Safe(const QString& value, const QString& what, bool mustFit = true) {
         }
     }
     if (mustFit && !Codepage::FitsAnsi(value))
-        throw Unwritable{what + u'「' + value +
+        throw Unwritable{what + u'「' + shown +
                          QStringLiteral("」にはバッチファイルに書けない文字があります。")};
     return BatchText::EscapePercent(value);
+}
+
+QString Safe(const QString& value, const QString& what, bool mustFit = true) {
+    return Checked(value, what, mustFit, value);
+}
+
+// A path is named as the file system names it, with "/" only; the batch keeps it as given.
+QString SafePath(const QString& path, const QString& what) {
+    return Checked(path, what, true, ProjectPaths::Shown(path));
 }
 
 QString Quoted(const QString& value, const QString& what) { return u'"' + Safe(value, what) + u'"'; }
@@ -62,14 +71,15 @@ public:
                       Safe(projectName, QStringLiteral("プロジェクト名"), name == Name::Kept)
                << QStringLiteral("@set tempo=") + FloatText(song.Tempo)
                << QStringLiteral("@set samples=44100")
-               << QStringLiteral("@set oto=") + Safe(song.VoiceDir, QStringLiteral("原音フォルダ"))
+               << QStringLiteral("@set oto=") + SafePath(song.VoiceDir, QStringLiteral("原音フォルダ"))
                << QStringLiteral("@set tool=") +
-                      Safe(song.Tool1, QStringLiteral("ツール１（連結ツール）のパス"))
+                      SafePath(song.Tool1, QStringLiteral("ツール１（連結ツール）のパス"))
                << QStringLiteral("@set resamp=") +
-                      Safe(song.Tool2, QStringLiteral("ツール２（リサンプラー）のパス"))
-               << QStringLiteral("@set output=") + Safe(output, QStringLiteral("出力wavファイル"))
-               << QStringLiteral("@set helper=") + Safe(helper, QStringLiteral("バッチファイル名"))
-               << QStringLiteral("@set cachedir=") + Safe(cacheFolder, QStringLiteral("キャッシュフォルダ"))
+                      SafePath(song.Tool2, QStringLiteral("ツール２（リサンプラー）のパス"))
+               << QStringLiteral("@set output=") + SafePath(output, QStringLiteral("出力wavファイル"))
+               << QStringLiteral("@set helper=") + SafePath(helper, QStringLiteral("バッチファイル名"))
+               << QStringLiteral("@set cachedir=") +
+                      SafePath(cacheFolder, QStringLiteral("キャッシュフォルダ"))
                << QStringLiteral("@set flag=") + Quoted(song.Flags, QStringLiteral("生成時オプション"))
                << QStringLiteral("@set env=") + Safe(env_, QStringLiteral("エンベロープ"))
                << QStringLiteral("@set stp=0") << QString() << QStringLiteral("@del \"%output%\"");
@@ -102,7 +112,7 @@ public:
         }
         // The sample is named before its cached render, whose name is made from it.
         const QString sample = note + QStringLiteral("原音ファイル");
-        const QString samplePath = Safe(v.sample + v.extension, sample);
+        const QString samplePath = SafePath(v.sample + v.extension, sample);
         if (cache_) lines_ << QStringLiteral("@set temp=\"%cachedir%\\") + Safe(v.cacheName, sample) + u'"';
         lines_ << QStringLiteral("call %helper% \"%oto%\\") + samplePath + u'"' + u' ' + v.noteName + u' ' +
                       v.spliceLength + u' ' + FloatText(v.pre) + u' ' + Offset(v.offset) + u' ' +

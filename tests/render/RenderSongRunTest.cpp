@@ -567,6 +567,18 @@ TEST_F(RenderSongRunTest, OneRenderPerOutputAtATime) {
     EXPECT_TRUE(RenderLock(Project() + "/out.wav").Held());
 }
 
+// A path the batch cannot hold is named with "/" only, though the project gives it with "\".
+TEST_F(RenderSongRunTest, ARefusedPathIsNamedWithSlashesOnly) {
+    GlobalSettings::App().NonBatchMode = false;
+    const QString e = QString::fromUtf16(u"é");
+    song.ProjectPath = Project() + "/song.vos";
+    song.OutFile = Project() + "\\out" + e + ".wav";
+    host.messages.clear();
+    EXPECT_EQ(RenderSong(), RenderRun::Outcome::Declined);
+    EXPECT_EQ(host.messages.value(0), "レンダリングできません: 出力wavファイル「" + Project() + "/out" + e +
+                                          ".wav」にはバッチファイルに書けない文字があります。");
+}
+
 // The refusal names the output as the file system does, although the render builds it with "\".
 TEST_F(RenderSongRunTest, TheBusyOutputIsNamedWithSlashesOnly) {
     song.ProjectPath = Project() + "/song.bat";
