@@ -6,6 +6,7 @@
 
 #include "AppPaths.h"
 #include "Conventions.h"
+#include "FileNames.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "Module1.h"
@@ -85,8 +86,9 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     const auto render = [&](const NoteRenderValues& v) {
         return cache + u'\\' + (app.CacheEnable ? v.cacheName : temp);
     };
+    // A bank's file named in CP932 bytes on disk reaches the programs by those bytes.
     const auto resample = [&](const NoteRenderValues& v) {
-        return QStringList{bank + v.sample + v.extension,
+        return QStringList{FileNames::ForProgram(bank + v.sample + v.extension),
                            render(v),
                            v.noteName,
                            QStringLiteral("100"),
@@ -116,8 +118,8 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
         ending = TermSignal::Pending();
         if (ending) break;
         if (v.isRest) {
-            run({tool1, output, bank + QStringLiteral("R.wav"), QStringLiteral("0"), SpliceLength(v),
-                 QStringLiteral("0"), QStringLiteral("0")});
+            run({tool1, output, FileNames::ForProgram(bank + QStringLiteral("R.wav")), QStringLiteral("0"),
+                 SpliceLength(v), QStringLiteral("0"), QStringLiteral("0")});
             continue;
         }
         const QString cached = cacheFolder + u'\\' + v.cacheName;

@@ -8,6 +8,7 @@
 #include "BatchText.h"
 #include "Codepage.h"
 #include "Conventions.h"
+#include "FileNames.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "OtoSettings.h"
@@ -150,7 +151,8 @@ private:
 // The resampler's arguments as the helper batch's line gives them: the words of its "call" line and
 // of the variables, split as the batch interpreter splits them (every value fits the batch's code page).
 QStringList ResamplerArguments(const SongModel& song, const NoteRenderValues& v, const QString& cacheFolder) {
-    QStringList arguments{song.VoiceDir + u'\\' + v.sample + v.extension,
+    // The batch interpreter hands a sample named in CP932 bytes on disk by those bytes, and so do we.
+    QStringList arguments{FileNames::ForProgram(song.VoiceDir + u'\\' + v.sample + v.extension),
                           cacheFolder + u'\\' + v.cacheName,
                           v.noteName,
                           QStringLiteral("100"),

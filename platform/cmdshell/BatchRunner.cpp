@@ -372,6 +372,8 @@ void BatchRunner::Start(const BatchCommand& command) {
     }
     std::vector<std::string> arguments;
     for (const BatchToken& word : command.words) scope_.AppendArguments(word, arguments);
+    // The batch names files by their text; the program gets a file named in CP932 bytes by those bytes.
+    for (std::string& argument : arguments) argument = NativePath::ForProgram(argument, folder_);
     ChildProcess::Outcome outcome = ChildProcess::RunAndWait(program, arguments, folder_);
     if (!outcome.started) {
         Fail("cannot start " + program + ": " + outcome.error);

@@ -1,4 +1,4 @@
-// Batch-style path mapping: separators, case-insensitive lookup and wildcards.
+// Batch-style path mapping: separators, lookup by text in any case and in CP932 bytes, and wildcards.
 #include "NativePath.h"
 
 #include <dirent.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "AnsiText.h"
 #include "AsciiCase.h"
 
 // System calls rather than the standard file system library: the splicer maps its paths with this and
@@ -41,14 +42,27 @@ size_t CharLength(unsigned char c) {
     return 1;
 }
 
-std::string FindFolded(const std::string& folder, std::string_view name) {
-    std::vector<std::string> hits;
+// The text a name stands for: itself when it is UTF-8, else what its CP932 bytes say, else its bytes.
+std::string TextOf(std::string_view name) {
+    if (AnsiText::IsUtf8(name)) return std::string(name);
+    return AnsiText::ToUtf8(name).value_or(std::string(name));
+}
+
+// The entry of folder that name finds as the Windows file system would: the same text in any ASCII
+// letter case, a UTF-8 name before one in CP932 bytes, then the first in byte order.
+std::string FindEntry(const std::string& folder, std::string_view name) {
+    const std::string wanted = AsciiCase::Folded(TextOf(name));
+    std::string best;
+    bool bestIsText = false;
     ForEachEntry(folder, [&](const std::string& entry) {
-        if (AsciiCase::Same(entry, name)) hits.push_back(entry);
+        if (AsciiCase::Folded(TextOf(entry)) != wanted) return;
+        const bool isText = AnsiText::IsUtf8(entry);
+        if (best.empty() || (isText && !bestIsText) || (isText == bestIsText && entry < best)) {
+            best = entry;
+            bestIsText = isText;
+        }
     });
-    if (hits.empty()) return {};
-    std::sort(hits.begin(), hits.end());
-    return hits.front();
+    return best;
 }
 
 std::string Join(const std::string& folder, std::string_view name) {
@@ -57,11 +71,35 @@ std::string Join(const std::string& folder, std::string_view name) {
     return folder + "/" + std::string(name);
 }
 
+// Whether name, read as CP932, ends in a lead byte without its second byte; never when it is UTF-8.
+bool EndsInHalfPair(std::string_view name) {
+    if (AnsiText::IsUtf8(name)) return false;
+    bool half = false;
+    for (char c : name) half = !half && AnsiText::IsLeadByte(static_cast<unsigned char>(c));
+    return half;
+}
+
+// "/" always separates, and so does "\" but as the second byte of a CP932 pair: where the bytes since
+// the last separator are no UTF-8 and end in a lead byte still without its second byte. UTF-8 bytes
+// never end in half a pair, so the "\" after a UTF-8 name such as "あ" (E3 81 82) separates.
+std::string WithSlashes(std::string_view path) {
+    std::string text(path);
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '/') {
+            start = i + 1;
+        } else if (text[i] == '\\' && !EndsInHalfPair(std::string_view(text).substr(start, i - start))) {
+            text[i] = '/';
+            start = i + 1;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string Map(std::string_view path, const std::string& base) {
-    std::string text(path);
-    std::replace(text.begin(), text.end(), '\\', '/');
+    std::string text = WithSlashes(path);
     if (!text.empty() && text.front() != '/' && !base.empty()) text = Join(base, text);
     if (text.empty() || Exists(text)) return text;
 
@@ -76,7 +114,7 @@ std::string Map(std::string_view path, const std::string& base) {
         if (part.empty()) continue;
         std::string candidate = Join(result, part);
         if (lookingUp && !Exists(candidate) && part != "." && part != "..") {
-            std::string found = FindFolded(result, part);
+            std::string found = FindEntry(result, part);
             if (found.empty()) {
                 lookingUp = false;
             } else {
@@ -90,9 +128,8 @@ std::string Map(std::string_view path, const std::string& base) {
 }
 
 bool HasWildcard(std::string_view path) {
-    size_t cut = path.find_last_of("/\\");
-    std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
-    return last.find_first_of("*?") != std::string_view::npos;
+    const std::string text = WithSlashes(path);
+    return text.find_first_of("*?", text.rfind('/') + 1) != std::string::npos;
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
@@ -131,20 +168,32 @@ std::vector<std::string> Glob(std::string_view pattern, const std::string& base,
         if (!mapped.empty() && wanted(mapped)) hits.push_back(mapped);
         return hits;
     }
-    size_t cut = pattern.find_last_of("/\\");
-    std::string_view last = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
+    const std::string text = WithSlashes(pattern);
+    const size_t cut = text.rfind('/');
+    const std::string last = TextOf(cut == std::string::npos ? text : text.substr(cut + 1));
     std::string folder;
-    if (cut == std::string_view::npos) {
+    if (cut == std::string::npos) {
         folder = base;
     } else {
-        folder = Map(cut == 0 ? std::string_view("/") : pattern.substr(0, cut), base);
+        folder = Map(cut == 0 ? std::string("/") : text.substr(0, cut), base);
     }
     ForEachEntry(folder, [&](const std::string& entry) {
         const std::string path = Join(folder.empty() ? "." : folder, entry);
-        if (WildcardMatch(last, entry) && wanted(path)) hits.push_back(Join(folder, entry));
+        if (WildcardMatch(last, TextOf(entry)) && wanted(path)) hits.push_back(Join(folder, entry));
     });
     std::sort(hits.begin(), hits.end());
     return hits;
+}
+
+std::string ForProgram(std::string_view path, const std::string& base) {
+    // An ASCII text is its own CP932 bytes: nothing to find.
+    if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(path);
+    std::string mapped = Map(path, base);
+    if (AnsiText::IsUtf8(mapped)) return std::string(path);
+    const std::string prefix = Join(base, "");
+    const bool relative = WithSlashes(path).front() != '/' && !base.empty();
+    return relative && mapped.starts_with(prefix) ? mapped.substr(prefix.size()) : mapped;
 }
 
 std::string ProgramFolder() {

@@ -30,6 +30,63 @@ TEST(NativePathTest, MapsSeparatorsAndFindsComponentsInAnyCase) {
     }
 }
 
+// Banks unpacked from Windows archives name files by the CP932 bytes of their text: ソ is 83 5C, 表 95 5C,
+// あ 82 A0. A name is found by its text or by those bytes, and a 0x5C byte that ends such a pair is no
+// separator; a "\" after a UTF-8 name (あ is E3 81 82) is one, though CP932 would read 82 5C as a pair.
+TEST(NativePathTest, FindsNamesInCp932BytesByTheirText) {
+    TestFolder root;
+    root.Write("bank/\x83\x5c.wav", "so");
+    root.Write("bank/\x82\xa0.WAV", "a");
+    root.Write("bank/\x95\x5c/\x83\x5c\x83\x5c.wav", "soso");
+    root.Write("\xe3\x81\x82/\x83\x5c.wav", "in utf-8 folder");
+    root.Write("\xe3\x81\x82/\xe3\x81\x84.wav", "utf-8 in utf-8 folder");
+    root.Write("both/\x82\xa0.wav", "cp932");
+    root.Write("both/\xe3\x81\x82.wav", "utf-8");
+    struct Case {
+        std::string written;
+        std::string expected;
+    } cases[] = {
+        {"bank\\ソ.wav", "bank/\x83\x5c.wav"},
+        {"BANK\\ソ.WAV", "bank/\x83\x5c.wav"},
+        {"bank\\\x83\x5c.wav", "bank/\x83\x5c.wav"},  // the bytes as a parent hands them
+        {"bank/\x83\x5c.WAV", "bank/\x83\x5c.wav"},
+        {"bank\\あ.wav", "bank/\x82\xa0.WAV"},
+        {"bank\\表\\ソソ.wav", "bank/\x95\x5c/\x83\x5c\x83\x5c.wav"},
+        {"bank\\\x95\x5c\\\x83\x5c\x83\x5c.wav", "bank/\x95\x5c/\x83\x5c\x83\x5c.wav"},
+        {"あ\\ソ.wav", "\xe3\x81\x82/\x83\x5c.wav"},
+        {"\xe3\x81\x82\\\x83\x5c.wav", "\xe3\x81\x82/\x83\x5c.wav"},
+        {"あ\\い.wav", "\xe3\x81\x82/\xe3\x81\x84.wav"},
+        {"both\\あ.wav", "both/\xe3\x81\x82.wav"},  // the text before its CP932 bytes
+        {"bank\\new\\ソ.wav", "bank/new/ソ.wav"},   // what is missing stays as written
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NativePath::Map(c.written, root.Path()), root / c.expected) << c.written;
+        EXPECT_EQ(NativePath::Map(root.Path() + "\\" + c.written), root / c.expected) << c.written;
+    }
+    EXPECT_EQ(NativePath::Glob("bank\\*.wav", root.Path(), true),
+              (std::vector<std::string>{root / "bank/\x82\xa0.WAV", root / "bank/\x83\x5c.wav"}));
+    EXPECT_EQ(NativePath::Glob("bank\\?.wav", root.Path(), true).size(), 2u);
+    EXPECT_TRUE(NativePath::HasWildcard("bank\\\x83\x5c*.wav"));
+    EXPECT_FALSE(NativePath::HasWildcard("b*\\\x83\x5c.wav"));
+}
+
+// A program is handed a file named in CP932 bytes by those bytes, everything else as written.
+TEST(NativePathTest, ProgramsGetCp932NamesAsTheyAreOnDisk) {
+    TestFolder root;
+    root.Write("bank/\x83\x5c.wav", "");
+    root.Write("bank/\xe3\x81\x82.wav", "");
+    struct Case {
+        std::string written;
+        std::string handed;
+    } cases[] = {
+        {"bank\\ソ.wav", "bank/\x83\x5c.wav"}, {root.Path() + "\\bank\\ソ.wav", root / "bank/\x83\x5c.wav"},
+        {"bank\\あ.wav", "bank\\あ.wav"},      {"bank\\ソ_C4.wav", "bank\\ソ_C4.wav"},
+        {"Bank\\A.wav", "Bank\\A.wav"},        {"ソ", "ソ"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NativePath::ForProgram(c.written, root.Path()), c.handed) << c.written;
+}
+
 TEST(NativePathTest, WildcardsMatchWholeNamesInAnyCase) {
     struct Case {
         const char* pattern;

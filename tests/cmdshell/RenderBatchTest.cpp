@@ -264,6 +264,31 @@ call %helper% "%oto%\a&b;$(touch pwned6) `x` 5%.wav" C4 480@120.00+10.0 50 12.5 
     }
 }
 
+// A bank unpacked from a Windows archive names its files by their CP932 bytes (ソ is 83 5C, 表 95 5C).
+// The batch names them by their text: its own commands find them, and the tools get the very bytes.
+TEST_F(RenderBatchTest, FilesNamedInCp932BytesReachTheToolsByThoseBytes) {
+    folder_.Write("render root/my bank/\x83\x5c.wav", "");
+    folder_.Write("render root/my bank/\x82\xa0.wav", "");
+    folder_.Write("render root/my bank/\x95\x5c_wav.frq", "");
+    WriteBatch("bank.bat", R"(@set oto=ROOT/my bank
+@set tool=ROOT/fake tools/splicer
+@set resamp=ROOT/fake tools/resampler
+@if not exist "%oto%\ソ.wav" goto E
+"%resamp%" "%oto%\ソ.wav" "ソ_C4.wav" C4 100
+"%tool%" "out.wav" "%oto%\あ.wav" 0 480
+"%tool%" "out.wav" "%oto%\い.wav" 0 480
+del "%oto%\表*.frq"
+:E
+)");
+    EXPECT_EQ(Run("bank.bat"), BatchRunner::Completed) << errors_.str();
+    EXPECT_EQ(Log(),
+              "resampler [ROOT/my bank/\x83\x5c.wav] [ソ_C4.wav] [C4] [100]\n"
+              "splicer [out.wav] [ROOT/my bank/\x82\xa0.wav] [0] [480]\n"
+              "splicer [out.wav] [ROOT/my bank\\い.wav] [0] [480]\n");
+    EXPECT_TRUE(TestFolder::Exists(InProject("ソ_C4.wav")));
+    EXPECT_FALSE(TestFolder::Exists(root_ + "/my bank/\x95\x5c_wav.frq"));
+}
+
 TEST_F(RenderBatchTest, ALineOutsideTheAcceptedSetStopsTheRun) {
     const char* lines[] = {"echo hello",     "\"%tool%\" x > log.txt", "%tool% unquoted",
                            "start calc",     "goto nowhere",           "call %prog%",

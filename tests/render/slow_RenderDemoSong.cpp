@@ -14,6 +14,7 @@
 #include "../support/DemoSong.h"
 #include "../support/OutsideTools.h"
 #include "../support/TestFiles.h"
+#include "Codepage.h"
 #include "FakeRenderControls.h"
 #include "NoteMan.h"
 #include "RenderRun.h"
@@ -204,6 +205,69 @@ TEST_F(RenderDemoSongTest, NotesMadeAheadJoinIntoTheFileOfASequentialRender) {
         const QByteArray ahead = bytes(Render("ahead", direct));
         EXPECT_EQ(ahead.size(), sequential.size()) << direct;
         EXPECT_TRUE(ahead == sequential) << direct;
+    }
+}
+
+// The demo bank copied into folder with そ sung from ソ.wav, whose CP932 bytes 83 5C end in a "\" byte;
+// with cp932Names every name is written in the CP932 bytes of its text, as an archive made on Windows
+// unpacks when its names are not converted.
+void CopyDemoBank(const QString& folder, bool cp932Names) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDir demo(QStringLiteral(VOKO_BIN "/oto"));
+    const QStringList names = demo.entryList(QDir::Files);
+    ASSERT_TRUE(names.contains(QString::fromUtf8("そ.wav")));
+    for (const QString& name : names) {
+        QByteArray bytes = TestFiles::Read(demo.filePath(name));
+        const QString target = name.startsWith(u'そ') ? QString::fromUtf8("ソ") + name.mid(1) : name;
+        if (name == u"oto.ini") {
+            const QByteArray before = Codepage::ToAnsi(QString::fromUtf8("\r\nそ.wav=,"));
+            ASSERT_TRUE(bytes.contains(before));
+            bytes.replace(before, Codepage::ToAnsi(QString::fromUtf8("\r\nソ.wav=そ,")));
+        }
+        const QByteArray path =
+            QFile::encodeName(folder) + '/' + (cp932Names ? Codepage::ToAnsi(target) : target.toUtf8());
+        ASSERT_TRUE(TestFiles::WriteNamedInBytes(path, bytes)) << path.constData();
+    }
+}
+
+// A song sung with a bank named in CP932 bytes renders, batch and direct, with the cache and without,
+// into the very file the same bank gives with ordinary names; so it does from a bank in the UTF-8
+// folder "あ" (E3 81 82, whose 82 CP932 would pair with the "\" after it).
+TEST_F(RenderDemoSongTest, ABankNamedInCp932BytesSingsAsWithOrdinaryNames) {
+    const QString plain = dir.filePath("plain"), cp932 = dir.filePath("cp932");
+    const QString inUtf8 = dir.filePath(QString::fromUtf8("あ"));
+    const TestFiles::RemovedAtEnd removedCp932(cp932), removedInUtf8(inUtf8);
+    CopyDemoBank(plain, false);
+    CopyDemoBank(cp932, true);
+    CopyDemoBank(inUtf8, true);
+    const auto render = [&](const QString& bank, const QString& name, bool direct, bool cache) {
+        SongModel song(host);
+        host.mode2 = LoadDemoSong(song, QStringLiteral(VOKO_FIXTURES "/../../demo/demo.vos"));
+        ASSERT_TRUE(song.Words.contains(QString::fromUtf8("そ")));
+        song.VoiceDir = bank;
+        OtoSettings::LoadOtoIni(bank);
+        song.TempFolder = dir.path();
+        song.ProjectPath = dir.filePath(name + ".vos");
+        song.OutFile = dir.filePath(name + ".wav");
+        song.CacheDir = dir.filePath(name + ".cache");
+        GlobalSettings::App().NonBatchMode = direct;
+        GlobalSettings::App().CacheEnable = cache;
+        EXPECT_EQ(RenderRun::RenderSong(song, host, controls, consent), RenderRun::Outcome::Done)
+            << name.toStdString();
+    };
+    for (const bool direct : {false, true}) {
+        for (const bool cache : {true, false}) {
+            const QString mode =
+                QStringLiteral("%1-%2").arg(direct ? "direct" : "batch", cache ? "cache" : "nocache");
+            SCOPED_TRACE(mode.toStdString());
+            render(plain, "plain-" + mode, direct, cache);
+            render(cp932, "cp932-" + mode, direct, cache);
+            render(inUtf8, "utf8-" + mode, direct, cache);
+            const QByteArray expected = TestFiles::Read(dir.filePath("plain-" + mode + ".wav"));
+            ASSERT_GT(expected.size(), 44 + 44100);
+            EXPECT_TRUE(TestFiles::Read(dir.filePath("cp932-" + mode + ".wav")) == expected);
+            EXPECT_TRUE(TestFiles::Read(dir.filePath("utf8-" + mode + ".wav")) == expected);
+        }
     }
 }
 

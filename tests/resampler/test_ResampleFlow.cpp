@@ -176,6 +176,49 @@ TEST(ResampleFlow, PathsInTheBatchFormAreMapped) {
     EXPECT_EQ(ReadFile(dir.Path("out.wav")).size(), 44u + 2 * 4410);
 }
 
+// A bank unpacked from a Windows archive names its samples by their CP932 bytes (ソ is 83 5C): a sample
+// is found by its text or by those bytes, its table is made anew beside it under a name in the same
+// bytes, and its note is the one an ordinary name gives. A "\" after the UTF-8 folder "あ" (E3 81 82)
+// still separates, though CP932 would read 82 5C as a pair.
+TEST(ResampleFlow, SamplesNamedInCp932BytesGetTheirTablesAndNotes) {
+    TempDir dir;
+    const std::string sample = Wav(Sine(4410, 220, 44100));
+    WriteFile(dir.Path("plain.wav"), sample);
+    ASSERT_EQ(Resample("resampler", {dir.Path("plain.wav"), dir.Path("plain note.wav"), "C4", "100", "GN"})
+                  .exitCode,
+              0);
+    const std::string table = ReadFile(dir.Path("plain_wav.frq"));
+    const std::string note = ReadFile(dir.Path("plain note.wav"));
+    ASSERT_GT(table.size(), 40u);
+    ASSERT_GT(note.size(), 44u);
+    const std::string utf8Folder = "\xe3\x81\x82";
+    for (const std::string& folder : {std::string("bank"), utf8Folder}) {
+        std::filesystem::create_directories(dir.Path(folder));
+        WriteFile(dir.Path(folder + "/\x83\x5c.wav"), sample);
+    }
+    const std::string root = dir.Path("");
+    struct Case {
+        std::string written;
+        std::string folder;
+    } cases[] = {
+        {root + "bank/\x83\x5c.wav", "bank"},
+        {root + "bank\\\x83\x5c.wav", "bank"},
+        {root + "bank\\ソ.WAV", "bank"},
+        {root + "あ\\ソ.wav", utf8Folder},
+        {root + utf8Folder + "\\\x83\x5c.wav", utf8Folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string ownTable = dir.Path(c.folder + "/\x83\x5c_wav.frq");
+        WriteFile(ownTable, "FREQ0003 an old table");
+        std::filesystem::remove(dir.Path("note.wav"));
+        const RunResult r = Resample("resampler", {c.written, dir.Path("note.wav"), "C4", "100", "GN"});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(ReadFile(ownTable), table);
+        EXPECT_EQ(ReadFile(dir.Path("note.wav")), note);
+    }
+}
+
 // The voice-bank tools render to "nul" to have only the frequency table made: the note goes nowhere, in
 // whatever letter case or folder the name comes, and a file that happens to bear the name is left alone.
 TEST(ResampleFlow, NullDeviceOutputWritesNoFile) {

@@ -264,6 +264,18 @@ TEST_F(SplicerTest, PathsWithBackslashesFindFilesInAnyCase) {
     EXPECT_TRUE(TestFolder::Exists(folder_ / "Out Dir/Song.whd"));
 }
 
+// A bank unpacked from a Windows archive names its files by their CP932 bytes (ソ is 83 5C, in the UTF-8
+// folder あ, E3 81 82): a note is joined from such a file named by its text or by those bytes.
+TEST_F(SplicerTest, SamplesNamedInCp932BytesAreJoined) {
+    folder_.Write("\xe3\x81\x82/\x83\x5c.wav", Wav(Constant(1000)));
+    for (const std::string& in : {folder_.Path() + "\\あ\\ソ.wav", folder_.Path() + "\\あ\\\x83\x5c.wav",
+                                  folder_ / "\xe3\x81\x82/\x83\x5c.WAV"}) {
+        std::filesystem::remove(out_ + ".dat");
+        EXPECT_EQ(Splice(in, "0", "10", kFlat), Splicer::Joined) << in;
+        EXPECT_EQ(Data(), Constant(1000, 441)) << in;
+    }
+}
+
 TEST_F(SplicerTest, BadArgumentsAddNothing) {
     std::string in = folder_.Write("a.wav", Wav(Constant(1000)));
     std::string err;

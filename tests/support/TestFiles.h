@@ -7,6 +7,8 @@
 #include <QString>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <ostream>
 
 // Readable failure messages for texts.
@@ -76,6 +78,30 @@ inline bool Runs(qint64 pid) {
     const qsizetype end = stat.lastIndexOf(')');
     return pid > 0 && end >= 0 && end + 2 < stat.size() && stat[end + 2] != 'Z' && stat[end + 2] != 'X';
 }
+
+// Names in CP932 bytes, as banks unpacked from Windows archives hold them, are given as bytes: Qt reads
+// file names as UTF-8 and cannot name such a file.
+inline bool WriteNamedInBytes(const QByteArray& path, const QByteArray& bytes) {
+    FILE* file = std::fopen(path.constData(), "wb");
+    if (!file) return false;
+    const bool whole = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
+    return std::fclose(file) == 0 && whole;
+}
+
+// Removes a folder with everything in it, names in CP932 bytes too, which Qt could not remove.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(const QString& folder) : folder_(QFile::encodeName(folder).toStdString()) {}
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+private:
+    std::string folder_;
+};
 
 // The one application object of a test program, for tests whose code dispatches events.
 inline void EnsureApplication() {

@@ -376,6 +376,31 @@ TEST_F(FreqGenTest, ASampleNamedInCp932BytesHoldingABackslashByteIsMade) {
     window->close();
 }
 
+// The same with the resampler itself, for a bank and its sub-folder named in CP932 bytes: 表 (95 5C)
+// holding ソ (83 5C).
+TEST_F(FreqGenTest, TheResamplerMakesTablesOfSamplesNamedInCp932Bytes) {
+    GlobalSettings::App().Tool2Path = QStringLiteral(VOKO_BIN "/resampler");
+    const QByteArray folder = QFile::encodeName(bank.Path()) + "/";
+    const TestFiles::RemovedAtEnd removed(bank.Path());
+    ASSERT_EQ(::mkdir((folder + "\x95\x5c").constData(), 0755), 0);
+    const QByteArray samples[] = {"\x83\x5c", "\x95\x5c/\x83\x5c"};
+    for (const QByteArray& name : samples)
+        ASSERT_TRUE(TestFiles::WriteNamedInBytes(folder + name + ".wav", TestFiles::ToneWav(4410)));
+    frmFreqGenProgress* window = Generate(bank.Path(), &frmFreqGen::optUpdateAfterDelete);
+    ASSERT_NE(window, nullptr);
+    QPointer<frmFreqGenProgress> alive(window);
+    WaitFor([&] { return alive.isNull() || alive->Finished(); });
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(window->Made(), 2);
+    EXPECT_EQ(window->Failed(), QStringList{});
+    for (const QByteArray& name : samples) {
+        struct stat st {};
+        EXPECT_EQ(::stat((folder + name + "_wav.frq").constData(), &st), 0) << name.constData();
+        EXPECT_GT(st.st_size, 40);
+    }
+    window->close();
+}
+
 TEST_F(FreqGenTest, MakingOnlyMissingTablesCountsNeitherTheSkippedAsMadeNorAsFailed) {
     // a.wav and c.wav have tables and are skipped; b.wav gets its table; d.wav fails.
     GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/missing", R"sh(

@@ -349,6 +349,45 @@ TEST_F(RegenTest, ASampleNamedInCp932BytesOnDiskRegenerates) {
     EXPECT_EQ(::stat((folder + "\x82\xa0_wav.frq").constData(), &st), 0);
 }
 
+// The resampler itself makes the tables of samples named by their CP932 bytes, one row or many: ソ (83 5C)
+// and 表 (95 5C) end in a 0x5C byte that is no separator, あ (82 A0) does not.
+TEST_F(ManagerTest, TheResamplerMakesTablesOfSamplesNamedInCp932Bytes) {
+    GlobalSettings::App().Tool2Path = QStringLiteral(VOKO_BIN "/resampler");
+    const QByteArray folder = QFile::encodeName(bank.Path()) + "/";
+    const TestFiles::RemovedAtEnd removed(bank.Path());
+    const QByteArray names[] = {"\x83\x5c", "\x95\x5c", "\x82\xa0"};
+    for (const QByteArray& name : names)
+        ASSERT_TRUE(TestFiles::WriteNamedInBytes(folder + name + ".wav", TestFiles::ToneWav(4410)));
+    bank.WriteAnsi("oto.ini", {QString::fromUtf8("ソ.wav=ソ,1,2,3,4,5")});
+    form.Model.ScanVoiceFolder();
+    form.FillList();
+    const auto tableMade = [&](const QByteArray& name) {
+        struct stat st;
+        return ::stat((folder + name + "_wav.frq").constData(), &st) == 0 && st.st_size > 40;
+    };
+
+    const QString so = QString::fromUtf8("ソ.wav");
+    Select(so);
+    prompts.Answer(MsgBoxAnswer::Ok);
+    form.cmdDeleteFreqList_Click();
+    EXPECT_EQ(prompts.Calls().size(), 1u);  // the question only: no failure
+    EXPECT_EQ(Column(so, OtoListEntry::Frq), kMark);
+    EXPECT_TRUE(tableMade(names[0]));
+
+    form.SetMultiSelect(true);
+    form.ListView1->clearSelection();
+    for (const char* key : {"表.wav", "あ.wav"})
+        form.ListView1->topLevelItem(RowOf(QString::fromUtf8(key)))->setSelected(true);
+    prompts.Clear();
+    prompts.Answer(MsgBoxAnswer::Ok);
+    form.cmdDeleteFreqList_Click();
+    EXPECT_EQ(prompts.Calls().size(), 1u);
+    for (const char* key : {"表.wav", "あ.wav"})
+        EXPECT_EQ(Column(QString::fromUtf8(key), OtoListEntry::Frq), kMark);
+    EXPECT_TRUE(tableMade(names[1]));
+    EXPECT_TRUE(tableMade(names[2]));
+}
+
 TEST_F(RegenTest, ABankPathWithShellCharactersStaysOneArgument) {
     TempBank odd;
     const QString folder = odd.Path("my \"bank\" $HOME; touch pwned");
