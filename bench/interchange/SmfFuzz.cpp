@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "Conventions.h"
 #include "FuzzInput.h"
+#include "NoteMan.h"
 #include "RuntimeError.h"
 #include "SMF.h"
 #include "SmfImport.h"
 #include "SmfInput.h"
 #include "SmfNoteTrack.h"
+#include "SongTempo.h"
 
 namespace {
 
@@ -25,13 +28,19 @@ void Refusable(F&& body) {
     }
 }
 
-// The arrays must stay parallel, and the count must match them.
+// The arrays must stay parallel, and the count must match them; every tempo is one a song keeps.
 void CheckSong(qint32 count, const QList<qint32>& Lengs, const QStringList& Words, const QList<qint32>& Notes,
                const QStringList& Datas) {
     if (Words.size() != count && !(count == 0 && Words.isEmpty())) std::abort();
     if (!Words.isEmpty() &&
         (Lengs.size() != Words.size() || Notes.size() != Words.size() || Datas.size() != Words.size()))
         std::abort();
+    for (qint32 i = 0; i < count; ++i) {
+        const QString tempo = NoteMan::GetNoteOption(Datas[i], QStringLiteral("tempo"));
+        if (!tempo.isEmpty() && !(Conventions::Val(tempo) >= SongTempo::kLowest &&
+                                  Conventions::Val(tempo) <= SongTempo::kHighest))
+            std::abort();
+    }
 }
 
 QString ScratchFile() {

@@ -6,6 +6,7 @@
 #include "SMF.h"
 #include "SmfInput.h"
 #include "SmfNoteTrack.h"
+#include "SongTempo.h"
 
 namespace SmfImport {
 namespace {
@@ -23,13 +24,15 @@ qint32 ReadChosenTrack(SmfInput& in, const SmfHeader& header, qint16 track, qint
     QStringList texts;
     for (int i = 1;; ++i) {
         if (i == track || i > header.tracks) {
-            if (tempos.isEmpty()) {
-                tempos.append(QStringLiteral("0 ") +
-                              Conventions::DoubleText(Conventions::Divide(60000000.0, tempo)));
+            // Before the first tempo event the track plays at the current tempo (120 in a new project,
+            // as a player has it).
+            if (tempos.isEmpty() || SMF::TempoEntryTick(tempos.first()) > 0) {
+                tempos.prepend(QStringLiteral("0 ") +
+                               Conventions::DoubleText(Conventions::Divide(60000000.0, tempo)));
             }
             const qint32 result =
                 SmfNoteTrack::ReadNoteTrack(in, header.division, count, tempos, Lengs, Words, Notes, Datas);
-            tempo = SMF::FirstTempoBpm(tempos);
+            tempo = float(SongTempo::Kept(SMF::FirstTempoBpm(tempos)));
             return result;
         }
         if (i == 1) {

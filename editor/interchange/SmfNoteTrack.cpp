@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "Codepage.h"
 #include "Conventions.h"
+#include "FileTimes.h"
 #include "GlobalSettings.h"
 #include "NoteMan.h"
 #include "RuntimeError.h"
@@ -22,9 +24,14 @@ struct Bend {
     double value;
 };
 
-QString TempoText(float tempo) {
-    return QStringLiteral("tempo=") + Conventions::Format(tempo, QStringLiteral("0.00"));
-}
+// An element of the song being made: the tempo it is sung at, its option when the song's tempo
+// changes there, and its length.
+struct Planned {
+    float tempo;
+    QString option;
+    double sungAt;
+    qint32 length;
+};
 
 QString PitchList(const std::vector<Bend>& bends, qint16 division, qint16 sensitivity, float tempo,
                   qint32 maxPoints, qint32* pointsMade) {
@@ -98,15 +105,17 @@ public:
 private:
     qint32 Ticks(double fileTicks) const { return SMF::ElementLength(factor_ * fileTicks); }
     void Append(qint32 note, const QString& word, qint32 length, const QString& data);
-    QString RestRecord() const { return QString(5, u'\t') + tempoText_; }
-    void RefreshTempoText();
-    void WalkTempos();
+    static QString RestRecord(const QString& option) { return QString(5, u'\t') + option; }
+    std::pair<float, QString> SongTempoAt(qint64 tick) const;
+    Planned Plan(qint64 from, qint64 to);
+    void Commit(const Planned& planned, qint32 note, const QString& word, qint32 length, const QString& data);
+    void SplitGap();
     bool ReadMeta();
     void ReadText(const QString& text);
     void SetItemTempo(const QString& value);
     void NoteOn(quint8 note, quint8 velocity);
     void CloseNote(const QString& word, quint8 velocity);
-    void ApplyMode2(qint32 index);
+    void ApplyMode2(qint32 index, double tempo);
     void ReadController();
 
     SmfInput& in_;
@@ -121,17 +130,24 @@ private:
     double factor_ = 0;
     qint32 tick_ = 0;
     qint32 gap_ = 0;
-    float tempo_ = 0;
-    float writtenTempo_ = 0;
-    QString tempoText_;
-    qsizetype tempoPos_ = 0;
+    // The file's tempo changes; the track's own and its "tempo" items join them as they are read.
+    std::optional<FileTimes::TempoMap> tempoMap_;
+    std::optional<QString> itemTempo_;  // a "tempo" item met between notes, for the next note
+    // The song made so far: the tempo of its last element (none before the first, so the first
+    // always carries one), the value it is sung at, and its length in seconds.
+    std::optional<float> songTempo_;
+    double songTempoValue_ = 0;
+    FileTimes::SongClock songClock_;
+    // The next element takes the tempo of this tick when it lies after the element's start: a tempo
+    // change less than half a tick into a gap.
+    qint64 tempoFloor_ = std::numeric_limits<qint64>::min();
     quint8 key_ = 36;
     quint8 sounding_ = 0;
     QString lyric_ = QStringLiteral("あ");
     QString lyricAtNoteOn_;
     QStringList template_;  // the sounding note's six fields; field 3 takes its pitch list
+    QString envStp_;        // the sounding note's env and stp items
     QString offset_, mod_, flag_, envText_, stpText_, pitchText_;
-    std::optional<QString> itemTempo_;  // a "tempo" item met between notes, for the next note
     std::vector<Bend> bends_;
     qint16 sensitivity_ = 2;
     quint8 parameterHigh_ = 0;
@@ -162,39 +178,52 @@ void NoteTrackReader::Append(qint32 note, const QString& word, qint32 length, co
     n_ = qint32(size);
 }
 
-void NoteTrackReader::RefreshTempoText() {
-    if (tempo_ != writtenTempo_) {
-        tempoText_ = TempoText(tempo_);
-        writtenTempo_ = tempo_;
-    }
+// The tempo an element beginning at tick is sung at, and the text of its option.
+std::pair<float, QString> NoteTrackReader::SongTempoAt(qint64 tick) const {
+    const float tempo = tempoMap_->At(tick).kept;
+    return {tempo, Conventions::Format(tempo, QStringLiteral("0.00"))};
 }
 
-// Every element carries the tempo in effect where it begins, so each note starts at the file's time
-// in seconds. A change met while a note sounds (at its end too) goes to the element after it.
-void NoteTrackReader::WalkTempos() {
-    while (tempoPos_ + 1 < tempos_.size()) {
-        const QString& entry = tempos_[tempoPos_ + 1];
-        const double at = SMF::TempoEntryTick(entry);
-        if (at > tick_) break;
-        // A change where a gap ends waits: a note-on here ends the rest at the old tempo and takes
-        // the new one itself; any later event splits the rest here.
-        if (at == tick_ && sounding_ == 0 && gap_ > 0) break;
-        if (at < tick_ && sounding_ == 0) {
-            // The change falls inside a gap: the rest is split there, each part with its own tempo.
-            // A part of no length (the change at the end of a note) is dropped, its time and its
-            // tempo going to the next element: a stand-in length would move every later note.
-            const qint32 length = Ticks(gap_ + at - tick_);
-            if (length >= 1) {
-                RefreshTempoText();
-                Append(key_, QStringLiteral(" "), length, RestRecord());
-                gap_ = Conventions::CLng(tick_ - at);
-            }
-            tempo_ = SMF::TempoEntryBpm(entry);
-            tempoText_ = TempoText(tempo_);
-        } else {
-            tempo_ = SMF::TempoEntryBpm(entry);
+// The element from file tick `from` to `to` carries the tempo where it begins when the song's tempo changes
+// there, and ends where the file has it (a tempo change inside it, a tempo the song cannot keep).
+Planned NoteTrackReader::Plan(qint64 from, qint64 to) {
+    const auto [tempo, value] = SongTempoAt(std::max(from, tempoFloor_));
+    Planned planned{tempo, {}, songTempoValue_, Ticks(double(to - from))};
+    if (!songTempo_ || tempo != *songTempo_) {
+        planned.option = QStringLiteral("tempo=") + value;
+        planned.sungAt = Conventions::Val(value);
+    }
+    planned.length = songClock_.Fit(planned.length, tempoMap_->Seconds(to), planned.sungAt);
+    return planned;
+}
+
+void NoteTrackReader::Commit(const Planned& planned, qint32 note, const QString& word, qint32 length,
+                             const QString& data) {
+    if (!planned.option.isEmpty()) {
+        songTempo_ = planned.tempo;
+        songTempoValue_ = planned.sungAt;
+    }
+    Append(note, word, length, data);
+    songClock_.Add(length, planned.sungAt);
+    tempoFloor_ = std::numeric_limits<qint64>::min();
+}
+
+// A gap that holds tempo changes is split where they lie, so each rest carries the tempo where it
+// begins. A part of less than half a tick is no rest: the element after it takes its tempo.
+void NoteTrackReader::SplitGap() {
+    for (;;) {
+        const qint64 from = qint64(tick_) - gap_;
+        const FileTimes::TempoChange* next = tempoMap_->After(std::max(from, tempoFloor_));
+        if (!next || next->tick >= tick_) return;
+        const qint64 at = next->tick;
+        if (Ticks(double(at - from)) < 1) {
+            tempoFloor_ = at;
+            continue;
         }
-        ++tempoPos_;
+        const Planned planned = Plan(from, at);
+        if (planned.length >= 1)
+            Commit(planned, key_, QStringLiteral(" "), planned.length, RestRecord(planned.option));
+        gap_ = qint32(tick_ - at);
     }
 }
 
@@ -228,6 +257,7 @@ bool NoteTrackReader::ReadMeta() {
     if (type == 0x2F) return false;
     if (type == 0x51) {
         tempos_.append(SMF::TempoEntry(tick_, data));
+        tempoMap_->Add(tempos_.last());
     } else if (type == 1) {
         // Tabs and line breaks would split the record or the song script line they end up in.
         ReadText(NoteMan::CleanField(Codepage::FromAnsi(data)));
@@ -237,31 +267,34 @@ bool NoteTrackReader::ReadMeta() {
     return true;
 }
 
+// A "tempo" item changes the tempo from here on, as a tempo event would.
 void NoteTrackReader::SetItemTempo(const QString& value) {
-    tempo_ = float(Conventions::Val(value));
-    tempoText_ = QStringLiteral(" tempo=") + value;
+    const double tempo = Conventions::Val(value);
+    if (tempo > 0) tempoMap_->Add(tick_, tempo);
 }
 
 void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
     if (gap_ > 0) {
+        if (sounding_ == 0) SplitGap();
         if (factor_ * gap_ < 40 && n_ > 0) {
-            Lengs_[n_ - 1] = SMF::ElementLength(Lengs_[n_ - 1] + factor_ * gap_);
+            const qint32 before = Lengs_[n_ - 1];
+            Lengs_[n_ - 1] = SMF::ElementLength(before + factor_ * gap_);
+            const double tempo = songTempo_ ? songTempoValue_ : SongTempoAt(qint64(tick_) - gap_).first;
+            songClock_.Add(Lengs_[n_ - 1] - before, tempo);
             gap_ = 0;
         } else if (sounding_ != 0) {
             CloseNote(lyric_, velocity);
         } else {
             // Less than half a tick before the first note: no rest, its tempo goes on the note.
-            if (const qint32 length = Ticks(gap_); length >= 1) {
-                // A change where the last note ended is the rest's.
-                if (tempoText_.isEmpty()) RefreshTempoText();
-                Append(key_, QStringLiteral("R"), length, RestRecord());
-                tempoText_.clear();
+            if (Ticks(gap_) >= 1) {
+                const Planned planned = Plan(qint64(tick_) - gap_, tick_);
+                if (planned.length >= 1)
+                    Commit(planned, key_, QStringLiteral("R"), planned.length, RestRecord(planned.option));
             }
             gap_ = 0;
         }
     }
-    // The changes where this note begins are its own.
-    WalkTempos();
+    tempoFloor_ = std::numeric_limits<qint64>::min();
     if (itemTempo_) {
         SetItemTempo(*itemTempo_);
         itemTempo_.reset();
@@ -269,16 +302,14 @@ void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
     lyricAtNoteOn_ = lyric_;
     key_ = note;
     sounding_ = velocity;
-    RefreshTempoText();
-    QString options = Conventions::Trim(tempoText_ + envText_ + stpText_);
-    options.replace(u' ', NoteMan::kItemSeparator).replace(u',', u' ');
-    template_ = {offset_, QString::number(velocity), mod_, QString(), flag_, options};
+    envStp_ = envText_ + stpText_;
+    template_ = {offset_, QString::number(velocity), mod_, QString(), flag_, QString()};
     bends_.clear();
     bendListKey_.reset();
 }
 
 // A pitch transition from the previous note, kept within both notes' halves, and a vibrato.
-void NoteTrackReader::ApplyMode2(qint32 index) {
+void NoteTrackReader::ApplyMode2(qint32 index, double tempo) {
     const AppSettings& app = GlobalSettings::App();
     QString& record = Datas_[index];
     if (!app.Mode2PBS.isEmpty() && !app.Mode2PBW.isEmpty() && index > 0 &&
@@ -286,9 +317,9 @@ void NoteTrackReader::ApplyMode2(qint32 index) {
         const double r = std::pow(2.0, std::abs(Notes_[index - 1] - Notes_[index]) / 12.0);
         float s = float(Conventions::Val(app.Mode2PBS) * r);
         float w = float(Conventions::Val(app.Mode2PBW) * r);
-        const float h1 = float(Conventions::Divide(Lengs_[index - 1] * 31.25, tempo_) * 0.5);
+        const float h1 = float(Conventions::Divide(Lengs_[index - 1] * 31.25, tempo) * 0.5);
         if (-s > h1) s = -h1;
-        const float h2 = float(Conventions::Divide(Lengs_[index] * 31.25, tempo_) * 0.5);
+        const float h2 = float(Conventions::Divide(Lengs_[index] * 31.25, tempo) * 0.5);
         if (w + s > h2) w = h2 - s;
         NoteMan::SetNoteOption(record, QStringLiteral("PBS"), Conventions::FloatText(std::floor(s)));
         NoteMan::SetNoteOption(record, QStringLiteral("PBW"), Conventions::FloatText(std::floor(w)));
@@ -299,13 +330,16 @@ void NoteTrackReader::ApplyMode2(qint32 index) {
 }
 
 void NoteTrackReader::CloseNote(const QString& word, quint8 velocity) {
+    // A further note off spans the gap since the last element: its tempo changes split it first.
+    if (sounding_ == 0) SplitGap();
+    const Planned planned = Plan(qint64(tick_) - gap_, tick_);
     QString pitch = pitchText_;
     if (pitch.isEmpty() && !bends_.empty()) {
         // Further closes of one sounding note share its list instead of building it again.
-        const BendListKey key{bends_.size(), sensitivity_, tempo_};
+        const BendListKey key{bends_.size(), sensitivity_, planned.tempo};
         if (!bendListKey_ || !(*bendListKey_ == key)) {
             qint32 made = 0;
-            bendList_ = PitchList(bends_, division_, sensitivity_, tempo_,
+            bendList_ = PitchList(bends_, division_, sensitivity_, planned.tempo,
                                   std::min(kMaxPitchPoints, std::max(pointBudget_, 1)), &made);
             pointBudget_ -= made;
             bendListKey_ = key;
@@ -316,15 +350,18 @@ void NoteTrackReader::CloseNote(const QString& word, quint8 velocity) {
     if (!template_.isEmpty()) {
         QStringList fields = template_;
         fields[3] = pitch;
+        QString options = Conventions::Trim(planned.option + envStp_);
+        fields[5] = options.replace(u' ', NoteMan::kItemSeparator).replace(u',', u' ');
         record = fields.join(u'\t');
+    } else if (!planned.option.isEmpty()) {
+        NoteMan::SetNoteOption(record, QStringLiteral("tempo"), planned.option.mid(6));
     }
     const qint32 index = n_;
     // The song script reader's least length: a note of length 0 would come back changed from the
     // first save, and in the piano roll it could be neither seen nor chosen.
-    const qint32 length = Ticks(gap_);
-    Append(key_, word, length < 1 ? 60 : length, record);
+    Commit(planned, key_, word, planned.length < 1 ? 60 : planned.length, record);
     const AppSettings& app = GlobalSettings::App();
-    if (app.Mode2) ApplyMode2(index);
+    if (app.Mode2) ApplyMode2(index, planned.sungAt);
     NoteMan::SetNoteOption(Datas_[index], QStringLiteral("env"), app.DefaultEnv);
     NoteMan::SetNoteParams(Datas_[index], app.DefaultVolume, app.DefaultModulation, app.DefaultFlags);
     offset_.clear();
@@ -333,7 +370,6 @@ void NoteTrackReader::CloseNote(const QString& word, quint8 velocity) {
     envText_.clear();
     stpText_.clear();
     pitchText_.clear();
-    tempoText_.clear();
     gap_ = 0;
     sounding_ = velocity;
 }
@@ -357,15 +393,12 @@ qint32 NoteTrackReader::Read() {
     }
     in_.EnterChunk(SMF::ReadLongBE(in_));
     factor_ = float(Conventions::Divide(1920, division_));
-    tempo_ = SMF::FirstTempoBpm(tempos_);
-    writtenTempo_ = tempo_;
-    tempoText_ = TempoText(tempo_);
+    tempoMap_.emplace(tempos_, division_);
     while (!in_.AtEnd()) {
         const qint32 delta = SMF::ReadVarLen(in_);
         // A tick past 32 bits is no place in a song.
         if (__builtin_add_overflow(tick_, delta, &tick_) || __builtin_add_overflow(gap_, delta, &gap_))
             throw SMF::BadFormat();
-        WalkTempos();
         if (in_.AtEnd()) break;  // a delta time cut off with the chunk
         const quint8 status = SMF::ReadStatus(in_, runningStatus_);
         if (status == 0xFF) {

@@ -22,7 +22,9 @@ inline constexpr qint32 kMaxTrackPitchPoints = PitchCodec::kMaxFilePitchPoints;
 // tempo events are appended to it. -1 (input closed, nothing appended) without an "MTrk" header.
 // Events in running status are read as the status they repeat; a data byte with no status to repeat,
 // and lengths or ticks beyond what a song holds, raise RuntimeError ErrBadFileFormat. Each element
-// carries the tempo where it begins (a change inside a note goes to the element after it).
+// carries the tempo where it begins, held within what a song keeps, and every note starts at the
+// file's time from its first tick: an element whose file length would not end it there (a tempo
+// change inside it, a tempo the song cannot keep) is given the length that does.
 qint32 ReadNoteTrack(SmfInput& in, qint16 division, qint32& n, QStringList& tempos, QList<qint32>& Lengs,
                      QStringList& Words, QList<qint32>& Notes, QStringList& Datas);
 

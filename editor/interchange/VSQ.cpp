@@ -11,6 +11,7 @@
 
 #include "Codepage.h"
 #include "Conventions.h"
+#include "FileTimes.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
 #include "NoteMan.h"
@@ -18,6 +19,7 @@
 #include "SMF.h"
 #include "SmfInput.h"
 #include "SmfNoteTrack.h"
+#include "SongTempo.h"
 
 namespace VSQ {
 namespace {
@@ -134,13 +136,19 @@ QString KeyOf(const QString& header) {
 QString KeyName(const QString& line) { return line.section(u'=', 0, 0); }
 QString KeyValue(const QString& line) { return line.mid(line.indexOf(u'=') + 1); }
 
+float KeptTempo(float tempo) { return float(SongTempo::Kept(tempo)); }
+
 QString TempoOption(float tempo) { return QStringLiteral("tempo=") + Conventions::Format(tempo, QStringLiteral("0.00")); }
 
 class VsqReader {
 public:
     VsqReader(const QStringList& lines, qint16 division, const QStringList& tempos, float fileTempo)
-        : lines_(lines), division_(division), tempos_(tempos), tempo_(SMF::FirstTempoBpm(tempos)),
-          fileTempo_(fileTempo) {}
+        : lines_(lines),
+          division_(division),
+          tempos_(tempos),
+          tempo_(KeptTempo(SMF::FirstTempoBpm(tempos))),
+          fileTempo_(fileTempo),
+          tempoMap_(tempos, division) {}
 
     qint32 Read();
     void Store(QList<qint32>& Lengs, QStringList& Words, QList<qint32>& Notes, QStringList& Datas) const;
@@ -148,6 +156,7 @@ public:
 private:
     double Ticks(double fileTicks) const { return fileTicks * 1920 / division_; }
     double EventTick(qsizetype k) const;
+    qint32 Fit(qint32 length, double from, double to);
     void WalkTempos(double tick);
     void AddRests(qint64 start, qint64 length);
     // Every walk stops at the last line: a section that runs past it simply ends there.
@@ -164,6 +173,7 @@ private:
     const QStringList& tempos_;
     float tempo_;
     const float fileTempo_;
+    FileTimes::TempoMap tempoMap_;
     float writtenTempo_ = 0;
     qsizetype tempoPos_ = 0;
     QStringList events_;
@@ -205,8 +215,20 @@ double VsqReader::EventTick(qsizetype k) const {
 // Takes the tempo changes up to tick (in file ticks).
 void VsqReader::WalkTempos(double tick) {
     while (tempoPos_ + 1 < tempos_.size() && SMF::TempoEntryTick(tempos_[tempoPos_ + 1]) <= tick) {
-        tempo_ = SMF::TempoEntryBpm(tempos_[++tempoPos_]);
+        tempo_ = KeptTempo(SMF::TempoEntryBpm(tempos_[++tempoPos_]));
     }
+}
+
+// The length of an element sung from file tick `from` to `to` at the tempo where it begins: the
+// file's, unless the tempo changes inside it or is one a song cannot keep; then the length that lasts
+// as long as the file has it, in whole multiples of 4 ticks, which a song script keeps.
+qint32 VsqReader::Fit(qint32 length, double from, double to) {
+    const qint64 start = qint64(Conventions::RoundHalfEven(from));
+    const qint64 end = qint64(Conventions::RoundHalfEven(to));
+    if (start < 0 || end <= start || tempoMap_.Steady(start, end)) return length;
+    const double sungAt = Conventions::Val(Conventions::Format(tempo_, QStringLiteral("0.00")));
+    const double exact = (tempoMap_.Seconds(end) - tempoMap_.Seconds(start)) * 32.0 * sungAt;
+    return SMF::ElementLength(4 * Conventions::RoundHalfEven(exact / 4));
 }
 
 // The rest from start (file ticks), length editor ticks long, split where the tempo changes inside
@@ -227,7 +249,7 @@ void VsqReader::AddRests(qint64 start, qint64 length) {
         r.start = qint64(Conventions::RoundHalfEven(from));
         r.tempo = tempo_;
         Place(n_, r);
-        lengs_[n_] = SMF::ElementLength(double(part));
+        lengs_[n_] = Fit(SMF::ElementLength(double(part)), from, part == length ? end : next);
         notes_[n_] = 36;
         words_[n_] = QStringLiteral("R");
         MarkTempo(n_++);
@@ -311,7 +333,12 @@ qsizetype VsqReader::ReadEvent(qsizetype i) {
     }
     // An element shorter than a tick is dropped; the rest after it, if any, takes its place.
     const bool kept = lengs_[n_] >= 1;
-    if (kept) MarkTempo(n_++);
+    if (kept) {
+        const double end =
+            rest == 0 && gapToNext > 0 && lengs_[n_] == gapToNext ? EventTick(k + 1) : double(t) + fileLength;
+        lengs_[n_] = Fit(lengs_[n_], double(t), end);
+        MarkTempo(n_++);
+    }
     // The rest starts where the note ends, so the note keeps the bends inside it.
     if (rest > 0) AddRests(t + (kept ? qint64(Conventions::RoundHalfEven(fileLength)) : 0), rest);
     return i;
@@ -635,7 +662,7 @@ qint32 ReadVsqSong(const QString& path, float& Tempo, QList<qint32>& Lengs, QStr
     QList<QByteArray> texts;
     if (SMF::ReadTrackChunkBytes(in, tempos, texts) == -1 || in.AtFileEnd()) return 0;
     if (track > tracks || track < 2) track = 2;
-    const float fileTempo = tempos.isEmpty() ? Tempo : SMF::TempoEntryBpm(tempos.first());
+    const float fileTempo = tempos.isEmpty() ? Tempo : KeptTempo(SMF::TempoEntryBpm(tempos.first()));
     for (qint16 i = 2; i < track; ++i) {
         texts.clear();
         SMF::ReadTrackChunkBytes(in, tempos, texts);

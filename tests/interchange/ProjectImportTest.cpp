@@ -290,6 +290,19 @@ TEST_F(ProjectImportTest, ImportReplacesTheProjectOnlyOnceTheFileIsRead) {
          0,
          "mine",
          100},
+        // Five rests of 13.6 million ticks: each one a song script keeps, together longer than the
+        // roll can show.
+        {"SMF rests that fit one by one but not together",
+         WriteTrack("apart.mid", 480,
+                    "81 CF C2 40 90 3C 64 83 60 80 3C 00 81 CF C2 40 90 3C 64 83 60 80 3C 00 "
+                    "81 CF C2 40 90 3C 64 83 60 80 3C 00 81 CF C2 40 90 3C 64 83 60 80 3C 00 "
+                    "81 CF C2 40 90 3C 64 83 60 80 3C 00"),
+         2,
+         {kBadFormat},
+         {},
+         0,
+         "mine",
+         100},
         {"SMF ticks past 32 bits",
          WriteTrack("ticks.mid", 480, "87 FF FF FF 7F 90 3C 64 87 FF FF FF 7F 80 3C 00"),
          2,
@@ -320,6 +333,54 @@ TEST_F(ProjectImportTest, ImportReplacesTheProjectOnlyOnceTheFileIsRead) {
         EXPECT_EQ(host.tempoText, Conventions::Format(c.tempo, "0.00")) << c.what;
         EXPECT_TRUE(song.Modified) << c.what;
         EXPECT_EQ(song.History.Count(), 0) << c.what;
+    }
+}
+
+// A tempo of 1,000 comes in as one a song script keeps: the imported song is sung at the file's times,
+// and at the same times once saved and opened again.
+TEST_F(ProjectImportTest, AFastImportIsSungAtTheSameTimesOnceSavedAndReopened) {
+    const QByteArray notes = SmfTestTools::Hex(
+        "00 90 3C 64 83 60 80 3C 00 83 60 90 3E 64 83 60 80 3E 00 00 90 40 64 83 60 80 40 00 00 FF 2F 00");
+    TestFiles::Write(
+        Path("fast.mid"),
+        SmfTestTools::SmfFile(1, 480, {SmfTestTools::Hex("00 FF 51 03 00 EA 60 00 FF 2F 00"), notes}));
+    QString vsq =
+        "[EventList]\n0=ID#0000\n1920=ID#0001\n2880=ID#0002\n3360=ID#0003\n3840=EOS\n"
+        "[ID#0000]\nType=Singer\n";
+    for (int k = 1; k <= 3; ++k) {
+        vsq += QStringLiteral("[ID#%1]\nType=Anote\nLength=480\nNote#=60\nLyricHandle=h#%1\n")
+                   .arg(k, 4, 10, QChar('0'));
+    }
+    for (int k = 1; k <= 3; ++k)
+        vsq += QStringLiteral("[h#%1]\nL0=\"a\",\"a\",0,64,0,0\n").arg(k, 4, 10, QChar('0'));
+    TestFiles::Write(Path("fast.vsq"), SmfTestTools::VsqFile({"0 60000"}, vsq));
+    const struct {
+        const char* name;
+        QList<double> starts;  // the file's times: 16 ticks a second
+    } cases[] = {{"fast.mid", {0, 0.12, 0.18}}, {"fast.vsq", {0.24, 0.36, 0.42}}};
+    for (const auto& c : cases) {
+        SetUp();
+        ProjectImport::ImportSequence(song, host, Path(c.name), Chooser(2), Reset());
+        ASSERT_GT(song.NoteCount, 0) << c.name;
+        EXPECT_EQ(song.Tempo, 600.0f) << c.name;
+        const auto starts = [](const SongModel& s) {
+            return SmfTestTools::NoteStarts(s.Lengs, s.Words, s.Datas, s.NoteCount, s.Tempo);
+        };
+        const QList<double> imported = starts(song);
+        ASSERT_EQ(imported.size(), c.starts.size()) << c.name;
+        for (qsizetype i = 0; i < imported.size(); ++i)
+            EXPECT_NEAR(imported[i], c.starts[i], 0.001) << c.name;
+
+        NoteMan::WriteSongScript(Path("fast.vos"), song.ProjectName, "", "", "", "", "", "", song.Tempo,
+                                 false, song.Lengs, song.Words, song.Notes, song.Datas);
+        SongModel reopened{host};
+        QString name, voice, out, cache, tool1, tool2, flags;
+        bool mode2 = false;
+        qint32 start = 0;
+        reopened.NoteCount = NoteMan::ReadSongScript(Path("fast.vos"), name, voice, out, cache, tool1, tool2,
+                                                     flags, reopened.Tempo, mode2, start, reopened.Lengs,
+                                                     reopened.Words, reopened.Notes, reopened.Datas);
+        EXPECT_EQ(starts(reopened), imported) << c.name;
     }
 }
 

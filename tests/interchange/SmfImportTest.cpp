@@ -126,10 +126,9 @@ TEST_P(MidiUtilImportTest, GivesNotesRestsTemposAndPitchList) {
     EXPECT_EQ(tempo, 120.0f);
     const QString pitch = "0Q150.00" + QStringLiteral(" 0").repeated(23) +
                           QStringLiteral(" 600").repeated(24) + " -300 -300 -300";
-    EXPECT_EQ(song.Elements(),
-              (QStringList{QStringLiteral("36|さ|1920|\t100\t0\t\t\ttempo=120.00"), "36| |960|\t\t\t\t\t",
-                           "36|R|960|\t\t\t\t\ttempo=150.00",
-                           QStringLiteral("40|くら|3840|\t100\t0\t") + pitch + "\t\ttempo=150.00"}));
+    EXPECT_EQ(song.Elements(), (QStringList{QStringLiteral("36|さ|1920|\t100\t0\t\t\ttempo=120.00"),
+                                            "36| |960|\t\t\t\t\t", "36|R|960|\t\t\t\t\ttempo=150.00",
+                                            QStringLiteral("40|くら|3840|\t100\t0\t") + pitch + "\t\t"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Divisions, MidiUtilImportTest, testing::Values(480, 96, 1000, 1920));
@@ -269,6 +268,142 @@ TEST_F(SmfImportTest, ATempoChangeWhereARestBeginsKeepsTheNotesAtTheFilesTimes) 
     EXPECT_EQ(SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, song.count, tempo),
               (QList<double>{0.0, 4.0}));
 }
+
+// Track events at absolute ticks: {tick, "event bytes"} in order, delta times worked out.
+QByteArray Events(const QList<std::pair<qint32, const char*>>& events) {
+    QByteArray bytes;
+    qint32 last = 0;
+    for (const auto& [tick, event] : events) {
+        SMF::AppendVarLen(bytes, tick - last);
+        bytes += Hex(event);
+        last = tick;
+    }
+    return bytes + kEnd;
+}
+
+// Tempo events of 120, 60, 240, 30 and 1000 bpm, and a time and a key signature.
+const char* const k120 = "FF 51 03 07 A1 20";
+const char* const k60 = "FF 51 03 0F 42 40";
+const char* const k240 = "FF 51 03 03 D0 90";
+const char* const k30 = "FF 51 03 1E 84 80";
+const char* const k1000 = "FF 51 03 00 EA 60";
+const char* const kTimeSignature = "FF 58 04 04 02 18 08";
+const char* const kKeySignature = "FF 59 02 00 00";
+
+struct TimingCase {
+    const char* name;
+    QByteArray file;
+    qint16 track;
+    QList<double> starts;  // each note's start in seconds from the file's first tick, as a player has it
+};
+
+class NoteTimingTest : public SmfImportTest, public testing::WithParamInterface<TimingCase> {};
+
+// Every note starts at the file's time, wherever its tempo changes fall.
+TEST_P(NoteTimingTest, NotesStartAtTheFilesTimes) {
+    Song song;
+    float tempo = 120;
+    ASSERT_GE(Import(Write(GetParam().file), GetParam().track, song, tempo), 1);
+    const QList<double> starts =
+        SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, song.count, tempo);
+    ASSERT_EQ(starts.size(), GetParam().starts.size()) << song.Elements().join('\n').toStdString();
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        EXPECT_NEAR(starts[i], GetParam().starts[i], 0.001) << "note " << i;
+    // Every tempo is one a song script reads back.
+    for (const QString& data : song.Datas) {
+        const QString t = NoteMan::GetNoteOption(data, QStringLiteral("tempo"));
+        if (!t.isEmpty()) {
+            EXPECT_TRUE(t.toDouble() >= 4 && t.toDouble() <= 600) << t.toStdString();
+        }
+    }
+}
+
+// Three notes: 0-480, 960-1440, 1440-1920.
+const QList<std::pair<qint32, const char*>> kThreeNotes{{0, "90 3C 64"},    {480, "80 3C 00"},
+                                                        {960, "90 3E 64"},  {1440, "80 3E 00"},
+                                                        {1440, "90 40 64"}, {1920, "80 40 00"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoteTimingTest,
+    testing::Values(
+        // A breath pause: slower inside the rest, back to 120 where the next note begins.
+        TimingCase{"BreathPause",
+                   SmfFile(1, 480, {Events({{0, k120}, {720, k60}, {960, k120}}), Events(kThreeNotes)}),
+                   2,
+                   {0, 1.25, 1.75}},
+        // The same in one track, the tempo events among the notes.
+        TimingCase{"BreathPauseFormat0",
+                   SmfFile(0, 480,
+                           {Events({{0, k120},
+                                    {0, "90 3C 64"},
+                                    {480, "80 3C 00"},
+                                    {720, k60},
+                                    {960, k120},
+                                    {960, "90 3E 64"},
+                                    {1440, "80 3E 00"},
+                                    {1440, "90 40 64"},
+                                    {1920, "80 40 00"}})}),
+                   1,
+                   {0, 1.25, 1.75}},
+        // Tempo, time and key signature at tick 0, a bar's rest before the first note.
+        TimingCase{"SignaturesAtTickZeroFormat0",
+                   SmfFile(0, 480,
+                           {Events({{0, k60},
+                                    {0, kTimeSignature},
+                                    {0, kKeySignature},
+                                    {1920, "90 3C 64"},
+                                    {2400, "80 3C 00"},
+                                    {2400, "90 3E 64"},
+                                    {2880, "80 3E 00"}})}),
+                   1,
+                   {4.0, 5.0}},
+        TimingCase{"SignaturesAtTickZeroFormat1",
+                   SmfFile(1, 480,
+                           {Events({{0, k60}, {0, kTimeSignature}, {0, kKeySignature}}),
+                            Events({{0, kKeySignature}, {1920, "90 3C 64"}, {2400, "80 3C 00"}})}),
+                   2,
+                   {4.0}},
+        // Three changes inside one rest.
+        TimingCase{
+            "SeveralChangesInOneRest",
+            SmfFile(1, 480, {Events({{0, k120}, {600, k60}, {720, k240}, {840, k30}}), Events(kThreeNotes)}),
+            2,
+            {0, 1.4375, 3.4375}},
+        // A change inside a note: the note lasts as long as the file has it.
+        TimingCase{"AChangeInsideANote",
+                   SmfFile(1, 480,
+                           {Events({{0, k120}, {240, k60}}), Events({{0, "90 3C 64"},
+                                                                     {480, "80 3C 00"},
+                                                                     {480, "90 3E 64"},
+                                                                     {960, "80 3E 00"},
+                                                                     {960, "90 40 64"},
+                                                                     {1440, "80 40 00"}})}),
+                   2,
+                   {0, 0.75, 1.75}},
+        // Changes where a note ends and where the next one begins, in the note track itself, read
+        // after the note on.
+        TimingCase{"OwnChangesAfterTheNoteOn",
+                   SmfFile(0, 480,
+                           {Events({{0, "90 3C 64"},
+                                    {0, k60},
+                                    {480, "80 3C 00"},
+                                    {480, k120},
+                                    {960, "90 3E 64"},
+                                    {960, k240},
+                                    {1440, "80 3E 00"}})}),
+                   1,
+                   {0, 1.5}},
+        // Before the conductor's first tempo event the file plays at 120.
+        TimingCase{"FirstTempoEventAfterTheStart",
+                   SmfFile(1, 480, {Events({{960, k60}}), Events(kThreeNotes)}),
+                   2,
+                   {0, 1.0, 2.0}},
+        // A tempo beyond what a song keeps: sung at the file's times all the same.
+        TimingCase{"Tempo1000",
+                   SmfFile(1, 480, {Events({{0, k1000}, {960, k120}}), Events(kThreeNotes)}),
+                   2,
+                   {0, 0.12, 0.62}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A song whose rests and notes carry tempo options is sung at the same times after export and import.
 TEST_F(SmfImportTest, AnExportedSongIsSungAtTheSameTimes) {

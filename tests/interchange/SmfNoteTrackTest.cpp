@@ -104,14 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"RepeatedNoteOff",
                   Hex("00 FF 05 02 82 A9 00 90 3C 64 83 60 80 3E 00 00 80 3C 00 83 60 90 3C 00"),
                   {Element(36, QStringLiteral("か"), 1920, Note({}, kTempo120)),
-                   Element(36, QStringLiteral("か"), 1920, Note({}, kTempo120))}},
+                   Element(36, QStringLiteral("か"), 1920, Note())}},
         // A tempo event at the tick where a note ended gives no rest of length 0: the next element
         // takes its tempo and every note starts where the file has it.
-        TrackCase{
-            "OwnTempoAtTheEndOfANote",
-            Hex("00 90 3C 64 83 60 80 3C 00 00 FF 51 03 06 1A 80 83 60 90 3C 64 83 60 80 3C 00"),
-            {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, "R", 1920, "\t\t\t\t\ttempo=150.00"),
-             Element(36, "あ", 1920, Note({}, "tempo=150.00"))}},
+        TrackCase{"OwnTempoAtTheEndOfANote",
+                  Hex("00 90 3C 64 83 60 80 3C 00 00 FF 51 03 06 1A 80 83 60 90 3C 64 83 60 80 3C 00"),
+                  {Element(36, "あ", 1920, Note({}, kTempo120)),
+                   Element(36, "R", 1920, "\t\t\t\t\ttempo=150.00"), Element(36, "あ", 1920, Note())}},
         // The same between two notes that touch: the second note itself carries the new tempo.
         TrackCase{"OwnTempoBetweenTouchingNotes",
                   Hex("00 90 3C 64 83 60 80 3C 00 00 FF 51 03 06 1A 80 00 90 3E 64 83 60 80 3E 00"),
@@ -130,18 +129,19 @@ INSTANTIATE_TEST_SUITE_P(
                    Element(36, "あ", 1920, Note({}, "tempo=150.00"))},
                   480,
                   {"0 500000", "960 400000"}},
-        // A change inside a note goes on the element after it.
+        // A change inside a note goes on the element after it; the note lasts as long as the file has
+        // it: 240 file ticks at 120 and 240 at 150 are 1728 ticks at 120.
         TrackCase{"AChangeInsideANoteGoesOnTheElementAfterIt",
                   kNoteRestNote,
-                  RestTakes150(),
+                  {Element(36, "あ", 1728, Note({}, kTempo120)),
+                   Element(36, "R", 1920, "\t\t\t\t\ttempo=150.00"), Element(36, "あ", 1920, Note())},
                   480,
                   {"0 500000", "240 400000"}},
         // A change inside a gap splits the rest there, also where another event shares its tick.
         TrackCase{"AChangeInsideAGapSplitsTheRestAtAnEventOfItsTick",
                   Hex("00 90 3C 64 83 60 80 3C 00 81 70 B0 07 64 81 70 90 3C 64 83 60 80 3C 00"),
                   {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, " ", 960, "\t\t\t\t\t"),
-                   Element(36, "R", 960, "\t\t\t\t\ttempo=150.00"),
-                   Element(36, "あ", 1920, Note({}, "tempo=150.00"))},
+                   Element(36, "R", 960, "\t\t\t\t\ttempo=150.00"), Element(36, "あ", 1920, Note())},
                   480,
                   {"0 500000", "720 400000"}},
         // A tempo item between two notes is the next note's: the rest before it keeps its tempo.

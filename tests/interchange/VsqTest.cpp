@@ -386,6 +386,45 @@ TEST_F(VsqTest, TheTempoMapGivesTempoOptionsWhereItChanges) {
     }
 }
 
+// Every note starts at the file's time, wherever its tempo changes fall, and every tempo is one a song
+// keeps.
+TEST_F(VsqTest, NotesStartAtTheFilesTimes) {
+    const QList<QStringList> notes{Anote(480, 60, 1), Anote(480, 62, 2)};
+    const struct {
+        const char* name;
+        QStringList tempos;
+        QStringList eventList;
+        QList<double> starts;
+    } cases[] = {
+        // 120, then 60 and 240 inside the rest from 2400 to 3840.
+        {"two changes inside one rest",
+         {"0 500000", "2880 1000000", "3360 250000"},
+         {"0=ID#0000", "1920=ID#0001", "3840=ID#0002", "4320=EOS"},
+         {2.0, 4.25}},
+        {"a change inside a note",
+         {"0 500000", "2160 1000000"},
+         {"0=ID#0000", "1920=ID#0001", "2400=ID#0002", "2880=EOS"},
+         {2.0, 2.75}},
+        {"a tempo of 1000",
+         {"0 60000"},
+         {"0=ID#0000", "1920=ID#0001", "2400=ID#0002", "2880=EOS"},
+         {0.24, 0.3}},
+    };
+    for (const auto& c : cases) {
+        Song song;
+        float tempo = 120;
+        const qint32 n = Import(VsqFile(c.tempos, EventText(c.eventList, notes, {"a", "b"})), song, tempo);
+        const QList<double> starts = SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, n, tempo);
+        ASSERT_EQ(starts.size(), c.starts.size()) << c.name;
+        for (qsizetype i = 0; i < starts.size(); ++i)
+            EXPECT_NEAR(starts[i], c.starts[i], 0.001) << c.name << " note " << i;
+        for (const QString& data : song.Datas) {
+            const double t = NoteMan::GetNoteOption(data, QStringLiteral("tempo")).toDouble();
+            EXPECT_TRUE(t == 0 || (t >= 4 && t <= 600)) << c.name << " tempo " << t;
+        }
+    }
+}
+
 TEST_F(VsqTest, LyricsComeBackWholeAndANulLyricGivesThePhonetics) {
     Song song;
     // A lyric placed so that one of its two-byte characters is cut between two events.
@@ -533,6 +572,8 @@ TEST_F(VsqTest, FarApartEventsAreRefusedAndLeaveTheArrays) {
          {"0=ID#0000", "1920=ID#0001", "500000000=ID#0002", "1000000000=ID#0003", "1000000480=EOS"}},
         {"one gap of a song script's longest rest and a tick more",
          {"0=ID#0000", "1920=ID#0001", "3458400=ID#0002", "3458880=ID#0003", "3459360=EOS"}},
+        {"events at -5*10^8 and 5*10^8 ticks",
+         {"0=ID#0000", "-500000000=ID#0001", "500000000=ID#0002", "500000480=EOS"}},
         {"gaps that fit one by one but not together", {}},
     };
     QList<QStringList> notes{Anote(480, 60, 1), Anote(480, 62, 2), Anote(480, 64, 3)};
