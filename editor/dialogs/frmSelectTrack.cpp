@@ -54,6 +54,8 @@ frmSelectTrack::frmSelectTrack(const QStringList& Trks, QWidget* owner)
 void frmSelectTrack::Form_Load(const QStringList& Trks) {
     List1->clear();
     List1->addItems(Trks);
+    // The first track is chosen, so Return imports at once (Down alone cannot choose a single row).
+    if (List1->count() > 0) List1->setCurrentRow(0);
     modResource::LoadOwnTexts(this);
 }
 

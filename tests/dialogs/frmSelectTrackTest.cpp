@@ -71,6 +71,19 @@ TEST(frmSelectTrack, ShowsTheTracksUnderItsTexts) {
     });
 }
 
+// A file with one track: its row is chosen at once, and the keys the list takes keep it chosen.
+TEST(frmSelectTrack, TheOnlyTrackIsChosenAtOnce) {
+    for (const int key : {0, int(Qt::Key_Down), int(Qt::Key_Up)}) {
+        EXPECT_EQ(ShowAndDo({"1: Melody"},
+                            [key](frmSelectTrack& f) {
+                                if (key != 0) PressKey(*f.List1, key);
+                                PressKey(*f.List1, Qt::Key_Return);
+                            }),
+                  1)
+            << key;
+    }
+}
+
 struct AnswerCase {
     const char* name;
     std::function<void(frmSelectTrack&)> act;
@@ -95,7 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                                    f.OKButton->click();
                                },
                                3},
-                    AnswerCase{"OkWithoutARow", [](frmSelectTrack& f) { f.OKButton->click(); }, 0},
+                    // The first row is chosen when the form opens.
+                    AnswerCase{"OkAtOnce", [](frmSelectTrack& f) { f.OKButton->click(); }, 1},
+                    AnswerCase{"ReturnAtOnce", [](frmSelectTrack& f) { PressKey(*f.List1, Qt::Key_Return); },
+                               1},
+                    AnswerCase{"OkWithoutARow",
+                               [](frmSelectTrack& f) {
+                                   f.List1->clearSelection();
+                                   f.OKButton->click();
+                               },
+                               0},
                     AnswerCase{"CancelWithARow",
                                [](frmSelectTrack& f) {
                                    f.List1->setCurrentRow(1);
@@ -124,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"DoubleClickOnARow", [](frmSelectTrack& f) { DoubleClickRow(f, 1); }, 2},
                     AnswerCase{"ReturnWithoutAChosenRow",
                                [](frmSelectTrack& f) {
+                                   f.List1->clearSelection();
                                    PressKey(*f.List1, Qt::Key_Return);
                                    EXPECT_TRUE(f.isVisible());
                                },
