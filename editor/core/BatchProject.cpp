@@ -13,7 +13,9 @@
 #include "OtoSettings.h"
 #include "PitchCodec.h"
 #include "RuntimeError.h"
+#include "SongLength.h"
 #include "SongModel.h"
+#include "SongScript.h"
 #include "TextFile.h"
 #include "WindowHost.h"
 
@@ -110,23 +112,42 @@ QString Record(const QStringList& fields) {
     return clean.join(u'\t');
 }
 
+// How a reader treats what lies outside the song: a check only reads, touching neither the tempo box
+// nor the voice bank index.
+enum class Mode { Open, Append, Check };
+
 class BatchReader {
 public:
-    BatchReader(SongModel& song, WindowHost& host, bool opening)
-        : song_(song), host_(host), opening_(opening), first_(opening ? 0 : song.NoteCount), i_(first_) {
-        if (!opening) batchFlags_ = song.Flags;
+    BatchReader(SongModel& song, WindowHost& host, Mode mode)
+        : song_(song),
+          host_(host),
+          opening_(mode != Mode::Append),
+          checkOnly_(mode == Mode::Check),
+          first_(opening_ ? 0 : song.NoteCount),
+          i_(first_) {
+        if (!opening_) {
+            batchFlags_ = song.Flags;
+            if (song.NoteCount > 0) inEffect_ = song.GetTempo(song.NoteCount - 1);
+        }
     }
 
+    // Reads the batch; a batch that cannot become a song (a tempo the song would not keep, a note longer
+    // than a song script holds, a song longer than the roll) raises the format error. Any error leaves
+    // the notes and the song tempo as they were.
     void Read(const QString& path) {
         lines_ = TextFile::ReadAnsiLines(path);
         const SongState before = song_.Snapshot();
+        const float tempoBefore = song_.Tempo;
         try {
             while (const std::optional<QString> line = Next()) Outside(*line);
+            CheckLengths();
         } catch (...) {
             song_.Restore(before);
+            song_.Tempo = tempoBefore;
             throw;
         }
         song_.NoteCount = i_;
+        if (shownTempo_ && !checkOnly_) host_.SetTempoText(Conventions::FloatText(*shownTempo_));
     }
 
 private:
@@ -145,7 +166,7 @@ private:
             tempo_ = recorded_ = Tempo(line.mid(kRemTempo.size()));
             ShowSongTempo();
         } else if (line.startsWith(kSetOto)) {
-            if (!opening_) return;
+            if (!opening_ || checkOnly_) return;
             song_.VoiceDir = ValueAfter(line, kSetOto);
             if (!song_.VoiceDir.isEmpty()) {
                 OtoSettings::LoadOtoIni(song_.VoiceDir);
@@ -193,7 +214,27 @@ private:
 
     void ShowSongTempo() {
         song_.Tempo = tempo_;
-        host_.SetTempoText(Conventions::FloatText(tempo_));
+        shownTempo_ = tempo_;
+    }
+
+    // The tempo option of a note that starts at tempo T: empty when it is the tempo in effect and the
+    // song would not keep it as an option (a project tempo beyond a note's range, on the first rest).
+    // Any other tempo the song would not keep refuses the batch: it would be lost once saved.
+    QString TempoOption() {
+        const QString value = Conventions::Format(tempo_, QStringLiteral("0.00"));
+        if (!NoteMan::KeepsNoteTempo(value)) {
+            if (tempo_ != inEffect_.value_or(song_.Tempo)) throw SongLength::BadFormat();
+            return {};
+        }
+        inEffect_ = tempo_;
+        return QStringLiteral("tempo=") + value;
+    }
+
+    void CheckLengths() const {
+        for (qint32 k = first_; k < i_; ++k) {
+            if (song_.Lengs[k] > SongLength::kLongestElement) throw SongLength::BadFormat();
+        }
+        if (!SongLength::FitsTheRoll(song_.Lengs, i_)) throw SongLength::BadFormat();
     }
 
     // The lines the writer puts before one sung note's call line. The batch variables flag, env and
@@ -211,7 +252,7 @@ private:
         while (line->startsWith(kSet)) {
             if (line->startsWith(kSetTempo)) {
                 tempo_ = recorded_ = Tempo(line->mid(kSetTempo.size()));
-                tempoOption = QStringLiteral("tempo=") + Conventions::Format(tempo_, QStringLiteral("0.00"));
+                tempoOption = TempoOption();
             } else if (line->startsWith(kSetEnv)) {
                 envelope_ = ValueAfter(*line, kSetEnv);
             } else if (line->startsWith(kSetStp)) {
@@ -303,8 +344,8 @@ private:
         }
         QString record;
         if (recorded_ != tempo_) {
-            record = QString(5, u'\t') + QStringLiteral("tempo=") +
-                     Conventions::Format(tempo_, QStringLiteral("0.00"));
+            const QString option = TempoOption();
+            if (!option.isEmpty()) record = QString(5, u'\t') + option;
             recorded_ = tempo_;
         }
         remainder_ = value;
@@ -328,6 +369,7 @@ private:
     SongModel& song_;
     WindowHost& host_;
     const bool opening_;
+    const bool checkOnly_;
     const qint32 first_;
     QStringList lines_;
     qsizetype pos_ = 0;
@@ -335,8 +377,10 @@ private:
     float tempo_ = 0;     // T: the running tempo
     float recorded_ = 0;  // R: the tempo last given to a note as an option
     float previousTempo_ = 0;
-    QString flags_;       // F: the current note's own flags
-    QString batchFlags_;  // the project flags the batch's header names
+    std::optional<float> shownTempo_;  // the song tempo the tempo box shows once the read is done
+    std::optional<float> inEffect_;    // the tempo option in effect at the last note, if any
+    QString flags_;                    // F: the current note's own flags
+    QString batchFlags_;               // the project flags the batch's header names
     QString envelope_;
     QString startPoint_;
     double remainder_ = 0;  // P
@@ -348,14 +392,27 @@ private:
 
 void OpenBatchProject(SongModel& song, WindowHost& host, const QString& path) {
     OtoSettings::ResetVoiceIndex();
-    BatchReader(song, host, true).Read(path);
+    BatchReader(song, host, Mode::Open).Read(path);
+}
+
+void CheckBatchProject(WindowHost& host, const QString& path) {
+    SongModel scratch(host);
+    BatchReader(scratch, host, Mode::Check).Read(path);
 }
 
 bool AppendBatchProject(SongModel& song, WindowHost& host, const QString& path) {
-    return TrapErrors([&] {
+    bool refused = false;
+    const bool read = TrapErrors([&] {
         OtoSettings::LoadPrefixMap(song.VoiceDir);
-        BatchReader(song, host, false).Read(path);
+        try {
+            BatchReader(song, host, Mode::Append).Read(path);
+        } catch (const RuntimeError& e) {
+            if (!SongLength::IsFormatError(e)) throw;
+            refused = true;
+        }
     });
+    if (refused) host.MsgBox(SongLength::BadFormat().Description(), MsgBoxStyle::OkOnly, {});
+    return read && !refused;
 }
 
 }  // namespace BatchProject

@@ -8,6 +8,7 @@
 #include "Conventions.h"
 #include "NoteMan.h"
 #include "RuntimeError.h"
+#include "SongLength.h"
 #include "TextFile.h"
 
 namespace NoteMan {
@@ -125,6 +126,23 @@ void ReadSettingLine(const QString& line, QString& ProjectName, QString& VoiceDi
 
 }  // namespace
 
+bool KeepsNoteTempo(const QString& value) {
+    double x = 0;
+    return RoundedIn(value, 4, 600, x);
+}
+
+void CheckSongScriptLength(const QString& path) {
+    QString name, voiceDir, outFile, cacheDir, tool1, tool2, flags;
+    float tempo = 0;
+    bool mode2 = false;
+    qint32 count = 0;
+    QList<qint32> Lengs, Notes;
+    QStringList Words, Datas;
+    ReadSongScript(path, name, voiceDir, outFile, cacheDir, tool1, tool2, flags, tempo, mode2, count, Lengs,
+                   Words, Notes, Datas);
+    if (!SongLength::FitsTheRoll(Lengs, count)) throw SongLength::BadFormat();
+}
+
 bool IsSongScriptFile(const QString& path) {
     const QStringList lines = TextFile::ReadAnsiOrUtf8Lines(path);
     const bool empty = lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty());
@@ -197,7 +215,7 @@ void ParseNoteSection(const QString& text, qint32& length, QString& lyric, qint3
             fields[4] = value.left(1024);
         } else if (key == u"Tempo") {
             // Spaces around a number would come back as commas and stop it reading as one.
-            if (RoundedIn(value, 4, 600, x))
+            if (KeepsNoteTempo(value))
                 SetOptionItem(fields[5], QStringLiteral("tempo"), Conventions::Trim(value));
         } else if (key == u"StartPoint") {
             if (RoundedIn(value, -60000, 60000, x))

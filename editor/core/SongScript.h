@@ -30,6 +30,14 @@ qint32 ReadSongScript(const QString& path, QString& ProjectName, QString& VoiceD
                       bool& mode2, qint32& startIndex, QList<qint32>& Lengs, QStringList& Words,
                       QList<qint32>& Notes, QStringList& Datas);
 
+// Reads the file as ReadSongScript would and raises what it raises, and the format error
+// (SongLength::BadFormat) when its notes together last longer than the piano roll can show.
+void CheckSongScriptLength(const QString& path);
+
+// Whether a note's "Tempo" value is read back (a number that rounds to 4 .. 600): a tempo outside it
+// would be lost between saving and opening.
+bool KeepsNoteTempo(const QString& value);
+
 // False for a file that is not empty yet holds no section head at all (a MIDI file, a binary file
 // given the song script's extension): reading it would give an empty song that the next save would
 // write over it. A missing file raises RuntimeError.

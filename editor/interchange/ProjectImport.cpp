@@ -8,6 +8,7 @@
 #include "OtoSettings.h"
 #include "RuntimeError.h"
 #include "SmfImport.h"
+#include "SongLength.h"
 #include "SongModel.h"
 #include "SongScript.h"
 #include "VSQ.h"
@@ -148,7 +149,12 @@ void AppendFile(SongModel& song, WindowHost& host, const QString& path, const Tr
     const qint32 first = song.NoteCount;
     Outcome outcome = Outcome::Read;
     if (extension == u".vos") {
-        AppendSongScript(song, path);
+        try {
+            AppendSongScript(song, path);
+        } catch (const RuntimeError& e) {
+            if (!IsFormatError(e)) throw;
+            outcome = Refuse(host);
+        }
     } else if (extension == u".mid" || extension == u".wsq" || extension == u".smf") {
         outcome = LoadSmf(song, host, path, extension, chooseTrack);
     } else if (!BatchProject::AppendBatchProject(song, host, path)) {
@@ -182,6 +188,7 @@ void AppendSongScript(SongModel& song, const QString& path) {
     state.NoteCount =
         NoteMan::ReadSongScript(path, projectName, voiceDir, outFile, cacheDir, tool1, tool2, flags, tempo,
                                 mode2, start, state.Lengs, state.Words, state.Notes, state.Datas);
+    if (!SongLength::FitsTheRoll(state.Lengs, state.NoteCount)) throw SongLength::BadFormat();
     song.Restore(state);
 }
 

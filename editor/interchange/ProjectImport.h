@@ -27,7 +27,8 @@ void ImportSequence(SongModel& song, WindowHost& host, const QString& path, cons
 void AppendFile(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack);
 
 // The notes of a song script after the last note; its settings are not taken. A RuntimeError leaves
-// the song as it was and is passed on.
+// the song as it was and is passed on, the format error among them when the song would then be longer
+// than the piano roll can show.
 void AppendSongScript(SongModel& song, const QString& path);
 
 // One track of an SMF after the last note (of an old ".wsq" project its note track, without asking);

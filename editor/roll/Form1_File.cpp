@@ -24,6 +24,7 @@
 #include "RenderCache.h"
 #include "RenderRun.h"
 #include "SmfExport.h"
+#include "SongLength.h"
 #include "SongScript.h"
 #include "VSQ.h"
 #include "VoiceBanks.h"
@@ -84,6 +85,23 @@ QString DroppedFile(const QMimeData* data) {
     return urls.isEmpty() ? QString() : urls.first().toLocalFile();
 }
 
+// Whether a song script or render batch would read as a song the project cannot keep: longer than the
+// piano roll can show, or with a tempo that saving would lose. A file that cannot be read at all is
+// left to the open itself, which reports it.
+bool CannotBecomeASong(WindowHost& host, const QString& path) {
+    try {
+        if (ProjectPaths::HasExtension(path, QStringLiteral(".bat"))) {
+            BatchProject::CheckBatchProject(host, path);
+        } else if (!ProjectPaths::HasExtension(path, QStringLiteral(".wsq")) &&
+                   NoteMan::IsSongScriptFile(path)) {
+            NoteMan::CheckSongScriptLength(path);
+        }
+    } catch (const RuntimeError& e) {
+        return SongLength::IsFormatError(e);
+    }
+    return false;
+}
+
 // The caption of a recent-file item shows the path as it is ("&" would mark a shortcut key).
 QString MenuCaption(const QString& path) { return QString(path).replace(u'&', QStringLiteral("&&")); }
 
@@ -121,6 +139,11 @@ bool Form1::SaveQuestion() {
 
 bool Form1::OpenProject(const QString& given) {
     const QString path = ProjectPaths::WithoutEnclosingQuotes(given);
+    // A file that is known not to become a song is refused while the open project is still there.
+    if (CannotBecomeASong(*this, path)) {
+        MsgBox(kBadFormat, MsgBoxStyle::OkOnly, {});
+        return false;
+    }
     ResetProject();
     const bool batchOrOld = ProjectPaths::HasExtension(path, QStringLiteral(".wsq")) ||
                             ProjectPaths::HasExtension(path, QStringLiteral(".bat"));

@@ -246,6 +246,30 @@ TEST_F(ProjectImportTest, ASongScriptErrorLeavesTheSongAsItWas) {
     EXPECT_EQ(song.History.Count(), 0);
 }
 
+// A song script that would take the song past the roll's 32,767 beats is refused whole with the format
+// message; one that reaches them exactly is appended.
+TEST_F(ProjectImportTest, ASongScriptTakingTheSongPastTheRollIsRefused) {
+    // Four notes of the longest length a song script keeps, and the rest of the roll after the song's
+    // five notes of 480 ticks.
+    const auto script = [&](const QString& name, qint32 last) {
+        const qint32 longest = 3455999 * 4;
+        return WriteScript(name, QList<Note>(4, Note{"ka", 36, longest}) << Note{"ki", 36, last});
+    };
+    const qint32 rest = 32767 * 1920 - 5 * 480 - 4 * 3455999 * 4;
+    const QString fits = script("fits.vos", rest), past = script("past.vos", rest + 4);
+    const SongState state = song.Snapshot();
+    ProjectImport::AppendFile(song, host, past, Chooser(1));
+    EXPECT_EQ(host.messages, QStringList{kBadFormat});
+    EXPECT_EQ(song.Snapshot(), state);
+    EXPECT_EQ(song.History.Count(), 0);
+    EXPECT_FALSE(song.Modified);
+
+    host.messages.clear();
+    ProjectImport::AppendFile(song, host, fits, Chooser(1));
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(song.NoteCount, 10);
+}
+
 TEST_F(ProjectImportTest, ImportReplacesTheProjectOnlyOnceTheFileIsRead) {
     const QList<Note> two{{"ka", 36, 1920}, {"ki", 38, 960}};
     TestFiles::Write(Path("bad.mid"), "not a MIDI file");

@@ -6,6 +6,7 @@
 #include "RenderBatch.h"
 #include "RenderSongTest.h"
 #include "RuntimeError.h"
+#include "SongLength.h"
 
 namespace {
 
@@ -281,6 +282,75 @@ TEST_F(BatchProjectTest, AMillisecondLengthBeforeAnyTempoIsAnErrorThatLeavesTheS
     EXPECT_EQ(errors.messages, QStringList{RuntimeError(ErrDivZero).Description()});
     EXPECT_EQ(errors.titles, QStringList{"予期せぬエラー"});
     EXPECT_EQ(song.Snapshot(), before);
+}
+
+// A batch whose song the project could not keep is refused before anything changes: opened (checked
+// first, as the open command does), appended to a song, or read into a reset project.
+TEST_F(BatchProjectTest, ABatchThatCannotBecomeASongIsRefusedWhole) {
+    const QString note = "call %helper% \"%oto%\\a.wav\" C4 480@120.00+.0 0 0 0 0 0 0";
+    const auto rests = [](int count, const QString& ticks) {
+        QStringList lines;
+        for (int k = 0; k < count; ++k)
+            lines << "\"%tool%\" \"%output%\" \"%oto%\\R.wav\" 0 " + ticks + "@120.00+.0 0 0";
+        return lines;
+    };
+    const struct {
+        const char* what;
+        QStringList lines;
+    } cases[] = {
+        // A song script keeps a note's tempo only from 4 to 600: saved and reopened, the note would
+        // be sung at the tempo before it.
+        {"a note's tempo of 1000", {"@set params=100 100 ", "@set tempo=1000", note}},
+        {"a rest's tempo of 3", QStringList{"@set params=100 100 ", note, "@set tempo=3"} + rests(1, "480")},
+        // Longer than the roll can show (32,767 beats), and a rest longer than a song script holds.
+        {"five rests of 7,200 beats", rests(5, "3455999")},
+        {"a rest past a song script's longest", rests(1, "3456000")},
+        {"a rest past 32 bits", rests(1, "600000000")},
+    };
+    for (const auto& c : cases) {
+        WriteBatch(QStringList{"@rem project=long", "@set tempo=120", "@set oto=" + Bank()} + c.lines);
+        SetNotes({{"か", 36, 1920, "1:2\t\t\t\t\ttempo=90.00"}});
+        song.Tempo = 100;
+        song.ProjectName = "mine";
+        const SongState before = song.Snapshot();
+        host.tempoText = "100";
+        try {
+            BatchProject::CheckBatchProject(host, Batch());
+            ADD_FAILURE() << c.what << ": the check let it through";
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(SongLength::IsFormatError(e)) << c.what << ": " << e.what();
+        }
+        host.messages.clear();
+        EXPECT_FALSE(BatchProject::AppendBatchProject(song, host, Batch())) << c.what;
+        EXPECT_EQ(host.messages, QStringList{"ファイル形式が正しくありません。"}) << c.what;
+        EXPECT_EQ(song.Snapshot(), before) << c.what;
+        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
+        EXPECT_EQ(song.ProjectName, "mine") << c.what;
+        EXPECT_EQ(host.tempoText, "100") << c.what;
+
+        Reset(song);
+        EXPECT_THROW(BatchProject::OpenBatchProject(song, host, Batch()), RuntimeError) << c.what;
+        EXPECT_EQ(song.NoteCount, 0) << c.what;
+    }
+}
+
+// A project tempo beyond a note's range is the song's own tempo, which a song script keeps: the batch
+// saved from such a song opens again, its first rest without an option it would lose.
+TEST_F(BatchProjectTest, AProjectTempoBeyondANotesRangeComesBackAsTheSongTempo) {
+    SetNotes({{"R", 36, 960, ""}, {"あ", 36, 1920, ""}, {"R", 36, 480, ""}});
+    song.Tempo = 1000;
+    QString path = Batch();
+    RenderBatch::WriteProjectBatch(song, host, path);
+    EXPECT_NO_THROW(BatchProject::CheckBatchProject(host, path));
+    FakeWindowHost otherHost;
+    SongModel read{otherHost};
+    Reset(read);
+    BatchProject::OpenBatchProject(read, otherHost, path);
+    EXPECT_EQ(read.Tempo, 1000.0f);
+    EXPECT_EQ(otherHost.tempoText, "1000");
+    EXPECT_EQ(read.Words, QStringList({"R", "あ", "R"}));
+    EXPECT_EQ(read.Lengs, QList<qint32>({960, 1920, 480}));
+    for (const QString& record : read.Datas) EXPECT_FALSE(record.contains("tempo=")) << record.toStdString();
 }
 
 TEST_F(BatchProjectTest, AppendingKeepsTheProjectAndTheLastNote) {

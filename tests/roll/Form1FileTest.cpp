@@ -9,6 +9,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
+#include <QInputDevice>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +44,7 @@ QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kSaveQuestion = U(u"プロジェクトは変更されています。変更を保存しますか？");
 const QString kUnexpectedError = U(u"予期せぬエラー");
+const QString kBadFormat = U(u"ファイル形式が正しくありません。");
 
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
@@ -236,7 +239,6 @@ TEST_F(Form1FileTest, AFileThatCannotBeOpenedLeavesANewProjectAndIsReported) {
 // A file of another kind opened as a song script (a MIDI file, a binary file named ".vos") is refused
 // by every way in, and a save can never write a song script over it.
 TEST_F(Form1FileTest, AFileOfAnotherKindIsNotOpenedAsASongScript) {
-    const QString kBadFormat = U(u"ファイル形式が正しくありません。");
     const QString mid = Path("some.mid");
     SmfExport::WriteSmfFile(120, {}, {480}, {U(u"あ")}, {36}, {QString()}, mid, {});
     QByteArray noise;
@@ -906,6 +908,31 @@ TEST_F(Form1FileTest, AppendAndImportReadThroughTheTrackList) {
     EXPECT_EQ(f.windowTitle(), U(u"My Song - ＶＯＫＯ (*)"));
 }
 
+// The track list opens with its first row chosen: Return alone imports it, also from a file of one track.
+TEST_F(Form1FileTest, ReturnInTheTrackListImportsTheFirstTrackAtOnce) {
+    using SmfTestTools::Hex;
+    const QByteArray notes =
+        Hex("00 FF 51 03 07 A1 20 00 90 3C 64 83 60 80 3C 00 00 90 3E 64 83 60 80 3E 00");
+    const QString one = Path("one.mid");
+    TestFiles::Write(one, SmfTestTools::SmfFile(0, 480, {notes + Hex("00 FF 2F 00")}));
+    Form1& f = Load();
+    int shown = 0;
+    ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
+        auto* list = qobject_cast<frmSelectTrack*>(&dialog);
+        ASSERT_NE(list, nullptr);
+        ++shown;
+        const QInputDevice keyboard(QStringLiteral("keys"), 1, QInputDevice::DeviceType::Keyboard);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 0, 0, 0, {}, false, 1, &keyboard);
+        QApplication::sendEvent(list->List1, &press);
+        EXPECT_FALSE(list->isVisible()) << "Return did not confirm the track";
+    });
+    prompts.AnswerFile(one);
+    f.mnImport_Click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.Song.Words, (QStringList{U(u"あ"), U(u"あ")}));
+    EXPECT_EQ(f.windowTitle(), U(u"one - ＶＯＫＯ (*)"));
+}
+
 // A VSQ file whose events stand far apart cannot become a song: the song, its title and the roll stay.
 // After a failed open the roll shows the empty song it leaves, and then each song opened.
 TEST_F(Form1FileTest, AFailedImportOrOpenLeavesTheRollDrawingTheSongThatIsThere) {
@@ -941,23 +968,107 @@ TEST_F(Form1FileTest, AFailedImportOrOpenLeavesTheRollDrawingTheSongThatIsThere)
     EXPECT_EQ(f.windowTitle(), title);
     EXPECT_TRUE(f.Picture2->Image() == rollA) << "the roll does not show the song that stayed";
 
-    // A song script longer than the roll can show is dropped like one that cannot be read, and the next
-    // song opened is drawn whole.
-    const QString longer = Path("long.vos");
-    NoteMan::WriteSongScript(longer, "long", {}, "", "", "", "", "", 120.0f, false,
-                             QList<qint32>(5, 13823996), QStringList(5, U(u"あ")), QList<qint32>(5, 48),
-                             QStringList(5));
-    for (const QString& path : {longer, Path("gone.vos")}) {
+    // A file that cannot be read leaves the empty song its open began with, and the next song opened
+    // is drawn whole.
+    prompts.AnswerFile(Path("gone.vos"));
+    f.mnOpen_Click();
+    EXPECT_EQ(prompts.Calls().back().title, kUnexpectedError);
+    EXPECT_EQ(f.Song.NoteCount, 0);
+    EXPECT_TRUE(f.Song.ProjectPath.isEmpty());
+    EXPECT_TRUE(f.Picture2->Image() == empty) << "the roll does not show the empty song a failed open leaves";
+    f.OpenProject(b);
+    EXPECT_TRUE(f.Picture2->Image() == rollB) << "the roll does not show the opened song";
+}
+
+// A song script or render batch longer than the roll can show (32,767 beats) is refused with the format
+// message before anything changes, opened or appended: the song, its title and the roll stay, and the
+// song saved after it opens again.
+TEST_F(Form1FileTest, ASongLongerThanTheRollIsRefusedAndTheSongStays) {
+    const auto script = [&](const QString& name, int count) {
+        NoteMan::WriteSongScript(Path(name), "long", {}, "", "", "", "", "", 120.0f, false,
+                                 QList<qint32>(count, 13823996), QStringList(count, U(u"あ")),
+                                 QList<qint32>(count, 48), QStringList(count));
+        return Path(name);
+    };
+    const QString longer = script("long.vos", 5), part = script("part.vos", 3);
+    QString rests = "@set tempo=120\r\n";
+    for (int k = 0; k < 5; ++k)
+        rests += "\"%tool%\" \"%output%\" \"%oto%\\R.wav\" 0 3455999@120.00+.0 0 0\r\n";
+    const QString batch = Path("long.bat");
+    TestFiles::Write(batch, rests.toUtf8());
+
+    Form1& f = Load();
+    f.OpenProject(WriteSong(Path("a.vos")));
+    for (const QString& path : {longer, batch}) {
+        SCOPED_TRACE(path.toStdString());
+        const SongState song = f.Song.Snapshot();
+        const QString title = f.windowTitle();
+        const QImage roll = f.Picture2->Image();
         prompts.AnswerFile(path);
         f.mnOpen_Click();
-        EXPECT_EQ(prompts.Calls().back().title, kUnexpectedError) << path.toStdString();
-        EXPECT_EQ(f.Song.NoteCount, 0) << path.toStdString();
-        EXPECT_TRUE(f.Song.ProjectPath.isEmpty()) << path.toStdString();
-        EXPECT_TRUE(f.Picture2->Image() == empty)
-            << "the roll does not show the empty song a failed open leaves";
-        f.OpenProject(b);
-        EXPECT_TRUE(f.Picture2->Image() == rollB) << "the roll does not show the opened song";
+        EXPECT_EQ(prompts.Calls().back().prompt, kBadFormat);
+        EXPECT_EQ(f.Song.Snapshot(), song);
+        EXPECT_EQ(f.windowTitle(), title);
+        EXPECT_TRUE(f.Picture2->Image() == roll) << "the roll does not show the song that stayed";
     }
+
+    // A script of 21,600 beats is appended once; a second time it takes the song past the roll: the
+    // whole length counts.
+    prompts.AnswerFile(part);
+    f.mnAppendLoad_Click();
+    ASSERT_EQ(f.Song.NoteCount, 6);
+    const SongState song = f.Song.Snapshot();
+    const QString title = f.windowTitle();
+    EXPECT_TRUE(title.endsWith(U(u" (*)")));
+    const QImage roll = f.Picture2->Image();
+    for (const QString& path : {part, longer, batch}) {
+        SCOPED_TRACE(path.toStdString());
+        prompts.AnswerFile(path);
+        f.mnAppendLoad_Click();
+        EXPECT_EQ(prompts.Calls().back().prompt, kBadFormat);
+        EXPECT_EQ(f.Song.Snapshot(), song);
+        EXPECT_EQ(f.Song.History.Count(), 1);
+        EXPECT_EQ(f.windowTitle(), title);
+        EXPECT_TRUE(f.Picture2->Image() == roll) << "the roll does not show the song that stayed";
+    }
+
+    prompts.AnswerFile(Path("saved.vos"));
+    ASSERT_TRUE(f.SaveProjectAs());
+    prompts.AnswerFile(Path("saved.vos"));
+    f.mnOpen_Click();
+    EXPECT_EQ(f.Song.Snapshot(), song);
+    EXPECT_EQ(f.windowTitle(), U(u"歌 (saved.vos) - ＶＯＫＯ"));
+}
+
+// A note's tempo beyond what a song script reads back (4 to 600) is not read (the note keeps the tempo
+// before it), and the song's own tempo is kept whatever it is: saved and opened again, the song is
+// sung at the same times.
+TEST_F(Form1FileTest, ASongScriptWithATempoOf1000IsSungAtTheSameTimesOnceSavedAndOpened) {
+    const QString path = Path("fast.vos");
+    QString text = "[#SETTING]\r\nTempo=1000.00\r\n";
+    const char* tempos[] = {"", "Tempo=1000", "Tempo=150.00", "", "Tempo=1000.00", ""};
+    for (int k = 0; k < 6; ++k) {
+        text += QStringLiteral("[#%1]\r\nLength=480\r\nLyric=%2\r\nNoteNum=60\r\n")
+                    .arg(k, 4, 10, QChar('0'))
+                    .arg(k == 3 ? "R" : "a");
+        if (*tempos[k]) text += QString(tempos[k]) + "\r\n";
+    }
+    TestFiles::Write(path, (text + "[#TRACKEND]\r\n").toUtf8());
+    const auto starts = [](const SongModel& s) {
+        return SmfTestTools::NoteStarts(s.Lengs, s.Words, s.Datas, s.NoteCount, s.Tempo);
+    };
+
+    Form1& f = Load();
+    ASSERT_TRUE(f.OpenProject(path));
+    ASSERT_EQ(f.Song.NoteCount, 6);
+    EXPECT_EQ(f.Song.Tempo, 1000.0f);
+    const QList<double> opened = starts(f.Song);
+    // A beat lasts 0.06 s at 1000 and 0.4 s at 150, from the third note on.
+    SmfTestTools::ExpectSameTimes(opened, {0, 0.06, 0.12, 0.92, 1.32});
+    prompts.AnswerFile(Path("again.vos"));
+    ASSERT_TRUE(f.SaveProjectAs());
+    ASSERT_TRUE(f.OpenProject(Path("again.vos")));
+    SmfTestTools::ExpectSameTimes(starts(f.Song), opened);
 }
 
 // ---- Voice label ----

@@ -1,0 +1,31 @@
+// How long a song may be: the piano roll's scroll range and the longest element a song script keeps.
+#include "SongLength.h"
+
+#include <QString>
+
+namespace SongLength {
+
+qint64 Ticks(const QList<qint32>& Lengs, qint32 count) {
+    qint64 total = 0;
+    for (qint32 i = 0; i < count && i < Lengs.size(); ++i) total += Lengs[i];
+    return total;
+}
+
+bool FitsTheRoll(const QList<qint32>& Lengs, qint32 count, qint64 added) {
+    return double(Ticks(Lengs, count) + added) <= kLongestSong;
+}
+
+RuntimeError BadFormat() {
+    return RuntimeError(ErrBadFileFormat, QStringLiteral("ファイル形式が正しくありません。"));
+}
+
+RuntimeError TooLong() {
+    return RuntimeError(ErrInvalidCall,
+                        QStringLiteral("曲がピアノロールの長さ（32767拍）を超えるため、実行できません。"));
+}
+
+bool IsFormatError(const RuntimeError& e) {
+    return e.Number() == ErrBadFileFormat || e.Number() == ErrOverflow;
+}
+
+}  // namespace SongLength

@@ -1,0 +1,33 @@
+// How long a song may be: the piano roll's scroll range and the longest element a song script keeps.
+#pragma once
+
+#include <QList>
+
+#include "RuntimeError.h"
+
+namespace SongLength {
+
+// The longest song the piano roll can scroll through: its scroll bar counts beats of 1920 ticks in 16
+// bits.
+inline constexpr double kLongestSong = 32767.0 * 1920;
+// The longest element a song script saves and reads back, in ticks.
+inline constexpr double kLongestElement = 3455999.0 * 4;
+
+// Elements 0 .. count - 1 together, in ticks.
+qint64 Ticks(const QList<qint32>& Lengs, qint32 count);
+// False when elements 0 .. count - 1 together, and added ticks more, last longer than kLongestSong.
+bool FitsTheRoll(const QList<qint32>& Lengs, qint32 count, qint64 added = 0);
+
+// The error of an edit that would take the song past kLongestSong: the song could be neither shown
+// nor opened again once saved. ErrInvalidCall with a text that says so.
+RuntimeError TooLong();
+
+// The error of a file that cannot become a song: ErrBadFileFormat with the format message the file
+// commands show ("ファイル形式が正しくありません。").
+RuntimeError BadFormat();
+
+// Whether an error raised while a file was read only says that the file cannot become a song: the
+// format error, or a number too large for its field, which can only have come from the file.
+bool IsFormatError(const RuntimeError& e);
+
+}  // namespace SongLength
