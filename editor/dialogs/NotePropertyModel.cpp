@@ -5,6 +5,7 @@
 #include "NoteConv.h"
 #include "NoteMan.h"
 #include "RuntimeError.h"
+#include "SongLength.h"
 
 namespace NotePropertyModel {
 
@@ -104,7 +105,8 @@ void Apply(const Edits& e, qint32 st, qint32 en, QList<qint32>& Notes, QList<qin
         if (e.Word.Applied) words[j] = e.Word.Text;
         if (e.Leng.Applied && lengNumeric) {
             const qint32 ticks = Conventions::CLng(lengValue * 4);
-            if (ticks >= 1) lengs[j] = ticks;
+            // A note longer than a song script keeps would come back 60 ticks long once saved.
+            if (ticks >= 1 && ticks <= SongLength::kLongestElement) lengs[j] = ticks;
         }
         if (key >= 0 && key <= 95) notes[j] = key;
         const QString pre = e.Offset.Applied ? NumericOrEmpty(e.Offset.Text) : own.Pre;
@@ -125,6 +127,7 @@ void Apply(const Edits& e, qint32 st, qint32 en, QList<qint32>& Notes, QList<qin
         for (QString& field : f) field = NoteMan::CleanField(field);
         datas[j] = NoteMan::JoinRecord(f);
     }
+    if (!SongLength::FitsTheRoll(lengs, qint32(words.size()))) throw SongLength::TooLong();
     Notes = notes;
     Lengs = lengs;
     Words = words;

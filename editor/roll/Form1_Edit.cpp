@@ -22,6 +22,7 @@
 #include "Prompts.h"
 #include "RuntimeError.h"
 #include "ScrollBar.h"
+#include "SongLength.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ void Form1::mnPaste_Click() {
         const qint32 p = Song.SelStart;
         if (p < 0 || c.Words.size() < n || c.Notes.size() < n || c.Lengs.size() < n || c.Datas.size() < n)
             throw RuntimeError(ErrSubscript);
+        if (!SongLength::FitsTheRoll(c.Lengs, n, SongLength::Ticks(Song.Lengs, Song.NoteCount)))
+            throw SongLength::TooLong();
         QString redo;
         for (qint32 j = 0; j < n; ++j) {
             qint32 at = p + j;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "RenderCache.h"
+#include "SongLength.h"
 #include "SongModel.h"
 
 namespace PluginCommand {
@@ -42,6 +43,9 @@ bool RunPlugin(SongModel& song, const QString& name, const NoteMan::PluginRunner
     const QString result = exchange(go, name, song.VoiceDir, song.CacheDir, start, last, tempo, lengs, words,
                                     notes, datas);
     if (result.isEmpty()) return false;
+    // An answer that takes the song past what the roll shows would leave a song that can be neither
+    // drawn nor opened again once saved.
+    if (!SongLength::FitsTheRoll(lengs, qint32(words.size()))) throw SongLength::TooLong();
 
     song.Lengs = lengs;
     song.Words = words;

@@ -138,6 +138,8 @@ TEST_P(RefusedValueTest, TheNoteKeepsItsLengthAndKey) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedValueTest,
                          testing::Values(RefusedCase{"ZeroLength", "0", ""}, RefusedCase{"NegativeLength", "-3", ""},
+                                         // A song script keeps at most 3,455,999.
+                                         RefusedCase{"LongerThanASongScriptKeeps", "3456000", ""},
                                          RefusedCase{"KeyAboveTheList", "", "C9"},
                                          RefusedCase{"KeyBelowTheList", "", "B0"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -152,6 +154,26 @@ TEST(NotePropertyModel, AnErrorLeavesEveryNoteAsItWas) {
     EXPECT_EQ(s.Words, before.Words);
     EXPECT_EQ(s.Lengs, before.Lengs);
     EXPECT_EQ(s.Datas, before.Datas);
+}
+
+// Lengths that take the song past the 32,767 beats the piano roll shows are refused whole.
+TEST(NotePropertyModel, LengthsPastTheRollLeaveEveryNoteAsItWas) {
+    for (const int count : {4, 5}) {
+        Song s;
+        s.Notes = QList<qint32>(count, 60);
+        s.Lengs = QList<qint32>(count, 480);
+        s.Words = QStringList(count, U(u"あ"));
+        s.Datas = QStringList(count, QString());
+        Edits e = Untouched(s, 0, count - 1);
+        e.Leng = {"3455999", true};
+        if (count == 4) {
+            s.Apply(e, 0, count - 1);
+            EXPECT_EQ(s.Lengs, QList<qint32>(count, 3455999 * 4)) << "28,800 beats fit";
+        } else {
+            EXPECT_THROW(s.Apply(e, 0, count - 1), RuntimeError);
+            EXPECT_EQ(s.Lengs, QList<qint32>(count, 480));
+        }
+    }
 }
 
 TEST(NotePropertyModel, ARangeBeyondSixteenBitIndicesIsRefused) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -167,6 +168,27 @@ TEST_F(Form1EditTest, PasteInsertsTheCopiedNotesAsOneStep) {
     EXPECT_EQ(Words(), QStringList({U(u"か"), U(u"き"), U(u"く")}));
     form->mnRedo_Click();
     EXPECT_EQ(Song().NoteCount, 5);
+}
+
+// A paste that would take the song past the 32,767 beats the roll shows says so and changes nothing:
+// the song could be neither drawn nor opened again once saved.
+TEST_F(Form1EditTest, APastePastTheRollsLengthChangesNothing) {
+    Build({{U(u"か"), 13823996}, {U(u"き"), 13823996}, {U(u"く"), 1920}});
+    Select(0, 1);
+    form->mnCopy_Click();
+    Select(3, 3);
+    form->mnPaste_Click();
+    ASSERT_EQ(Song().NoteCount, 5) << "four notes of 7,200 beats fit";
+    const SongState song = Song().Snapshot();
+    const QImage roll = form->Picture2->Image();
+    prompts.Clear();
+    form->mnPaste_Click();
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].prompt,
+              U(u"曲がピアノロールの長さ（32767拍）を超えるため、実行できません。"));
+    EXPECT_EQ(Song().Snapshot(), song);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_TRUE(form->Picture2->Image() == roll);
 }
 
 // After a cut the caret lies past the last note; the paste there lands out of view unless it scrolls.

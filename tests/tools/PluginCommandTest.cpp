@@ -45,9 +45,10 @@ protected:
     static QString Deleted(QString text) {
         return text.replace(QRegularExpression(R"(\[#\d{4}\])"), "[#DELETE]");
     }
-    static QString Inserted(QString text, int n) {
+    static QString Inserted(QString text, int n, int length = 480) {
         QString notes;
-        for (int k = 0; k < n; ++k) notes += "[#INSERT]\r\nLength=480\r\nLyric=new\r\nNoteNum=60\r\n";
+        for (int k = 0; k < n; ++k)
+            notes += QStringLiteral("[#INSERT]\r\nLength=%1\r\nLyric=new\r\nNoteNum=60\r\n").arg(length);
         const qsizetype next = text.indexOf("[#NEXT]");
         return next < 0 ? text + notes : text.insert(next, notes);
     }
@@ -135,6 +136,13 @@ TEST_F(PluginCommandTest, NoAnswerOrAFailureLeavesEverythingAsItWas) {
              return PluginCommand::RunPlugin(song, "P", [](const QString&, const QString&) -> QString {
                  throw RuntimeError(ErrFileNotFound);
              });
+         },
+         true},
+        // Five notes of 7,200 beats: past the 32,767 beats the roll shows.
+        {"past the roll",
+         [&] {
+             return PluginCommand::RunPlugin(song, "P",
+                                             Plugin([](QString t) { return Inserted(t, 5, 3455999); }));
          },
          true},
         {"fails midway",
