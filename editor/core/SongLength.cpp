@@ -24,6 +24,12 @@ RuntimeError TooLong() {
                         QStringLiteral("曲がピアノロールの長さ（32767拍）を超えるため、実行できません。"));
 }
 
+RuntimeError NoteTooLong() {
+    return RuntimeError(
+        ErrInvalidCall,
+        QStringLiteral("ノートがプロジェクトに保存できる長さ（7199拍）を超えるため、実行できません。"));
+}
+
 bool IsFormatError(const RuntimeError& e) {
     return e.Number() == ErrBadFileFormat || e.Number() == ErrOverflow;
 }

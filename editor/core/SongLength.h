@@ -26,6 +26,10 @@ RuntimeError TooLong();
 // commands show ("ファイル形式が正しくありません。").
 RuntimeError BadFormat();
 
+// The error of an edit that would make one note longer than kLongestElement: a song script would
+// read it back 60 ticks long. ErrInvalidCall with a text that says so.
+RuntimeError NoteTooLong();
+
 // Whether an error raised while a file was read only says that the file cannot become a song: the
 // format error, or a number too large for its field, which can only have come from the file.
 bool IsFormatError(const RuntimeError& e);

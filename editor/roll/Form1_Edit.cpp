@@ -221,6 +221,9 @@ void Form1::mnNoteMerge_Click() {
         if (first >= last) return;
         Song.CheckNote(first);
         Song.CheckNote(last);
+        if (SongLength::Ticks(Song.Lengs, last + 1) - SongLength::Ticks(Song.Lengs, first) >
+            SongLength::kLongestElement)
+            throw SongLength::NoteTooLong();
         QString undo = Song.NoteHistoryLine(QStringLiteral("PROP"), first);
         for (qint32 i = first + 1; i <= last; ++i) {
             Song.Lengs[first] = Conventions::AddLng(Song.Lengs[first], Song.Lengs[i]);
@@ -269,11 +272,21 @@ void Form1::mnQuontize_Click() {
         Conventions::Divide(1, q);
         Conventions::CLng(q);
         Song.CheckNote(first);
+        const auto quantized = [&](qint32 length) {
+            return Conventions::CLng(q * Conventions::IntFloor(Conventions::Divide(length, q) + 0.5));
+        };
+        // Lengths a song script could not keep, or a song past the roll, are refused before any change.
+        qint64 grown = 0;
+        for (qint32 c = first; c <= last && c < Song.NoteCount; ++c) {
+            const qint32 e = quantized(Song.Lengs[c]);
+            if (e > SongLength::kLongestElement) throw SongLength::NoteTooLong();
+            grown += e - Song.Lengs[c];
+        }
+        if (!SongLength::FitsTheRoll(Song.Lengs, Song.NoteCount, grown)) throw SongLength::TooLong();
         QString undo, redo;
         for (qint32 c = first; c <= last; ++c) {
             Song.CheckNote(c);
-            const qint32 e =
-                Conventions::CLng(q * Conventions::IntFloor(Conventions::Divide(Song.Lengs[c], q) + 0.5));
+            const qint32 e = quantized(Song.Lengs[c]);
             if (e == 0) {
                 undo = Song.NoteHistoryLine(QStringLiteral("INS"), c) + kCrLf + undo;
                 Song.DeleteNotesOrRaise(c, c, false);
@@ -303,6 +316,8 @@ void Form1::mnRemoveR_Click() {
             Song.CheckNote(c);
             Song.CheckNote(c + 1);
             if (!NoteMan::IsRest(Song.Words[c + 1]) || Song.Lengs[c + 1] > t) continue;
+            // A note a song script could not keep whole keeps its rest.
+            if (double(Song.Lengs[c]) + Song.Lengs[c + 1] > SongLength::kLongestElement) continue;
             undo = Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf + undo;
             Song.Lengs[c] = Conventions::AddLng(Song.Lengs[c], Song.Lengs[c + 1]);
             redo += Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf;

@@ -328,6 +328,39 @@ TEST_F(Form1EditTest, QuantizeRefusesAUnitOfZeroOrBeyond32Bits) {
     EXPECT_TRUE(asked.empty());
 }
 
+// Merging, quantizing or absorbing a rest never makes a note longer than a song script keeps (7,199
+// beats; it would come back 60 ticks long): the merge and the quantize say so and change nothing, the
+// rest stays.
+TEST_F(Form1EditTest, NoEditMakesANoteLongerThanASongScriptKeeps) {
+    Build({{U(u"あ"), 7680000}, {U(u"い"), 13823000}, {"R", 1920}, {U(u"う"), 480}});
+    const SongState song = Song().Snapshot();
+    const QString tooLong =
+        U(u"ノートがプロジェクトに保存できる長さ（7199拍）を超えるため、実行できません。");
+    const struct {
+        const char* what;
+        qint32 from, to;
+        std::optional<QString> unit;
+        void (Form1::*command)();
+        bool told;
+    } cases[] = {
+        {"merge", 0, 1, std::nullopt, &Form1::mnNoteMerge_Click, true},
+        {"quantize to 7,291 beats", 0, 1, "3500000", &Form1::mnQuontize_Click, true},
+        {"rest removal", 1, 3, "480", &Form1::mnRemoveR_Click, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.Clear();
+        Select(c.from, c.to);
+        {
+            const auto hook = Answer({c.unit});
+            (form.get()->*c.command)();
+        }
+        EXPECT_EQ(Song().Snapshot(), song);
+        EXPECT_EQ(Steps(), 0);
+        EXPECT_EQ(prompts.Texts(), c.told ? QStringList{tooLong} : QStringList());
+    }
+}
+
 TEST_F(Form1EditTest, RestRemovalAbsorbsOnlyTheRestRightAfterEachNote) {
     Build({{"R", 240}, {"R", 240}, {U(u"か"), 480}, {"R", 480}, {"R", 480}, {U(u"き"), 480}, {"R", 2000}, {U(u"く"), 480}});
     {
