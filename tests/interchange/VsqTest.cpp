@@ -395,25 +395,33 @@ TEST_F(VsqTest, NotesStartAtTheFilesTimes) {
         QStringList tempos;
         QStringList eventList;
         QList<double> starts;
+        QStringList elements;  // when given
     } cases[] = {
-        // 120, then 60 and 240 inside the rest from 2400 to 3840.
+        // 120, then 60 and 240 inside the rest from 2400 to 3840: a rest for each tempo.
         {"two changes inside one rest",
          {"0 500000", "2880 1000000", "3360 250000"},
          {"0=ID#0000", "1920=ID#0001", "3840=ID#0002", "4320=EOS"},
-         {2.0, 4.25}},
+         {2.0, 4.25},
+         {"R|36|7680|tempo=120.00", "a|36|1920|", "R|36|1920|", "R|36|1920|tempo=60.00",
+          "R|36|1920|tempo=240.00", "b|38|1920|"}},
         {"a change inside a note",
          {"0 500000", "2160 1000000"},
          {"0=ID#0000", "1920=ID#0001", "2400=ID#0002", "2880=EOS"},
-         {2.0, 2.75}},
+         {2.0, 2.75},
+         {}},
         {"a tempo of 1000",
          {"0 60000"},
          {"0=ID#0000", "1920=ID#0001", "2400=ID#0002", "2880=EOS"},
-         {0.24, 0.3}},
+         {0.24, 0.3},
+         {}},
     };
     for (const auto& c : cases) {
         Song song;
         float tempo = 120;
         const qint32 n = Import(VsqFile(c.tempos, EventText(c.eventList, notes, {"a", "b"})), song, tempo);
+        if (!c.elements.isEmpty()) {
+            EXPECT_EQ(song.Elements(), c.elements) << c.name;
+        }
         const QList<double> starts = SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, n, tempo);
         ASSERT_EQ(starts.size(), c.starts.size()) << c.name;
         for (qsizetype i = 0; i < starts.size(); ++i)
