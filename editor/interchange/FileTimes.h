@@ -49,8 +49,9 @@ private:
 class SongClock {
 public:
     // The length of an element sung at tempo that ends at the file's second fileEnd: the file's length
-    // when that ends it within two ticks of there, else the length that does, in whole multiples of
-    // 4 ticks, which a song script keeps. RuntimeError ErrBadFileFormat beyond an element's length.
+    // when that ends it within two ticks of there and is a whole multiple of 4 ticks (all a song
+    // script keeps), else the multiple of 4 that ends it nearest there. RuntimeError ErrBadFileFormat
+    // beyond an element's length.
     qint32 Fit(qint32 length, double fileEnd, double tempo) const;
     void Add(qint32 length, double tempo) { seconds_ += length / (32.0 * tempo); }
 

@@ -278,7 +278,10 @@ void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
         if (sounding_ == 0) SplitGap();
         if (factor_ * gap_ < 40 && n_ > 0) {
             const qint32 before = Lengs_[n_ - 1];
-            Lengs_[n_ - 1] = SMF::ElementLength(before + factor_ * gap_);
+            // In whole multiples of 4 ticks, as a song script keeps them; the next element makes up
+            // the difference.
+            Lengs_[n_ - 1] =
+                SMF::ElementLength(4 * Conventions::RoundHalfEven((before + factor_ * gap_) / 4));
             const double tempo = songTempo_ ? songTempoValue_ : SongTempoAt(qint64(tick_) - gap_).first;
             songClock_.Add(Lengs_[n_ - 1] - before, tempo);
             gap_ = 0;

@@ -309,7 +309,8 @@ TEST_P(NoteTimingTest, NotesStartAtTheFilesTimes) {
     ASSERT_EQ(starts.size(), GetParam().starts.size()) << song.Elements().join('\n').toStdString();
     for (qsizetype i = 0; i < starts.size(); ++i)
         EXPECT_NEAR(starts[i], GetParam().starts[i], 0.001) << "note " << i;
-    // Every tempo is one a song script reads back.
+    // Every length and every tempo is one a song script keeps.
+    for (qint32 length : song.Lengs) EXPECT_EQ(length % 4, 0) << length;
     for (const QString& data : song.Datas) {
         const QString t = NoteMan::GetNoteOption(data, QStringLiteral("tempo"));
         if (!t.isEmpty()) {
@@ -398,6 +399,19 @@ INSTANTIATE_TEST_SUITE_P(
                    SmfFile(1, 480, {Events({{960, k60}}), Events(kThreeNotes)}),
                    2,
                    {0, 1.0, 2.0}},
+        // Lengths of odd file ticks at division 960 (two editor ticks each).
+        TimingCase{"OddTicksAtDivision960",
+                   SmfFile(1, 960,
+                           {Events({{0, k120}}), Events({{0, "90 3C 64"},
+                                                         {481, "80 3C 00"},
+                                                         {481, "90 3E 64"},
+                                                         {963, "80 3E 00"},
+                                                         {963, "90 40 64"},
+                                                         {1445, "80 40 00"},
+                                                         {1927, "90 3C 64"},
+                                                         {2409, "80 3C 00"}})}),
+                   2,
+                   {0, 481 / 1920.0, 963 / 1920.0, 1927 / 1920.0}},
         // A tempo beyond what a song keeps: sung at the file's times all the same.
         TimingCase{"Tempo1000",
                    SmfFile(1, 480, {Events({{0, k1000}, {960, k120}}), Events(kThreeNotes)}),

@@ -153,10 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A note on and off at one tick keeps the least length a song script gives an element.
         TrackCase{
             "ANoteOfNoLength", Hex("00 90 3C 64 00 80 3C 00"), {Element(36, "あ", 60, Note({}, kTempo120))}},
-        // Half a tick before the first note at a large division is no rest.
+        // Half a tick before the first note at a large division is no rest; the note ends where the
+        // file has it (76.88 ticks), in whole multiples of 4, as a song script keeps them.
         TrackCase{"NoRestOfLessThanHalfATick",
                   Hex("01 90 3C 64 87 40 80 3C 00"),
-                  {Element(36, "あ", 77, Note({}, kTempo120))},
+                  {Element(36, "あ", 76, Note({}, kTempo120))},
                   24000},
         // Running status goes on across a lyric between the notes, as lenient writers make it.
         TrackCase{
