@@ -263,13 +263,15 @@ TEST_F(SongModelTest, ReplacingWithoutANoteAtTheCaretKeepsTheLyricLine) {
 
 // ---- Deletion ----
 
+// A selection that begins or ends on the note right after the removed ones stays on its notes.
 TEST_F(SongModelTest, DeleteNotesRepairsTheSelection) {
     struct Case {
         qint32 from, to, selStart, selEnd, newStart, newEnd;
     };
     const Case cases[] = {
-        {2, 4, 6, 8, 3, 5}, {2, 4, 3, 3, 7, 7}, {2, 4, 0, 1, 0, 1},   {2, 4, 1, 3, 1, 1},
-        {2, 4, 2, 4, 7, 7}, {2, 4, 8, 6, 7, 7}, {7, 100, 0, 9, 0, 6}, {0, 9, 3, 4, 0, 0},
+        {2, 4, 6, 8, 3, 5}, {2, 4, 3, 3, 7, 7},   {2, 4, 0, 1, 0, 1}, {2, 4, 1, 3, 1, 1}, {2, 4, 2, 4, 7, 7},
+        {2, 4, 8, 6, 7, 7}, {7, 100, 0, 9, 0, 6}, {0, 9, 3, 4, 0, 0}, {2, 4, 5, 5, 2, 2}, {2, 4, 5, 7, 2, 4},
+        {2, 4, 5, 6, 2, 3}, {2, 4, 3, 5, 2, 2},   {2, 4, 1, 5, 1, 2}, {0, 0, 1, 1, 0, 0},
     };
     for (const Case& c : cases) {
         song.ClearSong();
@@ -512,6 +514,8 @@ TEST_F(SongModelTest, PushAfterUndoDropsTheRedoSteps) {
     EXPECT_EQ(host.menus[EditMenuItem::Undo].caption, QStringLiteral("Dを元に戻す(&U)"));
 }
 
+// A step pushed after an undo may land exactly on the saved position: it is another edit than the one
+// saved, so no undo or redo makes the song unmodified again (closing must ask).
 TEST_F(SongModelTest, ModifiedFollowsTheSavedPosition) {
     struct Case {
         QString steps;  // p push, u undo, r redo, s save
@@ -522,7 +526,8 @@ TEST_F(SongModelTest, ModifiedFollowsTheSavedPosition) {
         {QStringLiteral("pppsuu"), 3, true},    {QStringLiteral("pppsuup"), -1, true},
         {QStringLiteral("pppsuupu"), -1, true}, {QStringLiteral("pppsuupur"), -1, true},
         {QStringLiteral("pppsur"), 3, false},   {QStringLiteral("puuu"), 0, false},
-        {QStringLiteral("ppsuuppr"), -1, true},
+        {QStringLiteral("ppsuuppr"), -1, true}, {QStringLiteral("ppsup"), -1, true},
+        {QStringLiteral("ppsupur"), -1, true},  {QStringLiteral("psupur"), -1, true},
     };
     for (const Case& c : cases) {
         song.ClearHistory();

@@ -181,6 +181,32 @@ TEST_F(SplicerTest, StartPointAndRateReadTheRightSamples) {
     EXPECT_EQ(data[3], 250);
 }
 
+// A note whose read ends exactly on the input's last frame takes that frame as it is: a constant input
+// gives the constant to the note's last sample, whether the note is copied (44100 Hz), interpolated
+// (22050 Hz) or read from a reader's window that ends on that frame.
+TEST_F(SplicerTest, TheLastFrameOfTheInputIsReadAsItIs) {
+    struct Case {
+        int rate, channels;
+        size_t frames, startFrame;
+    } cases[] = {{44100, 1, 1, 0},      {44100, 1, 441, 0}, {44100, 1, 2048, 0}, {44100, 1, 2489, 441},
+                 {44100, 2, 2048, 0},   {22050, 1, 1, 0},   {22050, 1, 441, 0},  {22050, 1, 2048, 0},
+                 {22050, 1, 2489, 441}, {22050, 2, 2048, 0}};
+    for (const Case& c : cases) {
+        const size_t read = c.frames - c.startFrame;
+        // One output sample per input frame, or per half frame: the last falls on the last frame.
+        const size_t count = c.rate == 44100 ? read : 2 * read - 1;
+        char stp[32], length[32];
+        std::snprintf(stp, sizeof stp, "%.9f", c.startFrame * 1000.0 / c.rate);
+        std::snprintf(length, sizeof length, "%.9f", count / 44.1);
+        std::filesystem::remove(out_ + ".dat");
+        const std::string in =
+            folder_.Write("constant.wav", Wav(Constant(3000, c.frames * c.channels), c.rate, c.channels));
+        ASSERT_EQ(Splice(in, stp, length, kFlat), Splicer::Joined);
+        EXPECT_EQ(Data(), Constant(3000, count)) << c.rate << " Hz, " << c.channels << " channels, "
+                                                 << c.frames << " frames from " << c.startFrame;
+    }
+}
+
 // Long notes cross the reader's windows; 44100 Hz notes take level parts of the envelope in runs, the
 // rest sample by sample: every sample must be the interpolated frame times its level, whichever way.
 TEST_F(SplicerTest, ALongNoteReadsEverySampleInOrderAtItsLevel) {
@@ -220,7 +246,8 @@ TEST_F(SplicerTest, ALongNoteReadsEverySampleInOrderAtItsLevel) {
 
 TEST_F(SplicerTest, EveryFormatABankMayHoldReadsAtItsLevel) {
     ASSERT_TRUE(OutsideTools::Have("sox"));
-    std::string wav = folder_.Write("a.wav", Wav(Constant(8192, 4410)));
+    // The note reads the whole input, up to its last frame.
+    std::string wav = folder_.Write("a.wav", Wav(Constant(8192, 441)));
     struct Case {
         const char* name;
         const char* soxOptions;
