@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QUtf8StringView>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -35,10 +36,12 @@ bool CaseLess(const QString& a, const QString& b) {
     return c != 0 ? c < 0 : a < b;
 }
 
-// An entry of a folder: the name a listing shows, and the name that reaches it.
+// An entry of a folder: the name a listing shows, the name that reaches it, and whether its bytes are
+// UTF-8 text (not the CP932 bytes of a Windows archive).
 struct Entry {
     QString shown;
     QString native;
+    bool text;
 };
 
 // Entries of a folder, without "." and "..".
@@ -49,7 +52,8 @@ QList<Entry> Entries(const QString& nativeFolder) {
     while (dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         const QByteArray bytes(e->d_name);
-        entries.append({FileNames::Shown(bytes), FileNames::Native(bytes)});
+        entries.append(
+            {FileNames::Shown(bytes), FileNames::Native(bytes), QUtf8StringView(bytes).isValidUtf8()});
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(),
@@ -252,9 +256,13 @@ QString Native(const QString& path) {
         const QString candidate = done + part;
         if (!lost && part != u"." && part != u".." && !StatOf(candidate, st)) {
             const QList<Entry> entries = Entries(done);
-            auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+            const auto finds = [&](const Entry& e) {
                 return QString::compare(e.shown, part, Qt::CaseInsensitive) == 0;
-            });
+            };
+            // A UTF-8 name before one in CP932 bytes that reads the same, however the folder lists them.
+            auto it = std::find_if(entries.begin(), entries.end(),
+                                   [&](const Entry& e) { return e.text && finds(e); });
+            if (it == entries.end()) it = std::find_if(entries.begin(), entries.end(), finds);
             if (it != entries.end()) {
                 name = it->native;
             } else {

@@ -10,7 +10,8 @@
 namespace Fs {
 
 // "\" becomes "/"; a component that does not exist as written is looked up ignoring letter case
-// (the first match in sorted order). Components that exist in no case stay as written.
+// (a UTF-8 name before one stored in CP932 bytes, then the first match in sorted order). Components that
+// exist in no case stay as written.
 QString Native(const QString& path);
 
 bool Exists(const QString& path);

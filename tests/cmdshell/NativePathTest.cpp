@@ -1,6 +1,7 @@
 // Batch-style paths on Linux: separators, letter case and wildcards.
 #include <gtest/gtest.h>
 
+#include "../support/Cp932Twins.h"
 #include "NativePath.h"
 #include "TestFolder.h"
 
@@ -68,6 +69,24 @@ TEST(NativePathTest, FindsNamesInCp932BytesByTheirText) {
     EXPECT_EQ(NativePath::Glob("bank\\?.wav", root.Path(), true).size(), 2u);
     EXPECT_TRUE(NativePath::HasWildcard("bank\\\x83\x5c*.wav"));
     EXPECT_FALSE(NativePath::HasWildcard("b*\\\x83\x5c.wav"));
+}
+
+// A name written in another letter case finds, of a UTF-8 name and its twin in CP932 bytes, the UTF-8
+// one, whichever the folder lists first.
+TEST(NativePathTest, AUtf8NameIsFoundBeforeItsCp932Twin) {
+    TestFolder root;
+    int index = 0;
+    for (const Cp932Twins::Twin& twin : Cp932Twins::kTwins) {
+        const std::string utf8 = twin.utf8, cp932 = twin.cp932;
+        for (const std::string& name :
+             Cp932Twins::Utf8First(index++) ? std::vector{utf8, cp932} : std::vector{cp932, utf8})
+            root.Write("twins/" + name, "");
+    }
+    for (const Cp932Twins::Twin& twin : Cp932Twins::kTwins) {
+        const std::string asked = std::string("TWINS\\") + twin.asked;
+        EXPECT_EQ(NativePath::Map(asked, root.Path()), root / (std::string("twins/") + twin.utf8)) << asked;
+        EXPECT_EQ(NativePath::ForProgram(asked, root.Path()), asked) << asked;
+    }
 }
 
 // A program is handed a file named in CP932 bytes by those bytes, everything else as written.

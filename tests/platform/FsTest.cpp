@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <filesystem>
 
+#include "../support/Cp932Twins.h"
 #include "Fs.h"
 #include "RuntimeError.h"
 
@@ -43,6 +45,34 @@ TEST_F(FsTest, NativeMapsBackslashesAndFindsNamesInAnyCase) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Fs::Native(root() + u'\\' + c.asked), At(c.found)) << c.asked.toStdString();
+}
+
+// A name written in another letter case finds, of a UTF-8 name and its twin in CP932 bytes (which read
+// the same), the UTF-8 one, whichever the folder lists first.
+TEST_F(FsTest, AUtf8NameIsFoundBeforeItsCp932Twin) {
+    const QByteArray folder = QFile::encodeName(At("Twins"));
+    // Names Qt cannot remove go by their bytes.
+    const struct Removal {
+        QByteArray path;
+        ~Removal() { std::filesystem::remove_all(path.constData()); }
+    } removal{folder};
+    ASSERT_TRUE(QDir().mkpath(At("Twins")));
+    int index = 0;
+    for (const Cp932Twins::Twin& twin : Cp932Twins::kTwins) {
+        const QByteArray utf8(twin.utf8), cp932(twin.cp932);
+        for (const QByteArray& name :
+             Cp932Twins::Utf8First(index++) ? QList{utf8, cp932} : QList{cp932, utf8}) {
+            FILE* f = std::fopen((folder + '/' + name).constData(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs(name == utf8 ? "utf-8" : "cp932", f);
+            std::fclose(f);
+        }
+    }
+    for (const Cp932Twins::Twin& twin : Cp932Twins::kTwins) {
+        const QString asked = root() + "\\twins\\" + QString::fromUtf8(twin.asked);
+        EXPECT_EQ(Fs::ReadAll(asked).toStdString(), "utf-8") << twin.asked;
+        EXPECT_EQ(Fs::Native(asked), At("Twins/" + QString::fromUtf8(twin.utf8))) << twin.asked;
+    }
 }
 
 TEST_F(FsTest, RelativePathsAreLookedUpFromTheCurrentFolder) {
