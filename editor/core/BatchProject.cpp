@@ -118,13 +118,15 @@ enum class Mode { Open, Append, Check };
 
 class BatchReader {
 public:
-    BatchReader(SongModel& song, WindowHost& host, Mode mode)
+    BatchReader(SongModel& song, WindowHost& host, Mode mode,
+                qint32 pointBudget = PitchCodec::kMaxFilePitchPoints)
         : song_(song),
           host_(host),
           opening_(mode != Mode::Append),
           checkOnly_(mode == Mode::Check),
           first_(opening_ ? 0 : song.NoteCount),
-          i_(first_) {
+          i_(first_),
+          pointBudget_(pointBudget) {
         if (!opening_) {
             batchFlags_ = song.Flags;
             if (song.NoteCount > 0) inEffect_ = song.GetTempo(song.NoteCount - 1);
@@ -384,15 +386,15 @@ private:
     QString envelope_;
     QString startPoint_;
     double remainder_ = 0;  // P
-    qint32 pointBudget_ = PitchCodec::kMaxFilePitchPoints;
+    qint32 pointBudget_;
     bool msForm_ = false;  // the previous note's length was in milliseconds
 };
 
 }  // namespace
 
-void OpenBatchProject(SongModel& song, WindowHost& host, const QString& path) {
+void OpenBatchProject(SongModel& song, WindowHost& host, const QString& path, qint32 pointBudget) {
     OtoSettings::ResetVoiceIndex();
-    BatchReader(song, host, Mode::Open).Read(path);
+    BatchReader(song, host, Mode::Open, pointBudget).Read(path);
 }
 
 void CheckBatchProject(WindowHost& host, const QString& path) {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "PitchCodec.h"
+
 class SongModel;
 class WindowHost;
 
@@ -13,8 +15,10 @@ namespace BatchProject {
 // the song's notes back as they were and is passed on; the caller redraws and sets the state. A batch
 // that cannot become a song raises the format error: a tempo the song would not keep (it would be
 // lost between saving and opening), a note longer than a song script holds, or a song longer than
-// the piano roll can show.
-void OpenBatchProject(SongModel& song, WindowHost& host, const QString& path);
+// the piano roll can show. The decoded pitch lists share pointBudget points (a test may make it small);
+// once it is spent, a list keeps its first point.
+void OpenBatchProject(SongModel& song, WindowHost& host, const QString& path,
+                      qint32 pointBudget = PitchCodec::kMaxFilePitchPoints);
 
 // Reads the batch as OpenBatchProject would, into a song of its own, so that the open project stays
 // until the batch is known to become a song: raises what opening it would raise, the format error

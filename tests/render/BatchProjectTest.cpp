@@ -248,6 +248,32 @@ TEST_F(BatchProjectTest, APitchListOfManyMaximalRunsIsHeldToTheBound) {
                 "many runs");
 }
 
+// The lists of one batch share one budget of points: each takes what is left of it, and once it is spent
+// every later list keeps its first point, however long it is.
+TEST_F(BatchProjectTest, PitchListsSpendOneBudgetOfPointsAcrossTheBatch) {
+    constexpr int kPoints = 40, kLists = 6, kBudget = 100;
+    const QString call = "call %helper% \"%oto%\\a.wav\" C4 480@120.00+10.0 50 0 550 0 0 ";
+    QStringList body;
+    QList<TestNote> expected;
+    // Each list its own values, so the points kept show which they are.
+    const int kept[kLists] = {40, 40, 20, 1, 1, 1};
+    for (int list = 0; list < kLists; ++list) {
+        QString codes;
+        QStringList points;
+        for (int point = 0; point < kPoints; ++point) {
+            const int value = 100 * list + point;
+            codes += PitchCodec::EncodePitch12(qint16(value));
+            if (point < kept[list]) points << QString::number(value) + (point == 0 ? "Q120" : "");
+        }
+        body << "@set params=100 100 !120 " + codes << call + QString::number(list);
+        expected.append({"あ", 36, 1920, "50:0\t100\t100\t" + points.join(' ') + "\t\t"});
+    }
+    WriteBatch(Header("120", "N") + body);
+    Reset(song);
+    BatchProject::OpenBatchProject(song, host, Batch(), kBudget);
+    ExpectNotes(song, expected, "one budget");
+}
+
 TEST_F(BatchProjectTest, TempoLines) {
     const QString call = "call %helper% \"%oto%\\a.wav\" C4 ";
     WriteBatch(QStringList{"@rem tempo=90", "@set oto=" + Bank(), "@set params=100 100 ",
