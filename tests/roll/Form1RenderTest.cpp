@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -242,25 +244,36 @@ TEST_F(Form1RenderTest, AfterTheUserStopsWaitingTheWindowIsUsableAndTheResultCom
 // ---- A render stopped from outside ----
 
 // A joining tool that writes its parts, leaves its interpreter's number and its own, and after a pause
-// writes on, as a long join would.
+// writes on, as a long join would. It also starts a helper of its own (as a wrapper script or a tool's
+// daemon would) that ignores the polite ending signals, writes into the output late and then lingers:
+// only the end of the render's whole process group ends it.
 class StoppedRenderTest : public Form1RenderTest {
 protected:
     void SetUp() override {
         Form1RenderTest::SetUp();
+        const auto quoted = [](const QString& path) { return "'" + path.toUtf8() + "'"; };
         form->Song.Tool1 = TestFiles::Script(
             program + "/slow splicer",
             "out=$(printf '%s' \"$1\" | tr '\\\\' '/')\nprintf H >> \"$out.whd\"; printf D >> \"$out.dat\"\n"
-            "echo $$ > '" +
-                ToolPid().toUtf8() + ".new'; echo $PPID > '" + ShellPid().toUtf8() +
-                "'\n"
-                "mv '" +
-                ToolPid().toUtf8() + ".new' '" + ToolPid().toUtf8() +
-                "'\nsleep 0.5\nprintf late >> \"$out.dat\"\n");
+            "( trap '' TERM HUP INT; sleep 0.3; printf late >> \"$out.dat\"; : > " +
+                quoted(HelperWrote()) + "; exec sleep 60 ) &\necho $! > " + quoted(HelperPid()) +
+                "\necho $$ > " + quoted(ToolPid() + ".new") + "; echo $PPID > " + quoted(ShellPid()) +
+                "\nmv " + quoted(ToolPid() + ".new") + " " + quoted(ToolPid()) +
+                "\nsleep 0.5\nprintf late >> \"$out.dat\"\n");
         form->Song.ProjectPath = Project() + "/a.vos";
         prompts.AnswerFile(Project() + "/out.wav");
     }
+    void TearDown() override {
+        // Whatever a failed test left running goes with it.
+        for (const QString& file : {HelperPid(), ToolPid()}) {
+            if (TestFiles::Runs(PidIn(file))) ::kill(pid_t(PidIn(file)), SIGKILL);
+        }
+        Form1RenderTest::TearDown();
+    }
     QString ToolPid() const { return dir.filePath("tool.pid"); }
     QString ShellPid() const { return dir.filePath("shell.pid"); }
+    QString HelperPid() const { return dir.filePath("helper.pid"); }
+    QString HelperWrote() const { return dir.filePath("helper wrote"); }
     static qint64 PidIn(const QString& file) { return TestFiles::Read(file).trimmed().toLongLong(); }
     // Runs the render; once the tool has started, stop() stops it from outside.
     void RenderStoppedBy(const std::function<void()>& stop) {
@@ -273,32 +286,79 @@ protected:
         poll.start(5);
         form->mnGenerate_Click();
     }
-    // What is left beside the output a while after the tool would have written again.
+    // What is left beside the output after the tool would have written again, and the helper too unless
+    // it is gone.
     QStringList LeftBehind() const {
         QThread::msleep(800);
+        for (int i = 0; i < 1000 && TestFiles::Runs(PidIn(HelperPid())) && !QFile::exists(HelperWrote()); ++i)
+            QThread::msleep(10);
         return QDir(Project()).entryList(QDir::Files);
+    }
+    // Whether anything the render started still runs.
+    void ExpectNothingRuns() const {
+        EXPECT_FALSE(TestFiles::Runs(PidIn(ToolPid())));
+        EXPECT_FALSE(TestFiles::Runs(PidIn(ShellPid())));
+        EXPECT_FALSE(TestFiles::Runs(PidIn(HelperPid()))) << "the tool's helper outlived the render";
     }
 };
 
-// The batch interpreter killed outright: the tool it ran is killed too and writes nothing more.
+// The batch interpreter killed outright: the tool it ran, and what that tool started, are killed too and
+// write nothing more.
 TEST_F(StoppedRenderTest, AKilledInterpreterTakesItsToolAndLeavesNoParts) {
     RenderStoppedBy([&] { ASSERT_EQ(::kill(pid_t(PidIn(ShellPid())), SIGKILL), 0); });
     EXPECT_EQ(prompts.Texts().back(), kFailed);
     EXPECT_EQ(LeftBehind(), QStringList{});
-    EXPECT_FALSE(TestFiles::Runs(PidIn(ToolPid())));
+    ExpectNothingRuns();
 }
 
 // The editor ended by a signal while it renders (its wait never comes back): the shut-down ends the
-// interpreter and the tool, and what they made goes before the editor ends.
+// interpreter, the tool and what that started, and what they made goes before the editor ends.
 TEST_F(StoppedRenderTest, EndingTheEditorEndsTheRenderAndLeavesNoParts) {
     std::optional<QStringList> left;
     RenderStoppedBy([&] {
         EXPECT_TRUE(form->ShutDownWithoutQuestions());
         left = LeftBehind();
-        EXPECT_FALSE(TestFiles::Runs(PidIn(ToolPid())));
-        EXPECT_FALSE(TestFiles::Runs(PidIn(ShellPid())));
+        ExpectNothingRuns();
     });
     EXPECT_EQ(left, std::optional<QStringList>(QStringList{}));
+}
+
+// The editor ended while it renders with the cache on: the note this render cached goes (a later render
+// would join it as whole); the notes cached before the render began stay. The cache is kept at shut-down
+// (a first run's setting empties it, which would hide what the stopped render leaves).
+TEST_F(StoppedRenderTest, EndingTheEditorDropsTheNotesCachedSinceTheRenderBegan) {
+    GlobalSettings::App().CacheEnable = true;
+    GlobalSettings::App().CacheDeleteOnUnload = false;
+    SongModel& song = form->Song;
+    const QString stopping = song.Tool1;
+    song.Tool1 = program + "/splicer";
+    form->mnGenerate_Click();
+    ASSERT_EQ(prompts.Texts().back(), Project() + U(u"/out.wavを作成しました。"));
+    const QString cache = Project() + "/a.cache";
+    const QStringList first = QDir(cache).entryList(QDir::Files);
+    ASSERT_EQ(first.size(), 3) << first.join(' ').toStdString();
+    for (const QString& name : first) {
+        QFile file(cache + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    }
+    // The last note sung higher: the render makes it anew and joins the other two from the cache.
+    song.Notes[3] = 62;
+    song.Tool1 = stopping;
+    prompts.AnswerFile(Project() + "/out.wav");
+    std::optional<QStringList> during, after;
+    RenderStoppedBy([&] {
+        during = QDir(cache).entryList(QDir::Files);
+        EXPECT_TRUE(form->ShutDownWithoutQuestions());
+        after = QDir(cache).entryList(QDir::Files);
+    });
+    QStringList kept = first;
+    kept.removeIf([](const QString& name) { return name.startsWith("3_"); });
+    ASSERT_EQ(kept.size(), 2);
+    ASSERT_TRUE(during.has_value());
+    EXPECT_EQ(during->size(), 3) << "the new note was not cached when the join began";
+    EXPECT_FALSE(during->contains(first.filter(QRegularExpression("^3_")).value(0)));
+    EXPECT_EQ(after, std::optional<QStringList>(kept));
 }
 
 // Without a batch the editor dispatches no events while it renders: an ending signal stops the render
@@ -388,6 +448,10 @@ TEST_F(Form1RenderTest, TheHeardSelectionIsSavedUnlessItIsTheSameFile) {
         {"a new name", dir.filePath("kept.wav"), {}, -1},
         {"a folder that does not exist",
          dir.filePath("none/kept.wav"),
+         {U(u"ファイルを保存できませんでした。") + "\n" + dir.filePath("none/kept.wav")},
+         -1},
+        {"a folder that does not exist, written with \"\\\"",
+         dir.path() + "\\none\\kept.wav",
          {U(u"ファイルを保存できませんでした。") + "\n" + dir.filePath("none/kept.wav")},
          -1},
     };
