@@ -24,11 +24,6 @@ const QString kNothingAdded = QStringLiteral("追加できるノートがあり�
 // message already shown.
 enum class Outcome { Read, Cancelled, Refused };
 
-// A value too large for its field can only come from the file: it is refused like any other.
-bool IsFormatError(const RuntimeError& e) {
-    return e.Number() == ErrBadFileFormat || e.Number() == ErrOverflow;
-}
-
 Outcome Refuse(WindowHost& host) {
     host.MsgBox(kBadFormat, MsgBoxStyle::OkOnly, {});
     return Outcome::Refused;
@@ -42,7 +37,7 @@ Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& exten
     try {
         tracks = SmfImport::ListSmfTracks(path);
     } catch (const RuntimeError& e) {
-        if (!IsFormatError(e)) throw;
+        if (!SongLength::IsFormatError(e)) throw;
         return Refuse(host);
     }
     if (tracks.isEmpty()) return Refuse(host);
@@ -56,7 +51,7 @@ Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& exten
             return Refuse(host);
         }
     } catch (const RuntimeError& e) {
-        if (!IsFormatError(e)) throw;
+        if (!SongLength::IsFormatError(e)) throw;
         return Refuse(host);
     }
     target = std::move(read);
@@ -82,7 +77,7 @@ Outcome ReadVsqTrack(WindowHost& host, const QString& path, const TrackChooser& 
         tempo = readTempo;
         return Outcome::Read;
     } catch (const RuntimeError& e) {
-        if (!IsFormatError(e)) throw;
+        if (!SongLength::IsFormatError(e)) throw;
         return Refuse(host);
     }
 }
@@ -152,7 +147,7 @@ void AppendFile(SongModel& song, WindowHost& host, const QString& path, const Tr
         try {
             AppendSongScript(song, path);
         } catch (const RuntimeError& e) {
-            if (!IsFormatError(e)) throw;
+            if (!SongLength::IsFormatError(e)) throw;
             outcome = Refuse(host);
         }
     } else if (extension == u".mid" || extension == u".wsq" || extension == u".smf") {

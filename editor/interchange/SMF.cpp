@@ -6,6 +6,7 @@
 #include "Codepage.h"
 #include "Conventions.h"
 #include "RuntimeError.h"
+#include "SongLength.h"
 
 namespace SMF {
 
@@ -86,19 +87,9 @@ float TempoEntryBpm(const QString& entry) {
     return float(Conventions::Divide(60000000.0, Conventions::Val(entry.section(u' ', 1, 1))));
 }
 
-RuntimeError BadFormat() {
-    return RuntimeError(ErrBadFileFormat, QStringLiteral("ファイル形式が正しくありません。"));
-}
-
 qint32 ElementLength(double ticks) {
-    if (!(ticks <= kLongestElement)) throw BadFormat();
+    if (!(ticks <= SongLength::kLongestElement)) throw SongLength::BadFormat();
     return ticks < 0 ? 0 : Conventions::CLng(ticks);
-}
-
-void CheckSongLength(const QList<qint32>& Lengs, qint32 count) {
-    qint64 total = 0;
-    for (qint32 i = 0; i < count && i < Lengs.size(); ++i) total += Lengs[i];
-    if (double(total) > kLongestSong) throw BadFormat();
 }
 
 float FirstTempoBpm(const QStringList& tempos) {
@@ -109,7 +100,7 @@ float FirstTempoBpm(const QStringList& tempos) {
 quint8 ReadStatus(SmfInput& in, quint8& running) {
     const quint8 next = in.PeekByte();
     if (next < 0x80) {
-        if (running == 0) throw BadFormat();
+        if (running == 0) throw SongLength::BadFormat();
         return running;
     }
     in.ReadByte();

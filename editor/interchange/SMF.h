@@ -52,19 +52,9 @@ float FirstTempoBpm(const QStringList& tempos);
 // status to repeat raises RuntimeError ErrBadFileFormat with the format message.
 quint8 ReadStatus(SmfInput& in, quint8& running);
 
-// The error a file that cannot become a song raises: RuntimeError ErrBadFileFormat with the format
-// message the import commands show.
-RuntimeError BadFormat();
-
-// The longest element a song script saves and reads back, in editor ticks.
-inline constexpr double kLongestElement = 3455999.0 * 4;
-// An element length read from a file, rounded (0 for a negative one); BadFormat beyond kLongestElement.
+// An element length read from a file, rounded (0 for a negative one); the format error
+// (SongLength::BadFormat) beyond what a song script keeps.
 qint32 ElementLength(double ticks);
-// The longest song the piano roll can scroll through: its scroll bar counts beats of 1920 ticks in 16
-// bits.
-inline constexpr double kLongestSong = 32767.0 * 1920;
-// BadFormat when elements 0 .. count - 1 together last longer than kLongestSong.
-void CheckSongLength(const QList<qint32>& Lengs, qint32 count);
 
 // Writers: each appends exactly its bytes to the buffer.
 void AppendLongBE(TrackBuffer& buffer, qint32 value);  // negative: 0

@@ -14,6 +14,7 @@
 #include "NoteMan.h"
 #include "RuntimeError.h"
 #include "SMF.h"
+#include "SongLength.h"
 
 namespace SmfNoteTrack {
 namespace {
@@ -401,7 +402,7 @@ qint32 NoteTrackReader::Read() {
         const qint32 delta = SMF::ReadVarLen(in_);
         // A tick past 32 bits is no place in a song.
         if (__builtin_add_overflow(tick_, delta, &tick_) || __builtin_add_overflow(gap_, delta, &gap_))
-            throw SMF::BadFormat();
+            throw SongLength::BadFormat();
         if (in_.AtEnd()) break;  // a delta time cut off with the chunk
         const quint8 status = SMF::ReadStatus(in_, runningStatus_);
         if (status == 0xFF) {
@@ -427,7 +428,7 @@ qint32 NoteTrackReader::Read() {
         }
     }
     in_.LeaveChunk();
-    SMF::CheckSongLength(Lengs_, n_);
+    if (!SongLength::FitsTheRoll(Lengs_, n_)) throw SongLength::BadFormat();
     return n_;
 }
 

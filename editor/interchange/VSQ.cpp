@@ -19,6 +19,7 @@
 #include "SMF.h"
 #include "SmfInput.h"
 #include "SmfNoteTrack.h"
+#include "SongLength.h"
 #include "SongTempo.h"
 
 namespace VSQ {
@@ -201,14 +202,14 @@ qint32 VsqReader::Read() {
             ++i;
         }
     }
-    SMF::CheckSongLength(lengs_, n_);
+    if (!SongLength::FitsTheRoll(lengs_, n_)) throw SongLength::BadFormat();
     return n_;
 }
 
 // The tick of event-list entry k; one whose place lies beyond the song's 32-bit ticks is refused.
 double VsqReader::EventTick(qsizetype k) const {
     const double tick = Conventions::Val(KeyName(events_[k]));
-    if (!(std::abs(Ticks(tick)) <= std::numeric_limits<qint32>::max())) throw SMF::BadFormat();
+    if (!(std::abs(Ticks(tick)) <= std::numeric_limits<qint32>::max())) throw SongLength::BadFormat();
     return tick;
 }
 
@@ -307,11 +308,11 @@ qsizetype VsqReader::ReadEvent(qsizetype i) {
             }
         } else if (name == u"Length") {
             fileLength = Conventions::Val(value);
-            if (!(fileLength >= 0)) throw SMF::BadFormat();
+            if (!(fileLength >= 0)) throw SongLength::BadFormat();
             lengs_[n_] = SMF::ElementLength(Ticks(fileLength));
         } else if (name == u"Note#") {
             const double note = Conventions::Val(value);
-            if (!(note >= kLowestNote && note <= kHighestNote)) throw SMF::BadFormat();
+            if (!(note >= kLowestNote && note <= kHighestNote)) throw SongLength::BadFormat();
             notes_[n_] = Conventions::CLng(note - 24);
         } else if (name == u"Dynamics") {
             records_[n_].fields[1] = value;
@@ -669,7 +670,7 @@ qint32 ReadVsqSong(const QString& path, float& Tempo, QList<qint32>& Lengs, QStr
     }
     texts.clear();
     if (SMF::ReadTrackChunkBytes(in, tempos, texts) == -1) return 0;
-    if (tempos.isEmpty() || division <= 0) throw SMF::BadFormat();
+    if (tempos.isEmpty() || division <= 0) throw SongLength::BadFormat();
     // Joined as bytes before decoding: a character the writer cut between two events comes back whole.
     QByteArray text;
     for (const QByteArray& event : texts) {
