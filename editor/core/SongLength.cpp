@@ -21,7 +21,11 @@ RuntimeError BadFormat() {
 
 RuntimeError TooLong() {
     return RuntimeError(ErrInvalidCall,
-                        QStringLiteral("曲がピアノロールの長さ（32767拍）を超えるため、実行できません。"));
+                        QStringLiteral("曲がピアノロールの長さ（32735拍）を超えるため、実行できません。"));
+}
+
+void CheckRoom(const QList<qint32>& Lengs, qint32 count, qint64 added) {
+    if (!FitsTheRoll(Lengs, count, added)) throw TooLong();
 }
 
 RuntimeError NoteTooLong() {

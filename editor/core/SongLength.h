@@ -7,9 +7,9 @@
 
 namespace SongLength {
 
-// The longest song the piano roll can scroll through: its scroll bar counts beats of 1920 ticks in 16
-// bits.
-inline constexpr double kLongestSong = 32767.0 * 1920;
+// The longest song the piano roll can scroll through at every zoom and width: its scroll bar's
+// maximum, the song's beats of 1920 ticks beyond the first screen plus 32, is a 16-bit number.
+inline constexpr double kLongestSong = (32767.0 - 32) * 1920;
 // The longest element a song script saves and reads back, in ticks.
 inline constexpr double kLongestElement = 3455999.0 * 4;
 
@@ -25,6 +25,9 @@ RuntimeError TooLong();
 // The error of a file that cannot become a song: ErrBadFileFormat with the format message the file
 // commands show ("ファイル形式が正しくありません。").
 RuntimeError BadFormat();
+
+// TooLong when notes lasting added ticks more would take elements 0 .. count - 1 past kLongestSong.
+void CheckRoom(const QList<qint32>& Lengs, qint32 count, qint64 added);
 
 // The error of an edit that would make one note longer than kLongestElement: a song script would
 // read it back 60 ticks long. ErrInvalidCall with a text that says so.

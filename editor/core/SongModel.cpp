@@ -9,6 +9,7 @@
 #include "GlobalSettings.h"
 #include "NoteMan.h"
 #include "RuntimeError.h"
+#include "SongLength.h"
 #include "SongScript.h"
 #include "WindowHost.h"
 
@@ -215,6 +216,7 @@ void SongModel::InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep)
                     redo = NoteHistoryLine(QStringLiteral("PROP"), SelStart) + kCrLf + redoLyric;
                     label = QStringLiteral("歌詞");
                 } else {
+                    SongLength::CheckRoom(Lengs, NoteCount, length);
                     InsertToneOrRaise(SelStart, length, word, note, false);
                     redo = NoteHistoryLine(QStringLiteral("INS"), SelStart) + kCrLf + redoLyric;
                     const QString at = QString::number(SelStart);

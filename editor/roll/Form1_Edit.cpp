@@ -132,8 +132,7 @@ void Form1::mnPaste_Click() {
         const qint32 p = Song.SelStart;
         if (p < 0 || c.Words.size() < n || c.Notes.size() < n || c.Lengs.size() < n || c.Datas.size() < n)
             throw RuntimeError(ErrSubscript);
-        if (!SongLength::FitsTheRoll(c.Lengs, n, SongLength::Ticks(Song.Lengs, Song.NoteCount)))
-            throw SongLength::TooLong();
+        SongLength::CheckRoom(Song.Lengs, Song.NoteCount, SongLength::Ticks(c.Lengs, n));
         QString redo;
         for (qint32 j = 0; j < n; ++j) {
             qint32 at = p + j;
@@ -159,6 +158,7 @@ void Form1::mnPaste_Click() {
 void Form1::mnInsert_Click() {
     // A failure ends the command without a message.
     IgnoreErrors([this] {
+        SongLength::CheckRoom(Song.Lengs, Song.NoteCount, Song.DefaultLength);
         Song.InsertToneOrRaise(Song.SelStart, Song.DefaultLength, QStringLiteral("R"), 36, false);
         const qint32 s = Song.SelStart;
         Song.PushHistory(Del(s, s), Song.NoteHistoryLine(QStringLiteral("INS"), s), QStringLiteral("休符の挿入"));
@@ -177,6 +177,8 @@ void Form1::mnToneIns_Click() {
     QString text = QStringLiteral("R");
     QString caption = QStringLiteral("挿入する音を入力");
     if (!InputBoxDialog::InputBox(text, this, caption)) return;
+    if (!TrapErrors([this] { SongLength::CheckRoom(Song.Lengs, Song.NoteCount, Song.DefaultLength); }))
+        return;
     // A note that could not be inserted gets no undo step.
     if (!Song.InsertTone(Song.SelStart, Song.DefaultLength, text, 36, true)) return;
     const qint32 s = Song.SelStart;

@@ -17,6 +17,7 @@
 #include "PictureBox.h"
 #include "PopupMenus.h"
 #include "RuntimeError.h"
+#include "SongLength.h"
 #include "Twips.h"
 #include "frmEditBox.h"
 
@@ -77,6 +78,11 @@ void Form1::EnterLyricLine(bool& InsertMode) {
         const qint32 a = std::min(Song.SelStart, Song.SelEnd);
         qint32 b = std::max(Song.SelStart, Song.SelEnd);
         if (b == Song.NoteCount) b = 99999;  // the caret after the last note: no upper limit
+        if (insert) {
+            qint64 added = 0;
+            for (const LyricLineScan::LyricWord& w : words) added += w.length;
+            SongLength::CheckRoom(Song.Lengs, Song.NoteCount, added);
+        }
         Song.SelStart = a;
         qint32 k = a;
         QString undo, redo;

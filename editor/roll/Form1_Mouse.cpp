@@ -27,6 +27,7 @@
 #include "RuntimeError.h"
 #include "ScrollBar.h"
 #include "Shape.h"
+#include "SongLength.h"
 #include "StatusBar.h"
 #include "Twips.h"
 #include "VbColor.h"
@@ -783,11 +784,12 @@ void Form1::CommitPitchPoint() {
 }
 
 void Form1::InsertPencilNote() {
-    QString redo, undo;
-    const QString lyric = Song.TakeNextLyric(redo, undo);
     const qint32 q = cmbQuntize->currentData().toInt();
     qint32 length = qint32(std::floor(Twips::Width(*Shape1) * Zoom / q)) * q;
     if (length < 60) length = 60;
+    if (!TrapErrors([&] { SongLength::CheckRoom(Song.Lengs, Song.NoteCount, length); })) return;
+    QString redo, undo;
+    const QString lyric = Song.TakeNextLyric(redo, undo);
     float left = float(Twips::Left(*Shape1));
     qint32 index = InsertIndexAtX(left);
     // Held within the 84 rows, so a ghost above or below them still makes a named note.

@@ -156,7 +156,7 @@ TEST(NotePropertyModel, AnErrorLeavesEveryNoteAsItWas) {
     EXPECT_EQ(s.Datas, before.Datas);
 }
 
-// Lengths that take the song past the 32,767 beats the piano roll shows are refused whole.
+// Lengths that take the song past the 32,735 beats the piano roll shows are refused whole.
 TEST(NotePropertyModel, LengthsPastTheRollLeaveEveryNoteAsItWas) {
     for (const int count : {4, 5}) {
         Song s;

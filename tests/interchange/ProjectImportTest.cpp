@@ -246,7 +246,7 @@ TEST_F(ProjectImportTest, ASongScriptErrorLeavesTheSongAsItWas) {
     EXPECT_EQ(song.History.Count(), 0);
 }
 
-// A song script that would take the song past the roll's 32,767 beats is refused whole with the format
+// A song script that would take the song past the roll's 32,735 beats is refused whole with the format
 // message; one that reaches them exactly is appended.
 TEST_F(ProjectImportTest, ASongScriptTakingTheSongPastTheRollIsRefused) {
     // Four notes of the longest length a song script keeps, and the rest of the roll after the song's
@@ -255,7 +255,7 @@ TEST_F(ProjectImportTest, ASongScriptTakingTheSongPastTheRollIsRefused) {
         const qint32 longest = 3455999 * 4;
         return WriteScript(name, QList<Note>(4, Note{"ka", 36, longest}) << Note{"ki", 36, last});
     };
-    const qint32 rest = 32767 * 1920 - 5 * 480 - 4 * 3455999 * 4;
+    const qint32 rest = 32735 * 1920 - 5 * 480 - 4 * 3455999 * 4;
     const QString fits = script("fits.vos", rest), past = script("past.vos", rest + 4);
     const SongState state = song.Snapshot();
     ProjectImport::AppendFile(song, host, past, Chooser(1));

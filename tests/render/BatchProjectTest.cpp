@@ -328,7 +328,7 @@ TEST_F(BatchProjectTest, ABatchThatCannotBecomeASongIsRefusedWhole) {
         // be sung at the tempo before it.
         {"a note's tempo of 1000", {"@set params=100 100 ", "@set tempo=1000", note}},
         {"a rest's tempo of 3", QStringList{"@set params=100 100 ", note, "@set tempo=3"} + rests(1, "480")},
-        // Longer than the roll can show (32,767 beats), and a rest longer than a song script holds.
+        // Longer than the roll can show (32,735 beats), and a rest longer than a song script holds.
         {"five rests of 7,200 beats", rests(5, "3455999")},
         {"a rest past a song script's longest", rests(1, "3456000")},
         {"a rest past 32 bits", rests(1, "600000000")},

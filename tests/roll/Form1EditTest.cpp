@@ -170,7 +170,7 @@ TEST_F(Form1EditTest, PasteInsertsTheCopiedNotesAsOneStep) {
     EXPECT_EQ(Song().NoteCount, 5);
 }
 
-// A paste that would take the song past the 32,767 beats the roll shows says so and changes nothing:
+// A paste that would take the song past the 32,735 beats the roll shows says so and changes nothing:
 // the song could be neither drawn nor opened again once saved.
 TEST_F(Form1EditTest, APastePastTheRollsLengthChangesNothing) {
     Build({{U(u"か"), 13823996}, {U(u"き"), 13823996}, {U(u"く"), 1920}});
@@ -185,10 +185,67 @@ TEST_F(Form1EditTest, APastePastTheRollsLengthChangesNothing) {
     form->mnPaste_Click();
     ASSERT_EQ(prompts.Calls().size(), 1u);
     EXPECT_EQ(prompts.Calls()[0].prompt,
-              U(u"曲がピアノロールの長さ（32767拍）を超えるため、実行できません。"));
+              U(u"曲がピアノロールの長さ（32735拍）を超えるため、実行できません。"));
     EXPECT_EQ(Song().Snapshot(), song);
     EXPECT_EQ(Steps(), 1);
     EXPECT_TRUE(form->Picture2->Image() == roll);
+}
+
+// A song 480 ticks short of the roll's 32,735 beats takes no further note by any command that inserts
+// one: the song stays (the rest insert says nothing, as with any failure of it; the others say why).
+TEST_F(Form1EditTest, NoInsertTakesTheSongPastTheRollsLength) {
+    std::vector<RollNote> notes(4, {U(u"あ"), 13823996});
+    notes.push_back({U(u"い"), 32735 * 1920 - 4 * 13823996 - 480});
+    Build(notes);
+    Select(5, 5);
+    form->RedrawAll();
+    const SongState song = Song().Snapshot();
+    const QString tooLong = U(u"曲がピアノロールの長さ（32735拍）を超えるため、実行できません。");
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool told;
+    } cases[] = {
+        {"rest insert", [&] { form->mnInsert_Click(); }, false},
+        {"note insert",
+         [&] {
+             const auto hook = Answer({U(u"か")});
+             form->mnToneIns_Click();
+         },
+         true},
+        {"note from MIDI input or the sound list",
+         [&] {
+             QString word = U(u"か");
+             form->InsertTonePub(word, 60, 0, false);
+         },
+         true},
+        {"lyric entry",
+         [&] {
+             bool insert = true;
+             form->EnterLyricLine(insert);
+             EXPECT_EQ(form->Text2->text(), U(u"かき"));
+         },
+         true},
+        {"pencil",
+         [&] {
+             form->optMode[1]->setChecked(true);
+             form->Picture2_MouseDown(1, 0, 2100, 9 * 210 + 50);
+             form->Picture2_MouseMove(1, 0, 2755, 9 * 210 + 50);
+             form->Picture2_MouseUp(1, 0, 2755, 9 * 210 + 50);
+             form->optMode[0]->setChecked(true);
+             EXPECT_EQ(form->Text2->text(), U(u"かき")) << "the lyric line gave up a word";
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.Clear();
+        form->Text2->setText(U(u"かき"));
+        c.act();
+        EXPECT_EQ(Song().Snapshot(), song);
+        EXPECT_EQ(Steps(), 0);
+        EXPECT_EQ(prompts.Texts(), c.told ? QStringList{tooLong} : QStringList());
+    }
 }
 
 // After a cut the caret lies past the last note; the paste there lands out of view unless it scrolls.

@@ -980,7 +980,7 @@ TEST_F(Form1FileTest, AFailedImportOrOpenLeavesTheRollDrawingTheSongThatIsThere)
     EXPECT_TRUE(f.Picture2->Image() == rollB) << "the roll does not show the opened song";
 }
 
-// A song script or render batch longer than the roll can show (32,767 beats) is refused with the format
+// A song script or render batch longer than the roll can show (32,735 beats) is refused with the format
 // message before anything changes, opened or appended: the song, its title and the roll stay, and the
 // song saved after it opens again.
 TEST_F(Form1FileTest, ASongLongerThanTheRollIsRefusedAndTheSongStays) {

@@ -138,7 +138,7 @@ TEST_F(PluginCommandTest, NoAnswerOrAFailureLeavesEverythingAsItWas) {
              });
          },
          true},
-        // Five notes of 7,200 beats: past the 32,767 beats the roll shows.
+        // Five notes of 7,200 beats: past the 32,735 beats the roll shows.
         {"past the roll",
          [&] {
              return PluginCommand::RunPlugin(song, "P",
