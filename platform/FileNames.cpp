@@ -50,4 +50,10 @@ QString ForProgram(const QString& path) {
     return std::any_of(native.begin(), native.end(), IsKeptByte) ? native : path;
 }
 
+QString ShownName(const QString& path) {
+    // The file system's path has "/" between its names; a "\" left in it belongs to a kept name.
+    const QString native = Fs::Native(path);
+    return Shown(Bytes(native.mid(native.lastIndexOf(u'/') + 1)));
+}
+
 }  // namespace FileNames

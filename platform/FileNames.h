@@ -16,5 +16,8 @@ QByteArray Bytes(const QString& name);
 // A path to hand to another program: as written, unless the file's name on disk is no UTF-8 text;
 // then the path the file system gives it, so the program gets the very bytes.
 QString ForProgram(const QString& path);
+// The name of the file a path leads to, as a listing shows it: a name kept in CP932 bytes on disk is
+// shown as its text, whatever its bytes hold ("\" in ソ and 表 is no separator there).
+QString ShownName(const QString& path);
 
 }  // namespace FileNames

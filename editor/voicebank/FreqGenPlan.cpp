@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "Fs.h"
+#include "ProjectPaths.h"
 #include "SampleFiles.h"
 
 namespace FreqGenPlan {
@@ -67,7 +68,8 @@ QString EndMessage(int made, const QStringList& failed, bool stopped) {
     text += QString::fromUtf16(u"\n作成した周波数表: ") + QString::number(made) +
             QString::fromUtf16(u"\n失敗した実行: ") + QString::number(failed.size());
     if (!failed.isEmpty()) {
-        text += QString::fromUtf16(u"\n\n失敗した原音:\n") + failed.mid(0, kNamed).join(u'\n');
+        text += QString::fromUtf16(u"\n\n失敗した原音:");
+        for (const QString& sample : failed.mid(0, kNamed)) text += u'\n' + ProjectPaths::Shown(sample);
         if (failed.size() > kNamed) text += QStringLiteral("\n...");
     }
     return text;

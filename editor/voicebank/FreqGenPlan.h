@@ -30,7 +30,8 @@ TableBefore TableOf(const QString& samplePath);
 // there, written anew when it had to be.
 bool TableMade(const TableBefore& before, int exitCode, bool anew);
 
-// The end of a generation: the tables made, the runs that failed and the first samples that failed.
+// The end of a generation: the tables made, the runs that failed and the first samples that failed,
+// their paths shown with "/".
 QString EndMessage(int made, const QStringList& failed, bool stopped);
 
 }  // namespace FreqGenPlan

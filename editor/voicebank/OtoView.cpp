@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Conventions.h"
+#include "FileNames.h"
 #include "Fs.h"
 #include "RuntimeError.h"
 #include "SampleFiles.h"
@@ -14,7 +15,7 @@ bool OtoView::LoadEntry(const QString& path, const std::array<QString, ValueCoun
         FileName.clear();
         return false;
     }
-    FileName = Fs::FileName(Fs::Native(path));
+    FileName = FileNames::ShownName(path);
     WaveHeader header;
     QList<qint16> samples;
     SampleFiles::ReadWaveSamples(header, samples, path);
@@ -131,7 +132,8 @@ QList<DrawOp> OtoView::DrawOtoView() const {
     for (qint32 n = 0; n <= 32767; ++n) {
         const double x = n * 4410 / Z - S;
         if (float(x) > W) break;
-        if (x > -120) ops.append({DrawOp::Kind::Text, x - 90, 15, 0, 0, 0, Conventions::Format(n * 0.1, "0.0")});
+        if (x > -120)
+            ops.append({DrawOp::Kind::Text, x - 90, 15, 0, 0, 0, Conventions::Format(n * 0.1, "0.0")});
     }
     return ops;
 }

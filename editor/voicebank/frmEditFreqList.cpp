@@ -11,7 +11,7 @@
 #include "Conventions.h"
 #include "DrawOpPainter.h"
 #include "ErrorTrap.h"
-#include "Fs.h"
+#include "FileNames.h"
 #include "ModalDialogs.h"
 #include "PictureBox.h"
 #include "Prompts.h"
@@ -124,7 +124,7 @@ frmEditFreqList::frmEditFreqList(QWidget* owner)
 bool frmEditFreqList::ShowDialog(const QString& pFileName, QWidget* owner) {
     frmEditFreqList form(owner);
     form.SamplePath = pFileName;
-    form.FileName = Fs::FileName(Fs::Native(pFileName));
+    form.FileName = FileNames::ShownName(pFileName);
     if (!form.Table.Load(pFileName)) return false;
     form.Table.Changed = false;
     form.Result = false;

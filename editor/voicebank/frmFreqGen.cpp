@@ -12,6 +12,7 @@
 #include "GlobalSettings.h"
 #include "LineControl.h"
 #include "ModalDialogs.h"
+#include "ProjectPaths.h"
 #include "Prompts.h"
 #include "Twips.h"
 #include "frmFreqGenProgress.h"
@@ -134,7 +135,7 @@ void frmFreqGen::OKButton_Click() {
                 if (!FreqGenPlan::DeleteTables(BankFolder, deleted)) {
                     Prompts::Current().MsgBox(
                         Text(u"音源フォルダが見つからないため、周波数表を削除できません。") +
-                            QStringLiteral("\n") + BankFolder,
+                            QStringLiteral("\n") + ProjectPaths::Shown(BankFolder),
                         MsgBoxStyle::Exclamation, {});
                     return;
                 }

@@ -10,6 +10,7 @@
 #include "ErrorTrap.h"
 #include "FileNames.h"
 #include "Process.h"
+#include "ProjectPaths.h"
 #include "Prompts.h"
 #include "Twips.h"
 #include "modResource.h"
@@ -87,7 +88,7 @@ void frmFreqGenProgress::Next() {
     const QStringList& run = runs_[index_++];
     const QString count = QString::number(index_) + u'/' + QString::number(runs_.size());
     lblCount->setText(count);
-    lblSample->setText(run.value(1));
+    lblSample->setText(ProjectPaths::Shown(run.value(1)));
     emit Progress(count);
     before_ = FreqGenPlan::TableOf(run.value(1));
     const bool started = TrapErrors(

@@ -156,7 +156,8 @@ TEST_F(OtoViewDrawing, BandsLinesRulerAndABrokenPitchCurve) {
         if (op.kind == DrawOp::Kind::Text) ruler << op.text;
         if (op.kind == DrawOp::Kind::Line && op.color == OtoView::kWaveColor) ++waves;
         if (op.kind == DrawOp::Kind::Line && op.color == OtoView::kPitchColor) pitchEnds.push_back(op.x2);
-        EXPECT_TRUE(std::isfinite(op.x1) && std::isfinite(op.y1) && std::isfinite(op.x2) && std::isfinite(op.y2));
+        EXPECT_TRUE(std::isfinite(op.x1) && std::isfinite(op.y1) && std::isfinite(op.x2) &&
+                    std::isfinite(op.y2));
     }
     EXPECT_EQ(ruler.mid(0, 3), (QStringList{"0.0", "0.1", "0.2"}));
     EXPECT_GT(waves, 100);
@@ -164,6 +165,14 @@ TEST_F(OtoViewDrawing, BandsLinesRulerAndABrokenPitchCurve) {
     ASSERT_FALSE(pitchEnds.empty());
     for (double x : pitchEnds) EXPECT_FALSE(x >= 10 * 256 - 1 && x <= 13 * 256 + 1) << x;
     EXPECT_NE(std::find(pitchEnds.begin(), pitchEnds.end(), 9 * 256.0), pitchEnds.end());
+}
+
+// A sample named in CP932 bytes on disk is captioned by its text: ソ (83 5C) holds a 5C byte, no separator.
+TEST_F(OtoViewDrawing, ASampleNamedInCp932BytesIsCaptionedByItsText) {
+    ASSERT_TRUE(TestFiles::WriteNamedInBytes(QFile::encodeName(bank.Path()) + "/\x83\x5c.wav",
+                                             TestFiles::ToneWav(600)));
+    EXPECT_TRUE(view.LoadEntry(bank.Path() + QString::fromUtf8("\\ソ.wav"), {"1", "1", "1", "1", "1"}));
+    EXPECT_EQ(view.FileName, QString::fromUtf8("ソ.wav"));
 }
 
 TEST_F(OtoViewDrawing, BadSamplesAndTablesShowWhatCouldBeLoaded) {

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -12,15 +10,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QPointer>
 #include <QThread>
+#include <cstdio>
 
 #include "../support/FormLayout.h"
 #include "../support/WidgetApp.h"
+#include "FileNames.h"
 #include "FreqGenPlan.h"
+#include "Fs.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
 #include "SampleFiles.h"
@@ -86,7 +87,8 @@ TEST_F(FreqListTest, UnreadableTablesShowNothing) {
 TEST_F(FreqListTest, LoadListsFramesAndTheKey) {
     Edit([&](frmEditFreqList& f) {
         EXPECT_EQ(f.windowTitle(), "a.wav");
-        EXPECT_EQ(Lines(f), (QStringList{"220.00000000", "----", "230.00000000", "240.00000000", "250.00000000"}));
+        EXPECT_EQ(Lines(f),
+                  (QStringList{"220.00000000", "----", "230.00000000", "240.00000000", "250.00000000"}));
         EXPECT_EQ(f.txtFreqAvg->text(), "220.00000000");
         EXPECT_FALSE(f.Table.Changed);
         EXPECT_EQ(f.HScroll1->Max(), 0);
@@ -149,7 +151,9 @@ TEST_F(FreqListTest, CloseAsksOnlyAfterChanges) {
         f.lbx2_DblClick();  // nothing selected, yet changed
         prompts.Answer(MsgBoxAnswer::Cancel);
         f.CancelButton_Click();
-        EXPECT_EQ(prompts.Texts(), QStringList{QString::fromUtf8("ファイルに書き込んでいません。変更を破棄してよろしいですか？")});
+        EXPECT_EQ(
+            prompts.Texts(),
+            QStringList{QString::fromUtf8("ファイルに書き込んでいません。変更を破棄してよろしいですか？")});
         EXPECT_EQ(prompts.Calls()[0].style, MsgBoxStyle::OkCancel | MsgBoxStyle::Question);
         EXPECT_EQ(closed, 0);
         prompts.Answer(MsgBoxAnswer::Ok);
@@ -207,6 +211,36 @@ TEST_F(FreqListTest, AReadOnlyTableIsRefusedAndKept) {
     EXPECT_EQ(QDir(bank.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "a_wav.frq"}));
 }
 
+// Samples of a bank unpacked from a Windows archive are named in CP932 bytes on disk; the voice set
+// manager hands their paths over as text. The window and its messages name them by that text: タ is
+// 83 5E, ソ 83 5C and 表 95 5C, whose 5C byte is no separator.
+TEST_F(FreqListTest, SamplesNamedInCp932BytesAreNamedByTheirText) {
+    const QByteArray folder = QFile::encodeName(bank.Path()) + "/";
+    const std::pair<QByteArray, QString> samples[] = {
+        {"\x83\x5e", QString::fromUtf8("タ.wav")},
+        {"\x83\x5c", QString::fromUtf8("ソ.wav")},
+        {"\x95\x5c", QString::fromUtf8("表.wav")},
+    };
+    for (const auto& [bytes, name] : samples) {
+        ASSERT_TRUE(TestFiles::WriteNamedInBytes(folder + bytes + ".wav", "x"));
+        const QString sample = bank.Path() + u'\\' + name;
+        WriteTable(sample, {220, 230});
+        const QByteArray table = FileNames::Bytes(Fs::Native(SampleFiles::FrqTableName(sample)));
+        prompts.Clear();
+        Edit(
+            [&](frmEditFreqList& f) {
+                EXPECT_EQ(f.windowTitle(), name);
+                f.OKButton_Click();
+                ASSERT_EQ(::chmod(table.constData(), 0444), 0);
+                f.OKButton_Click();
+            },
+            sample);
+        EXPECT_EQ(prompts.Texts(),
+                  (QStringList{name + QString::fromUtf8("の周波数表を更新しました。"),
+                               name + QString::fromUtf8("の周波数表を更新出来ませんでした。")}));
+    }
+}
+
 TEST_F(FreqListTest, TheKeyBoxShowsAFiveDigitKeyWhole) {
     Edit([&](frmEditFreqList& f) {
         f.txtFreqAvg->setText("12345.12345678");
@@ -232,7 +266,8 @@ TEST_F(FreqListTest, LayoutKeepsItsHeightAndMinimumWidth) {
 
 TEST(FreqGenPlanTest, RunsCoverTheBankAndItsDirectSubFolders) {
     TempBank bank;
-    for (const char* name : {"a.wav", "B.WAV", "c.aiff", "note.txt", "sub/d.wav", "sub/deeper/e.wav", "sub2/f.AIFF"})
+    for (const char* name :
+         {"a.wav", "B.WAV", "c.aiff", "note.txt", "sub/d.wav", "sub/deeper/e.wav", "sub2/f.AIFF"})
         bank.WriteBytes(name, "x");
     const auto runs = FreqGenPlan::Runs(bank.Path(), "tool", false);
     QStringList samples;
@@ -254,7 +289,8 @@ TEST(FreqGenPlanTest, DeleteStepStaysInsideTheBank) {
     int count = 0;
     EXPECT_TRUE(FreqGenPlan::DeleteTables(bank.Path(), count));
     EXPECT_EQ(count, 3);
-    for (const char* gone : {"a_wav.frq", "sub/B_WAV.FRQ", "sub/deep/c_wav.frq"}) EXPECT_FALSE(QFile::exists(bank.Path(gone)));
+    for (const char* gone : {"a_wav.frq", "sub/B_WAV.FRQ", "sub/deep/c_wav.frq"})
+        EXPECT_FALSE(QFile::exists(bank.Path(gone)));
     EXPECT_TRUE(QFile::exists(bank.Path("a.wav")));
     EXPECT_TRUE(QFile::exists(bank.Path("sub/keep.txt")));
     EXPECT_TRUE(QFile::exists(outside.Path("x_wav.frq")));
@@ -301,7 +337,8 @@ TEST_F(FreqGenTest, NoOptionDoesNothing) {
 
 TEST_F(FreqGenTest, RunsOneAfterAnotherWithProgressAndAnEndMessage) {
     const QString folder = bank.Path("my \"bank\" $x; `y`");
-    for (const char* name : {"a.wav", "b.wav", "c.wav"}) TestFiles::Write((QDir().mkpath(folder), folder + "/" + name), "x");
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        TestFiles::Write((QDir().mkpath(folder), folder + "/" + name), "x");
     frmFreqGenProgress* window = Generate(folder, &frmFreqGen::optUpdateAll);
     ASSERT_NE(window, nullptr);  // the dialog has returned while the runs go on
     QStringList counts;
@@ -317,7 +354,8 @@ TEST_F(FreqGenTest, RunsOneAfterAnotherWithProgressAndAnEndMessage) {
 }
 
 TEST_F(FreqGenTest, CancelStopsAfterTheRunInProgressAndASecondGenerationIsRefused) {
-    GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/slow", ("sleep 0.3; echo run >> '" + log + "'").toUtf8());
+    GlobalSettings::App().Tool2Path =
+        TestFiles::Script(tools.path() + "/slow", ("sleep 0.3; echo run >> '" + log + "'").toUtf8());
     for (const char* name : {"a.wav", "b.wav", "c.wav"}) bank.WriteBytes(name, "x");
     frmFreqGenProgress* window = Generate(bank.Path(), &frmFreqGen::optGanerateAsNoFile);
     ASSERT_NE(window, nullptr);
@@ -350,22 +388,24 @@ exit 0
     EXPECT_TRUE(end.startsWith(
         QString::fromUtf8("周波数表の生成が終了しました。\n作成した周波数表: 1\n失敗した実行: 2")))
         << end.toStdString();
-    EXPECT_TRUE(end.contains(bank.Path() + "\\b.wav\n" + bank.Path() + "\\c.wav")) << end.toStdString();
+    // Shown as every path is shown, with "/" only.
+    EXPECT_TRUE(end.contains(bank.Path() + "/b.wav\n" + bank.Path() + "/c.wav")) << end.toStdString();
     window->close();
 }
 
 // ソ in CP932 is 83 5C: the run is judged and shown by the sample's shown path, where that byte is no "\\".
 TEST_F(FreqGenTest, ASampleNamedInCp932BytesHoldingABackslashByteIsMade) {
-    GlobalSettings::App().Tool2Path = TestFiles::Script(tools.path() + "/maker", R"sh(: > "${1%.wav}_wav.frq")sh");
+    GlobalSettings::App().Tool2Path =
+        TestFiles::Script(tools.path() + "/maker", R"sh(: > "${1%.wav}_wav.frq")sh");
     const QByteArray folder = QFile::encodeName(bank.Path()) + "/";
     FILE* sample = std::fopen((folder + "\x83\x5c.wav").constData(), "w");
     ASSERT_NE(sample, nullptr);
     std::fclose(sample);
-    const QString shown = bank.Path() + "\\" + QString::fromUtf8("ソ.wav");
-    EXPECT_EQ(FreqGenPlan::Runs(bank.Path(), "tool", false).value(0).value(1), shown);
+    const QString run = bank.Path() + "\\" + QString::fromUtf8("ソ.wav");
+    EXPECT_EQ(FreqGenPlan::Runs(bank.Path(), "tool", false).value(0).value(1), run);
     frmFreqGenProgress* window = Generate(bank.Path(), &frmFreqGen::optUpdateAll);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->lblSample->text(), shown);
+    EXPECT_EQ(window->lblSample->text(), bank.Path() + QString::fromUtf8("/ソ.wav"));
     QPointer<frmFreqGenProgress> alive(window);
     WaitFor([&] { return alive.isNull() || alive->Finished(); });
     ASSERT_FALSE(alive.isNull());
@@ -410,7 +450,8 @@ case "$1" in
 esac
 exit 0
 )sh");
-    for (const char* name : {"a.wav", "a_wav.frq", "b.wav", "c.wav", "c_wav.frq", "d.wav"}) bank.WriteBytes(name, "x");
+    for (const char* name : {"a.wav", "a_wav.frq", "b.wav", "c.wav", "c_wav.frq", "d.wav"})
+        bank.WriteBytes(name, "x");
     frmFreqGenProgress* window = Generate(bank.Path(), &frmFreqGen::optGanerateAsNoFile);
     ASSERT_NE(window, nullptr);
     QPointer<frmFreqGenProgress> alive(window);
@@ -480,7 +521,7 @@ TEST_F(FreqGenTest, ATableMarkedReadOnlyIsKeptAndNamed) {
     ASSERT_FALSE(alive.isNull());
     EXPECT_EQ(window->Made(), 1);
     EXPECT_EQ(window->Failed(), QStringList{bank.Path() + "\\a.wav"});
-    EXPECT_TRUE(prompts.Texts().value(0).contains(bank.Path() + "\\a.wav"))
+    EXPECT_TRUE(prompts.Texts().value(0).contains(bank.Path() + "/a.wav"))
         << prompts.Texts().value(0).toStdString();
     EXPECT_EQ(bank.ReadBytes("a_wav.frq"), "kept");
     window->close();
