@@ -188,7 +188,7 @@ int RunChild(char* const* argv, const char* folder, const std::vector<int>& inhe
         action.sa_flags = 0;
         sigaction(sig, &action, nullptr);
     }
-    if (group && setpgid(0, 0) != 0) return errno;
+    if (group && setsid() < 0) return errno;
     if (folder && chdir(folder) != 0) return errno;
     for (const int fd : inherit) {
         // Only the child's descriptor loses close-on-exec: its descriptor table is its own.

@@ -14,7 +14,9 @@ struct StartOptions {
     std::vector<int> inherit{};  // close-on-exec descriptors the child keeps open (locks it goes on holding)
     // The child leads a process group of its own, and what it starts belongs to it: when the child has
     // ended, whatever of its group still runs is killed and waited for before the child is collected,
-    // and EndChildren ends the whole group.
+    // and EndChildren ends the whole group. The group has a session of its own without a terminal: as a
+    // group in the background of ours it would be stopped by the terminal at its first read or, with
+    // "stty tostop", at its first write.
     bool group = false;
 };
 

@@ -94,12 +94,12 @@ void DispatchUntil(const std::function<bool()>& done) {
 }
 
 void ShellAndWait(const QString& commandLine, qint32 /*windowStyle*/) {
-    const qint64 pid = Process::StartCommandLine(commandLine);
+    const qint64 pid = Process::StartCommandLine(commandLine, {.folder = {}, .quiet = true});
     if (auto process = ProcessHandle::Open(pid)) process->Wait(-1);
 }
 
 int ShellAndWait(const QStringList& argv, const QString& folder) {
-    const qint64 pid = Process::Start(argv, {.folder = folder});
+    const qint64 pid = Process::Start(argv, {.folder = folder, .quiet = true});
     if (auto process = ProcessHandle::Open(pid)) process->Wait(-1);
     return Process::TakeExitCode(pid).value_or(-1);
 }

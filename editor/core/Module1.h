@@ -29,6 +29,8 @@ void ShellAndWait(const QString& commandLine, qint32 windowStyle);
 // The same for a program and its arguments as they are, with folder as the child's current folder
 // (empty keeps ours): nothing in an argument can split it or start anything else. Returns the program's
 // exit code (128 + the signal that ended it; -1 when it cannot be told).
+// Both give the program the null device as its standard input, output and error: the render's and the
+// voice-bank tools' programs show nothing, and no terminal the editor was started from may stop them.
 int ShellAndWait(const QStringList& argv, const QString& folder);
 
 // The most of a plug-in's answer that is read back.

@@ -138,10 +138,11 @@ bool RunBatchAndWait(WindowHost& host, RenderControls& controls, const QString& 
         if (!DeleteOldOutput(outputPath)) return;
 
         // The batch runs in its own folder; the editor's current folder stays as it is. It inherits the
-        // lock, so the output stays locked while it runs, whatever becomes of the editor.
+        // lock, so the output stays locked while it runs, whatever becomes of the editor. Its tools'
+        // output goes nowhere: no terminal the editor was started from may stop them.
         const auto startBatch = [&] {
-            return static_cast<qint32>(
-                Process::Start({batch}, {.folder = folder, .inherit = held->Descriptors(), .group = true}));
+            return static_cast<qint32>(Process::Start(
+                {batch}, {.folder = folder, .quiet = true, .inherit = held->Descriptors(), .group = true}));
         };
         const auto waitAhead = [&] {
             if (ahead) Module1::DispatchUntil([&] { return ahead->Finished(); });

@@ -72,6 +72,21 @@ TEST(ShellAndWait, WaitsForTheEndOrRaisesWhenNothingStarts) {
     }
 }
 
+// The programs waited for (the render's without a batch, the voice-bank tools') read and write the null
+// device: no terminal the editor was started from can stop them, as one with "stty tostop" stops a
+// background program at its first write.
+TEST(ShellAndWait, TheProgramsStandardFilesAreTheNullDevice) {
+    QTemporaryDir dir;
+    const QString where =
+        TestFiles::Script(dir.filePath("where"),
+                          "x=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); echo \"$x\" > \"$1\"");
+    const QByteArray none = "/dev/null\n/dev/null\n/dev/null\n";
+    EXPECT_EQ(Module1::ShellAndWait({where, dir.filePath("argv")}, {}), 0);
+    EXPECT_EQ(TestFiles::Read(dir.filePath("argv")), none);
+    Module1::ShellAndWait('"' + where + "\" \"" + dir.filePath("line") + '"', 1);
+    EXPECT_EQ(TestFiles::Read(dir.filePath("line")), none);
+}
+
 class RunOnTempFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
