@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -275,6 +276,36 @@ QStringList SplitCommandLine(const QString& commandLine) {
     return argv;
 }
 
+std::optional<Oversize> Oversized(const QStringList& argv) {
+    // As the kernel counts: each string with its NUL, one pointer per string, the program's name once
+    // more; one string at most 32 pages, all of them at most a quarter of the stack limit (within 128 KiB
+    // and 6 MiB).
+    const qint64 page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+    const qint64 longest = 32 * page;
+    qint64 whole = 0;
+    qint64 strings = 0;
+    for (qsizetype i = 0; i < argv.size(); ++i) {
+        const qint64 bytes = FileNames::Bytes(argv[i]).size() + 1;
+        if (bytes > longest) return Oversize{i, bytes - 1, longest - 1};
+        whole += bytes;
+        ++strings;
+    }
+    if (!argv.isEmpty()) whole += FileNames::Bytes(argv.front()).size() + 1;
+    for (char** variable = environ; variable && *variable; ++variable) {
+        whole += qint64(std::strlen(*variable)) + 1;
+        ++strings;
+    }
+    whole += strings * qint64(sizeof(char*));
+    constexpr qint64 kLeast = 128 * 1024, kMost = 6 * 1024 * 1024;
+    rlimit stack{};
+    const qint64 quarter = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+                               ? qint64(stack.rlim_cur / 4)
+                               : kMost;
+    const qint64 limit = std::max(kLeast, std::min(kMost, quarter));
+    if (whole > limit) return Oversize{-1, whole, limit};
+    return std::nullopt;
+}
+
 qint64 Start(const QStringList& argv, const StartOptions& options) {
     if (argv.isEmpty() || argv.front().isEmpty()) Fail(ErrInvalidCall, "(no program)");
     const QString program = FindProgram(argv.front());
@@ -307,6 +338,7 @@ qint64 Start(const QStringList& argv, const StartOptions& options) {
     if (pid < 0) {
         if (error == ENOENT) Fail(ErrFileNotFound, argv.front());
         if (error == EACCES || error == EPERM) Fail(ErrPathAccess, argv.front());
+        if (error == E2BIG) Fail(ErrInvalidCall, argv.front() + QStringLiteral("（引数が長すぎます）"));
         Fail(ErrInvalidCall, argv.front() + " (" + QString::fromLocal8Bit(strerror(error)) + ")");
     }
     std::lock_guard lock(childrenMutex);

@@ -37,6 +37,15 @@ qint64 Start(const QStringList& argv, const StartOptions& options = {});
 // Start(SplitCommandLine(commandLine), options); an empty command line raises RuntimeError 5.
 qint64 StartCommandLine(const QString& commandLine, const StartOptions& options = {});
 
+// An argument list the system refuses to start a program with: one argument longer than the system
+// takes (128 KiB on Linux), or the arguments with our environment over what it takes together.
+struct Oversize {
+    qsizetype argument = -1;  // index in argv of the first argument too long; -1 when only the whole is
+    qint64 bytes = 0;         // that argument's size, or the whole's
+    qint64 limit = 0;         // the most the system takes
+};
+std::optional<Oversize> Oversized(const QStringList& argv);
+
 // Opens a file or folder with the desktop's default program (an argument list, no shell) and returns
 // the opener's process id. The opener exits with kNoDesktopProgram when no program is set up for the
 // file and with another non-zero code when opening failed; raises as Start when it cannot start.

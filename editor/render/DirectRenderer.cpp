@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AppPaths.h"
+#include "ArgumentLimit.h"
 #include "Conventions.h"
 #include "FileNames.h"
 #include "Fs.h"
@@ -21,6 +22,7 @@
 #include "TermSignal.h"
 #include "ToolConsent.h"
 #include "ToolTemporaries.h"
+#include "WindowHost.h"
 
 namespace DirectRenderer {
 
@@ -51,8 +53,9 @@ QString Program(const QString& tool, const QString& folder) {
 }  // namespace
 
 bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-                  qint32 first, qint32 last, QString& outFile) {
+                  qint32 first, qint32 last, QString& outFile, bool* refused) {
     Q_UNUSED(projectName);
+    if (refused) *refused = false;
     if (first == -1 && last == -1) return true;
     const AppSettings& app = GlobalSettings::App();
     OtoSettings::LoadPrefixMap(song.VoiceDir);
@@ -69,20 +72,6 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     const QString bank = song.VoiceDir + u'\\';
     const QString temp = QStringLiteral("temp$$$.wav");
 
-    RenderBatch::DeleteOldHelpers(folder, base);
-    if (!RenderRun::DeleteOldOutput(outputFile)) return false;
-    Fs::MakeDir(cacheFolder);
-    // What tools killed in an earlier render left half written beside the notes and the output.
-    ToolTemporaries::DropStale(cacheFolder, QStringLiteral("*.wav"));
-    ToolTemporaries::DropStale(Fs::FolderOf(outputFile), Fs::FileName(outputFile));
-
-    bool ok = true;
-    bool ending = false;
-    const auto run = [&](const QStringList& argv) {
-        const bool ran = Module1::ShellAndWait(argv, folder) == 0;
-        ok = ran && ok;
-        return ran;
-    };
     const auto render = [&](const NoteRenderValues& v) {
         return cache + u'\\' + (app.CacheEnable ? v.cacheName : temp);
     };
@@ -100,15 +89,40 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
                Words(v.params);
     };
 
+    const QStringList records = song.Datas;
     std::vector<NoteRenderValues> notes;
     for (qint32 i = first; i <= last; ++i)
         notes.push_back(RenderValues::ComputeNoteRenderValues(song, host, state, i));
+    QList<ResamplerCall> calls;
+    for (const NoteRenderValues& v : notes) {
+        if (!v.isRest) calls.append({v.index, cacheFolder + u'\\' + v.cacheName, resample(v)});
+    }
+    // A note the system would not start the resampler for refuses the render before anything is
+    // touched, the song included.
+    if (const QString refusal = ArgumentLimit::Refusal(tool2, calls, song.Words); !refusal.isEmpty()) {
+        song.Datas = records;
+        host.MsgBox(RenderRun::CannotRender(refusal), MsgBoxStyle::Exclamation, {});
+        if (refused) *refused = true;
+        return false;
+    }
+
+    RenderBatch::DeleteOldHelpers(folder, base);
+    if (!RenderRun::DeleteOldOutput(outputFile)) return false;
+    Fs::MakeDir(cacheFolder);
+    // What tools killed in an earlier render left half written beside the notes and the output.
+    ToolTemporaries::DropStale(cacheFolder, QStringLiteral("*.wav"));
+    ToolTemporaries::DropStale(Fs::FolderOf(outputFile), Fs::FileName(outputFile));
+
+    bool ok = true;
+    bool ending = false;
+    const auto run = [&](const QStringList& argv) {
+        const bool ran = Module1::ShellAndWait(argv, folder) == 0;
+        ok = ran && ok;
+        return ran;
+    };
+
     if (app.CacheEnable) {
         // The notes not cached are made first, many at once, with the arguments given below.
-        QList<ResamplerCall> calls;
-        for (const NoteRenderValues& v : notes) {
-            if (!v.isRest) calls.append({v.index, cacheFolder + u'\\' + v.cacheName, resample(v)});
-        }
         PreRender ahead(tool2, folder, calls, false);
         ahead.Start();
         ahead.Wait();

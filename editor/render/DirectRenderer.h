@@ -16,8 +16,10 @@ namespace DirectRenderer {
 // that cannot be started raises its RuntimeError. False when the older output cannot be deleted (then
 // nothing runs), or when a program exited non-zero or was ended by a signal (the rest still runs, as in
 // the batch; the output joined from the rest is then deleted); a cached render cut short is made again.
-// An ending signal stops it before the next note (false, nothing left at the output).
+// An ending signal stops it before the next note (false, nothing left at the output). A note the system
+// would not start the resampler for (an argument too long) is named in a message before anything is
+// deleted or run, and the song is left as it was: false, with refused set when given.
 bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
-                  qint32 first, qint32 last, QString& outFile);
+                  qint32 first, qint32 last, QString& outFile, bool* refused = nullptr);
 
 }  // namespace DirectRenderer

@@ -96,7 +96,7 @@ public:
                           QStringLiteral(" 0 0");
             return;
         }
-        const QString note = QStringLiteral("%1番目のノート（歌詞「%2」）の").arg(v.index + 1).arg(lyric);
+        const QString note = NoteNamed(v.index, lyric);
         lines_ << QStringLiteral("@set params=") + Safe(v.params, note + QStringLiteral("パラメータ"));
         if (v.flags != flags_) {
             flags_ = v.flags;
@@ -189,6 +189,10 @@ QStringList HelperLines(const AppSettings& app) {
 }
 
 }  // namespace
+
+QString NoteNamed(qint32 index, const QString& lyric) {
+    return QStringLiteral("%1番目のノート（歌詞「%2」）の").arg(index + 1).arg(lyric);
+}
 
 RenderNames NamesOf(const SongModel& song, const QString& batchPath, QString& outFile) {
     RenderNames names{Fs::FolderOf(batchPath), Fs::FileName(batchPath), song.CacheDir};

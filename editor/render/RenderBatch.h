@@ -36,6 +36,10 @@ void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectN
                       qint32 first, qint32 last, QString& outFile,
                       QList<ResamplerCall>* cachedNotes = nullptr);
 
+// How a render's messages name note index: its number from 1 and its lyric, ready for what of it they
+// concern ("3番目のノート（歌詞「あ」）の").
+QString NoteNamed(qint32 index, const QString& lyric);
+
 // A render batch made before any file is touched, so that a render can refuse it before it takes its
 // locks and write it after: its lines, or the message naming the value it cannot hold.
 struct MadeBatch {

@@ -7,6 +7,7 @@
 #include <list>
 #include <optional>
 
+#include "ArgumentLimit.h"
 #include "DirectRenderer.h"
 #include "ErrorTrap.h"
 #include "Fs.h"
@@ -89,6 +90,18 @@ bool Holds(const RenderBatch::MadeBatch& made, WindowHost& host, const QString& 
 }
 
 const QString kCannotRender = QStringLiteral("レンダリングできません: ");
+
+// False, after naming the note, when the system would not start the resampler for a note of the batch:
+// nothing has been written, deleted or run, and the song is as it was.
+bool Starts(const RenderBatch::MadeBatch& made, const SongModel& song, WindowHost& host) {
+    if (GlobalSettings::App().OnlyConcat) return true;
+    const QString program = ToolConsent::Resolve(song.Tool2, made.folder);
+    const QString refusal =
+        ArgumentLimit::Refusal(program.isEmpty() ? song.Tool2 : program, made.calls, song.Words);
+    if (refusal.isEmpty()) return true;
+    host.MsgBox(CannotRender(refusal), MsgBoxStyle::Exclamation, {});
+    return false;
+}
 
 // What tools killed in an earlier render of batch left half written: notes in the cache folder, the
 // note of a render without the cache and the output's copy beside their targets. Those of running tools
@@ -208,6 +221,8 @@ bool RunBatchTrustingNoFailedNote(WindowHost& host, RenderControls& controls, co
 
 }  // namespace
 
+QString CannotRender(const QString& why) { return kCannotRender + why; }
+
 void DropUnfinished() {
     for (const Unfinished& render : Waiting()) {
         DeleteOldOutput(render.output);
@@ -225,8 +240,10 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
         // The project path stands for the batch: its helpers are deleted, so no batch of it may run.
         const RenderLock lock(QStringList{InFolder(folder, output), song.ProjectPath});
         if (!MayRun(lock, host)) return Outcome::Declined;
+        bool refused = false;
         const bool ran = DirectRenderer::RenderDirect(song, host, song.ProjectName, song.ProjectPath, 0,
-                                                      song.NoteCount - 1, song.OutFile);
+                                                      song.NoteCount - 1, song.OutFile, &refused);
+        if (refused) return Outcome::Declined;
         return ran && Fs::IsFile(InFolder(folder, song.OutFile)) ? Outcome::Done : Outcome::Failed;
     }
     const QString projectFolder = ProjectPaths::FolderPart(song.ProjectPath);
@@ -246,7 +263,7 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
                                                                               : RenderBatch::Name::Kept;
     const RenderBatch::MadeBatch made = RenderBatch::MakeRenderBatch(song, host, song.ProjectName, batch, 0,
                                                                      song.NoteCount - 1, song.OutFile, name);
-    if (!Holds(made, host, kCannotRender)) return Outcome::Declined;
+    if (!Holds(made, host, kCannotRender) || !Starts(made, song, host)) return Outcome::Declined;
     const RenderLock lock(QStringList{output, batch});
     if (!MayRun(lock, host)) return Outcome::Declined;
     if (!consent.Confirm(tools, folder, host)) return Outcome::Declined;
@@ -296,14 +313,16 @@ bool RenderSelection(SongModel& song, WindowHost& host, RenderControls& controls
                 if (!consent.Confirm(tools, song.TempFolder, host)) return;
                 const RenderLock lock(QStringList{output, batch});
                 if (!MayRun(lock, host)) return;
-                result =
-                    DirectRenderer::RenderDirect(song, host, song.ProjectName, batch, first, last, output) &&
-                    Fs::IsFile(output);
+                bool refused = false;
+                result = DirectRenderer::RenderDirect(song, host, song.ProjectName, batch, first, last,
+                                                      output, &refused) &&
+                         Fs::IsFile(output);
+                if (refused) return;
             } else {
                 QString output = QStringLiteral("temp.wav");
                 const RenderBatch::MadeBatch made =
                     RenderBatch::MakeRenderBatch(song, host, song.ProjectName, batch, first, last, output);
-                if (!Holds(made, host, kCannotRender)) return;
+                if (!Holds(made, host, kCannotRender) || !Starts(made, song, host)) return;
                 const RenderLock lock(QStringList{InFolder(song.TempFolder, output), batch});
                 if (!MayRun(lock, host)) return;
                 QList<ResamplerCall> cached;

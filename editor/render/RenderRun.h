@@ -45,6 +45,9 @@ void DropUnfinished();
 
 enum class Outcome { Done, Failed, Declined };
 
+// The message of a render refused before anything was touched: "レンダリングできません: " and why.
+QString CannotRender(const QString& why);
+
 // Saves a project not kept as a song script: writes the render batch of path (see
 // RenderBatch::WriteProjectBatch) and leaves its path in path. While a render of that batch or of its
 // output runs, here or in another editor, nothing is written: false after saying so. Errors pass to
