@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "../support/TestFiles.h"
 #include "Codepage.h"
 
 class TempBank {
@@ -39,4 +40,6 @@ public:
 
 private:
     QTemporaryDir dir_;
+    // Names in CP932 bytes, which Qt cannot remove, go first.
+    TestFiles::RemovedAtEnd removed_{dir_.path()};
 };

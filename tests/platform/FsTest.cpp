@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "../support/Cp932Twins.h"
+#include "../support/TestFiles.h"
 #include "Fs.h"
 #include "RuntimeError.h"
 
@@ -29,6 +30,8 @@ protected:
     void Touch(const QString& rel, const QByteArray& bytes = "x") { Fs::WriteAll(At(rel), bytes); }
 
     QTemporaryDir dir;
+    // Names in CP932 bytes, which Qt cannot remove, go first.
+    TestFiles::RemovedAtEnd removed{dir.path()};
 };
 
 TEST_F(FsTest, NativeMapsBackslashesAndFindsNamesInAnyCase) {
