@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -41,8 +42,12 @@ TEST(RenderOnATerminal, TheBatchAndItsToolsAreNeverStoppedByTheTerminal) {
     FakeRenderControls controls;
     EXPECT_EXIT(
         {
-            // The editor as the terminal's foreground job, the terminal its input, output and error.
+            // The editor as the terminal's foreground job, the terminal its input, output and error, with
+            // the job-control signals at their defaults as a shell in a terminal starts its jobs (a test
+            // run may have inherited them ignored).
             if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) std::_Exit(2);
+            std::signal(SIGTTOU, SIG_DFL);
+            std::signal(SIGTTIN, SIG_DFL);
             for (int fd = 0; fd < 3; ++fd) ::dup2(slave, fd);
             // A render stopped or waiting on the terminal would never end: after a minute its batch and
             // tools go (a stopped or waiting one would hold the test's pipe open) and the render fails.
