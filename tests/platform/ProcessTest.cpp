@@ -1,5 +1,6 @@
 // Starting programs from Windows-style command lines and waiting for them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <optional>
 
 #include "../support/TestFiles.h"
 #include "AppPaths.h"
@@ -151,7 +153,9 @@ struct StartFailure {
 
 TEST_F(ProcessTest, AProgramThatCannotStartRaisesItsError) {
     TestFiles::Write(dir.filePath("plain"), "not a program");
-    TestFiles::Write(dir.filePath("garbage"), "\x7f" "ELF but not a program");
+    TestFiles::Write(dir.filePath("garbage"),
+                     "\x7f"
+                     "ELF but not a program");
     QFile::setPermissions(dir.filePath("garbage"), QFile::ReadOwner | QFile::ExeOwner);
     const StartFailure cases[] = {
         {dir.filePath("missing"), {}, ErrFileNotFound},
@@ -170,6 +174,50 @@ TEST_F(ProcessTest, AProgramThatCannotStartRaisesItsError) {
             EXPECT_EQ(e.Number(), c.error);
         }
     }
+}
+
+// What Oversized says the system refuses to start is what it refuses, for one argument and for all of
+// them together (with the stack limited, the system takes a quarter of it).
+TEST(ProcessOversized, NamesWhatTheSystemRefusesToStart) {
+    QString refusal;
+    const auto starts = [&](const QStringList& argv) {
+        try {
+            const qint64 pid = Process::Start(argv);
+            if (auto handle = ProcessHandle::Open(pid)) handle->Wait(-1);
+            return true;
+        } catch (const RuntimeError& e) {
+            refusal = e.Description();
+            return false;
+        }
+    };
+    const QString program = QStringLiteral("/bin/true");
+    for (const qsizetype bytes : {131071, 131072}) {
+        const QStringList argv{program, QString(bytes, u'x')};
+        const std::optional<Process::Oversize> over = Process::Oversized(argv);
+        EXPECT_EQ(over.has_value(), !starts(argv)) << bytes;
+        if (!over) continue;
+        EXPECT_EQ(over->argument, 1);
+        EXPECT_EQ(over->bytes, bytes);
+        EXPECT_EQ(over->limit, 131071);
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8("引数が長すぎます"))) << refusal.toStdString();
+    }
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_STACK, &small), 0);
+    const QStringList fits = QStringList{program} + QStringList(200, QString(1000, u'x'));
+    const QStringList over = QStringList{program} + QStringList(300, QString(1000, u'x'));
+    const std::optional<Process::Oversize> fitsOver = Process::Oversized(fits);
+    const std::optional<Process::Oversize> overOver = Process::Oversized(over);
+    const bool fitsStarted = starts(fits), overStarted = starts(over);
+    setrlimit(RLIMIT_STACK, &before);
+    EXPECT_FALSE(fitsOver.has_value());
+    EXPECT_TRUE(fitsStarted);
+    ASSERT_TRUE(overOver.has_value());
+    EXPECT_EQ(overOver->argument, -1);
+    EXPECT_EQ(overOver->limit, 256 * 1024);
+    EXPECT_FALSE(overStarted);
 }
 
 TEST(ProcessHandle, OpensOnlyExistingProcesses) {
