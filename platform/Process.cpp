@@ -16,9 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -73,18 +72,34 @@ QString FindProgram(const QString& name) {
     throw RuntimeError(number, RuntimeError::StandardText(number) + ": " + what);
 }
 
+// The text of /proc/<pid>/stat; empty when the process has gone meanwhile. Plain reads: a process that
+// ends while it is read makes the read fail, which must not be taken for more than that.
+std::string ProcStat(const char* pid) {
+    const int fd = open((std::string("/proc/") + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buffer[1024];
+    std::string text;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) text.clear();
+        if (got <= 0) break;
+        text.append(buffer, std::size_t(got));
+    }
+    close(fd);
+    return text;
+}
+
 // Whether a process of group pgid other than its leader still runs (an orphaned zombie has ended, though
 // it stays in its group until someone collects it).
 bool GroupRuns(pid_t pgid) {
-    DIR* proc = opendir("/proc");
+    const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
     if (!proc) return false;
-    bool runs = false;
-    while (const dirent* entry = readdir(proc)) {
+    while (const dirent* entry = readdir(proc.get())) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (*end != '\0' || pid <= 0 || pid == pgid) continue;
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = ProcStat(entry->d_name);
         // "pid (name) state ppid pgrp ...": the name may hold anything, so the fields start after its last
         // ")".
         const std::size_t close = text.rfind(')');
@@ -92,13 +107,9 @@ bool GroupRuns(pid_t pgid) {
         char state = 0;
         long parent = 0, group = 0;
         if (std::sscanf(text.c_str() + close + 1, " %c %ld %ld", &state, &parent, &group) != 3) continue;
-        if (group == pgid && state != 'Z' && state != 'X') {
-            runs = true;
-            break;
-        }
+        if (group == pgid && state != 'Z' && state != 'X') return true;
     }
-    closedir(proc);
-    return runs;
+    return false;
 }
 
 // What a group's leader left running when it ended (killed, it could pass nothing on) is killed, and
