@@ -9,6 +9,7 @@
 #include "NoteMan.h"
 #include "RuntimeError.h"
 #include "SongLength.h"
+#include "SongTempo.h"
 #include "TextFile.h"
 
 namespace NoteMan {
@@ -128,7 +129,7 @@ void ReadSettingLine(const QString& line, QString& ProjectName, QString& VoiceDi
 
 bool KeepsNoteTempo(const QString& value) {
     double x = 0;
-    return RoundedIn(value, 4, 600, x);
+    return RoundedIn(value, SongTempo::kLowest, SongTempo::kHighest, x);
 }
 
 void CheckSongScriptLength(const QString& path) {
