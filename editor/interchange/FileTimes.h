@@ -53,9 +53,15 @@ public:
     // script keeps), else the multiple of 4 that ends it nearest there. RuntimeError ErrBadFileFormat
     // beyond an element's length.
     qint32 Fit(qint32 length, double fileEnd, double tempo) const;
-    void Add(qint32 length, double tempo) { seconds_ += length / (32.0 * tempo); }
+    void Add(qint32 length, double tempo) {
+        lastStart_ = seconds_;
+        seconds_ += length / (32.0 * tempo);
+    }
+    // Takes the last element added off the song's end, so it can be fitted and added again longer.
+    void Reopen() { seconds_ = lastStart_; }
 
 private:
+    double lastStart_ = 0;
     double seconds_ = 0;
 };
 

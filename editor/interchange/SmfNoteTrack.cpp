@@ -25,6 +25,10 @@ struct Bend {
     double value;
 };
 
+// The shortest element a note or a gap joined to an element makes: a song keeps lengths in whole
+// multiples of 4.
+constexpr qint32 kLeastLength = 4;
+
 // An element of the song being made: the tempo it is sung at, its option when the song's tempo
 // changes there, and its length.
 struct Planned {
@@ -279,12 +283,21 @@ void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
         if (sounding_ == 0) SplitGap();
         if (factor_ * gap_ < 40 && n_ > 0) {
             const qint32 before = Lengs_[n_ - 1];
-            // In whole multiples of 4 ticks, as a song script keeps them; the next element makes up
-            // the difference.
-            Lengs_[n_ - 1] =
-                SMF::ElementLength(4 * Conventions::RoundHalfEven((before + factor_ * gap_) / 4));
-            const double tempo = songTempo_ ? songTempoValue_ : SongTempoAt(qint64(tick_) - gap_).first;
-            songClock_.Add(Lengs_[n_ - 1] - before, tempo);
+            const double joined = before + factor_ * gap_;
+            if (songTempo_) {
+                // The element sings the gap at its own tempo, whatever the file's is over the gap:
+                // it ends where the next note begins in the file.
+                songClock_.Reopen();
+                Lengs_[n_ - 1] = std::max(
+                    kLeastLength,
+                    songClock_.Fit(SMF::ElementLength(joined), tempoMap_->Seconds(tick_), songTempoValue_));
+                songClock_.Add(Lengs_[n_ - 1], songTempoValue_);
+            } else {
+                // The song's own last element: in whole multiples of 4 ticks, as a song script keeps
+                // them; the next element makes up the difference.
+                Lengs_[n_ - 1] = SMF::ElementLength(4 * Conventions::RoundHalfEven(joined / 4));
+                songClock_.Add(Lengs_[n_ - 1] - before, SongTempoAt(qint64(tick_) - gap_).first);
+            }
             gap_ = 0;
         } else if (sounding_ != 0) {
             CloseNote(lyric_, velocity);
@@ -361,9 +374,8 @@ void NoteTrackReader::CloseNote(const QString& word, quint8 velocity) {
         NoteMan::SetNoteOption(record, QStringLiteral("tempo"), planned.option.mid(6));
     }
     const qint32 index = n_;
-    // The song script reader's least length: a note of length 0 would come back changed from the
-    // first save, and in the piano roll it could be neither seen nor chosen.
-    Commit(planned, key_, word, planned.length < 1 ? 60 : planned.length, record);
+    // The next element makes up what a note needs to be seen and chosen in the piano roll.
+    Commit(planned, key_, word, std::max(kLeastLength, planned.length), record);
     const AppSettings& app = GlobalSettings::App();
     if (app.Mode2) ApplyMode2(index, planned.sungAt);
     NoteMan::SetNoteOption(Datas_[index], QStringLiteral("env"), app.DefaultEnv);

@@ -1,10 +1,15 @@
 // The note-track reader: notes, rests, gaps, tempo changes, items, bends and Mode2, from track bytes.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <algorithm>
+#include <tuple>
+
 #include "GlobalSettings.h"
 #include "RuntimeError.h"
 #include "SmfNoteTrack.h"
 #include "SmfTestTools.h"
+#include "SongScript.h"
 
 using SmfTestTools::Hex;
 using SmfTestTools::Meta;
@@ -17,6 +22,8 @@ struct TrackRead {
     QStringList elements;  // "NoteNumber|word|length|record"
     QStringList tempos;
     QStringList messages;
+    QList<qint32> lengs, notes;
+    QStringList words, datas;
 };
 
 QString Element(qint32 note, const QString& word, qint32 length, const QString& data) {
@@ -35,6 +42,10 @@ TrackRead ReadTrack(const QByteArray& events, qint16 division = 480,
         r.elements << Element(notes[i], words[i], lengs[i], datas[i]);
     r.tempos = tempos;
     r.messages = capture.messages;
+    r.lengs = lengs;
+    r.notes = notes;
+    r.words = words;
+    r.datas = datas;
     return r;
 }
 
@@ -150,9 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Hex("00 90 3C 64 83 60 80 3C 00"),
                   {Element(36, "あ", 1920, Note({}, kTempo120)), Element(36, "R", 1920, "\t\t\t\t\t"),
                    Element(36, "あ", 1920, Note({}, "tempo=150.00"))}},
-        // A note on and off at one tick keeps the least length a song script gives an element.
+        // A note on and off at one tick comes in 4 ticks long, the least a song keeps.
         TrackCase{
-            "ANoteOfNoLength", Hex("00 90 3C 64 00 80 3C 00"), {Element(36, "あ", 60, Note({}, kTempo120))}},
+            "ANoteOfNoLength", Hex("00 90 3C 64 00 80 3C 00"), {Element(36, "あ", 4, Note({}, kTempo120))}},
+        // So does a note of one tick at a large division; the rest after it makes up the difference.
+        TrackCase{"ANoteOfOneTick",
+                  Hex("00 90 3C 64 01 80 3C 00 89 2F 90 3C 64 89 30 80 3C 00"),
+                  {Element(36, "あ", 4, Note({}, kTempo120)), Element(36, "R", 1916, "\t\t\t\t\t"),
+                   Element(36, "あ", 1920, Note())},
+                  1200},
         // Half a tick before the first note at a large division is no rest; the note ends where the
         // file has it (76.88 ticks), in whole multiples of 4, as a song script keeps them.
         TrackCase{"NoRestOfLessThanHalfATick",
@@ -269,6 +286,180 @@ TEST_F(NoteTrackTest, FarBendsMakeABoundedPitchList) {
     const QString pitch = r.elements[0].section('|', 3).section('\t', 3, 3);
     EXPECT_EQ(pitch.count(' ') + 1, SmfNoteTrack::kMaxPitchPoints + 2);
 }
+
+// Files whose notes the song must start where a player starts them: short gaps over tempo changes
+// and notes too short for the song. Each row is tried at its own tempo, at the slowest a file holds
+// and above what a song keeps, with the tempo events in the conductor's list or in the note track.
+struct FileTempo {
+    qint32 tick;
+    qint32 micros;  // kTried: the tempo the row is tried at
+};
+struct FileNote {
+    qint32 on, off;
+};
+struct TimedCase {
+    const char* name;
+    qint16 division;
+    QList<FileTempo> tempos;  // the first at tick 0
+    QList<FileNote> notes;
+    qint32 ownMicros;
+};
+
+constexpr qint32 kTried = -1;
+constexpr qint32 kSlowest = 0xFFFFFF;  // 3.58 bpm
+constexpr qint32 kAbove600 = 60000;    // 1000 bpm
+constexpr qint32 k30 = 2000000;
+constexpr qint32 k120 = 500000;
+
+const TimedCase kTimedCases[] = {
+    // The tempo changes 9 ticks before the next note, inside a rest.
+    {"AChangeJustBeforeANote", 480, {{0, k120}, {951, kTried}}, {{0, 480}, {960, 1440}, {1920, 2400}}, k30},
+    {"AChangeJustBeforeTheFirstNote", 480, {{0, k120}, {471, kTried}}, {{480, 960}, {1440, 1920}}, k30},
+    // The next note comes 9 ticks after a note that the tempo changes inside.
+    {"AShortGapAfterAChangeInsideANote", 480, {{0, k120}, {240, kTried}}, {{0, 480}, {489, 969}}, k30},
+    // A caesura: the shortest rest, slow.
+    {"ACaesura", 480, {{0, k120}, {480, kTried}, {489, k120}}, {{0, 480}, {489, 969}, {1449, 1929}}, k30},
+    // A note shorter than a song holds: the note after it makes up the difference.
+    {"ANoteOfOneTick", 1200, {{0, kTried}}, {{0, 1}, {1, 1201}, {2400, 3600}}, k120},
+    {"ANoteOfNoTime", 480, {{0, kTried}}, {{0, 0}, {0, 480}, {960, 1440}}, k120},
+};
+
+void PrintTo(const TimedCase& c, std::ostream* out) { *out << c.name; }
+
+qint32 Micros(const FileTempo& t, qint32 tried) { return t.micros == kTried ? tried : t.micros; }
+
+// The seconds a player takes to tick.
+double FileSeconds(const TimedCase& c, qint32 tried, qint32 tick) {
+    double seconds = 0;
+    for (qsizetype i = 0; i < c.tempos.size(); ++i) {
+        const qint32 end = i + 1 < c.tempos.size() ? std::min(tick, c.tempos[i + 1].tick) : tick;
+        if (end > c.tempos[i].tick)
+            seconds += (end - c.tempos[i].tick) * double(Micros(c.tempos[i], tried)) / 1e6 / c.division;
+    }
+    return seconds;
+}
+
+// The note track of a row: MIDI note 60 for each note, and the tempo events when it holds them.
+QByteArray TimedTrack(const TimedCase& c, qint32 tried, bool ownTempos) {
+    struct Event {
+        qint32 tick;
+        int rank;  // at one tick: note offs, tempo events, note ons (a note of no time with its off)
+        QByteArray bytes;
+    };
+    QList<Event> events;
+    if (ownTempos) {
+        for (const FileTempo& t : c.tempos) {
+            QByteArray bytes = Hex("FF 51 03");
+            SMF::Append24BE(bytes, Micros(t, tried));
+            events.append({t.tick, 1, bytes});
+        }
+    }
+    for (const FileNote& note : c.notes) {
+        if (note.off == note.on) {
+            events.append({note.on, 2, Hex("90 3C 64 00 80 3C 00")});
+        } else {
+            events.append({note.on, 2, Hex("90 3C 64")});
+            events.append({note.off, 0, Hex("80 3C 00")});
+        }
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return std::tie(a.tick, a.rank) < std::tie(b.tick, b.rank);
+    });
+    QByteArray track;
+    qint32 last = 0;
+    for (const Event& e : events) {
+        SMF::AppendVarLen(track, e.tick - last);
+        track += e.bytes;
+        last = e.tick;
+    }
+    return track + kEnd;
+}
+
+struct SungStart {
+    double seconds;
+    double within;
+};
+
+// Where the song starts each note: every element lasts its length at the tempo of the last "tempo"
+// option up to it. Lengths in whole multiples of 4 ticks can end an element only within 2 ticks of a
+// time, at the element's tempo: that is how near the note after it can start; after an element of
+// 4 ticks, the least a song holds, 4 ticks.
+QList<SungStart> SungStarts(const QList<qint32>& lengs, const QStringList& words, const QStringList& datas) {
+    QList<SungStart> starts;
+    double tempo = 0, seconds = 0, within = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString option = NoteMan::GetNoteOption(datas[i], QStringLiteral("tempo"));
+        if (!option.isEmpty()) tempo = option.toDouble();
+        if (!NoteMan::IsRest(words[i])) starts.append({seconds, within});
+        seconds += lengs[i] / (32.0 * tempo);
+        within = (lengs[i] > 4 ? 2 : 4) / (32.0 * tempo) + 1e-9;
+    }
+    return starts;
+}
+
+class TimedNoteTrackTest : public NoteTrackTest,
+                           public testing::WithParamInterface<std::tuple<TimedCase, qint32, bool>> {
+protected:
+    // The tempo the row is tried at, in microseconds a quarter.
+    qint32 Tried() const {
+        const qint32 tried = std::get<1>(GetParam());
+        return tried ? tried : std::get<0>(GetParam()).ownMicros;
+    }
+
+    void ExpectFileTimes(const QList<qint32>& lengs, const QStringList& words, const QStringList& datas,
+                         const char* where) {
+        const TimedCase& c = std::get<0>(GetParam());
+        const QList<SungStart> starts = SungStarts(lengs, words, datas);
+        ASSERT_EQ(starts.size(), c.notes.size()) << where;
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            EXPECT_NEAR(starts[i].seconds, FileSeconds(c, Tried(), c.notes[i].on), starts[i].within)
+                << where << ": note " << i;
+        }
+    }
+};
+
+TEST_P(TimedNoteTrackTest, NotesStartAtTheFilesTimes) {
+    const TimedCase& c = std::get<0>(GetParam());
+    const bool ownTempos = std::get<2>(GetParam());
+    // The track's own tempo events follow the project's tempo; else the conductor's list holds them.
+    QStringList tempos{QStringLiteral("0 500000")};
+    if (!ownTempos) {
+        tempos.clear();
+        for (const FileTempo& t : c.tempos)
+            tempos << QStringLiteral("%1 %2").arg(t.tick).arg(Micros(t, Tried()));
+    }
+    const TrackRead r = ReadTrack(TimedTrack(c, Tried(), ownTempos), c.division, tempos);
+    ExpectFileTimes(r.lengs, r.words, r.datas, "imported");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("song.vos"));
+    NoteMan::WriteSongScript(path, "song", "", "", "", "", "", "", 120, false, r.lengs, r.words, r.notes,
+                             r.datas);
+    QList<qint32> lengs, notes;
+    QStringList words, datas;
+    QString name, voice, out, cache, tool1, tool2, flags;
+    float tempo = 120;
+    bool mode2 = false;
+    qint32 start = 0;
+    NoteMan::ReadSongScript(path, name, voice, out, cache, tool1, tool2, flags, tempo, mode2, start, lengs,
+                            words, notes, datas);
+    ExpectFileTimes(lengs, words, datas, "read back from the song script");
+}
+
+std::string TimedName(const testing::TestParamInfo<TimedNoteTrackTest::ParamType>& info) {
+    const qint32 tried = std::get<1>(info.param);
+    return std::string(std::get<0>(info.param).name) +
+           (tried == kSlowest    ? "_Slowest"
+            : tried == kAbove600 ? "_Above600"
+                                 : "_Own") +
+           (std::get<2>(info.param) ? "_InTheTrack" : "_Conducted");
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortGapsAndNotes, TimedNoteTrackTest,
+                         testing::Combine(testing::ValuesIn(kTimedCases),
+                                          testing::Values(0, kSlowest, kAbove600), testing::Bool()),
+                         TimedName);
 
 struct FindCase {
     const char* text;
