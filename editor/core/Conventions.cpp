@@ -254,6 +254,24 @@ double Divide(double a, double b) {
 
 double Fix(double x) { return std::trunc(x); }
 
+double CutDecimals(double value, int places) {
+    if (!std::isfinite(value) || value == 0) return value;
+    const Digits d = Shortest(std::fabs(value), 15);
+    const int decimals = int(d.digits.size()) - 1 - d.exponent;
+    if (decimals <= places) return value;
+    // The digits have no trailing zero, so the cut always drops a non-zero one: a negative value
+    // moves down by one unit of the last kept place.
+    const int keep = int(d.digits.size()) - (decimals - places);
+    quint64 kept = keep > 0 ? std::stoull(d.digits.substr(0, size_t(keep))) : 0;
+    if (value < 0) ++kept;
+    const std::string text = std::to_string(kept) + 'e' + std::to_string(-places);
+    double cut = 0;
+    std::from_chars(text.data(), text.data() + text.size(), cut);
+    return value < 0 ? -cut : cut;
+}
+
+double AsShown(float value) { return std::isfinite(value) ? Val(FloatText(value)) : double(value); }
+
 QString FloatText(float value) { return NumberText(value, 7); }
 
 QString DoubleText(double value) { return NumberText(value, 15); }

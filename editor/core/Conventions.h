@@ -19,6 +19,12 @@ qint32 CLng(double x);
 float CSng(double x);
 double IntFloor(double x);  // largest whole number not above x
 double Fix(double x);       // fraction dropped
+// The value cut to `places` decimals (rounded down) as DoubleText shows it, not as the binary
+// fraction nearest to it: 8.62 stays 8.62 and 140.567 becomes 140.56.
+double CutDecimals(double value, int places);
+// The value a single-precision number shows (FloatText), in double precision: 32.3, not the
+// 32.2999992... it holds.
+double AsShown(float value);
 
 // The old runtime's checked arithmetic: RuntimeError 6 when a 32-bit sum overflows, 11 for a
 // division by zero.

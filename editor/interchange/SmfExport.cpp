@@ -108,8 +108,9 @@ TrackBuffer ControlTrack(float tempo, const QStringList& lines, const QList<qint
     TrackBuffer track(1, '\0');
     AppendMetaText(track, 0x03, QStringLiteral("Control"));
     AppendByte(track, 0);
-    AppendTempo(track,
-                Conventions::CLng(Conventions::IntFloor(Conventions::Divide(60.0, tempo) * 1000000.0)));
+    // The tempo as the song shows it: 4.8 gives 12,500,000 microseconds, not one less.
+    const double bpm = Conventions::AsShown(tempo);
+    AppendTempo(track, Conventions::CLng(Conventions::IntFloor(Conventions::Divide(60.0, bpm) * 1000000.0)));
     AppendBytes(track, QByteArray("\x00\xFF\x58\x04\x04\x02\x18\x08", 8));
     AppendByte(track, 0);
     AppendMetaText(track, 0x06, QStringLiteral("Setup"));
@@ -125,8 +126,8 @@ TrackBuffer ControlTrack(float tempo, const QStringList& lines, const QList<qint
     for (qsizetype j = 0; j < count; ++j) {
         double value = 0;
         if (RecordTempo(At(Datas, j), value)) {
-            const double cut = std::floor(value * 100) / 100;
-            const double micros = Conventions::IntFloor(Conventions::Divide(60000000.0, cut));
+            const double micros =
+                Conventions::IntFloor(Conventions::Divide(60000000.0, Conventions::CutDecimals(value, 2)));
             AppendVarLen(track, Conventions::CLng(since));
             AppendTempo(track, Conventions::CLng(micros));
             since = 0;

@@ -48,7 +48,7 @@ std::optional<double> RecordTempo(const QString& record) {
     const QString key = QStringLiteral("tempo=");
     const qsizetype at = record.indexOf(key);
     if (at < 0) return std::nullopt;
-    return std::floor(Conventions::Val(record.mid(at + key.size())) * 100) / 100;
+    return Conventions::CutDecimals(Conventions::Val(record.mid(at + key.size())), 2);
 }
 
 void AppendEndOfTrack(SMF::TrackBuffer& track) { SMF::AppendBytes(track, QByteArray("\x00\xFF\x2F\x00", 4)); }
@@ -58,7 +58,9 @@ SMF::TrackBuffer ConductorTrack(float tempo, const QList<qint32>& Lengs, const Q
     SMF::TrackBuffer track(1, '\0');
     SMF::AppendMetaText(track, 0x03, QStringLiteral("Master Track"));
     SMF::AppendBytes(track, QByteArray("\x00\xFF\x51\x03", 4));
-    SMF::Append24BE(track, WholeMicros(tempo, 60.0 / tempo * 1000000.0));
+    // The tempo as the song shows it: 4.8 gives 12,500,000 microseconds, not one less.
+    const double bpm = Conventions::AsShown(tempo);
+    SMF::Append24BE(track, WholeMicros(bpm, 60.0 / bpm * 1000000.0));
     SMF::AppendBytes(track, QByteArray("\x00\xFF\x58\x04\x04\x02\x18\x08", 8));
     double ticks = kPreMeasure;
     for (qsizetype i = 0; i < count; ++i) {

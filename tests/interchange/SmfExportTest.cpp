@@ -11,6 +11,7 @@
 #include "SMF.h"
 #include "SmfExport.h"
 #include "SmfTestTools.h"
+#include "TempoEvents.h"
 
 using SmfTestTools::Hex;
 using SmfTestTools::HexText;
@@ -249,6 +250,36 @@ TEST_F(SmfExportTest, ANoteOutsideTheMidiRangeIsNamed) {
         } catch (const RuntimeError& e) {
             EXPECT_EQ(e.Number(), ErrOverflow);
             EXPECT_TRUE(e.Description().contains(QStringLiteral("2「ら」"))) << e.Description().toStdString();
+        }
+    }
+}
+
+// The song's tempo and each "tempo=" option cut to two decimals are written as 60,000,000 / t of
+// the decimal value, so a tempo of two decimals reads back as it stands.
+TEST_F(SmfExportTest, TemposAreWrittenFromTheirDecimalValues) {
+    const struct {
+        float tempo;
+        const char* option;    // on the second of two notes and on a rest between them; "" for none
+        qint64 hundredths[2];  // the song's tempo and the option's, as they are written
+    } cases[] = {
+        {120, "8.62", {12000, 862}},
+        {120, "32.30", {12000, 3230}},
+        {120, "4.10", {12000, 410}},
+        {120, "140.567", {12000, 14056}},
+        {32.30f, "8.62", {3230, 862}},
+        {4.80f, "", {480}},
+        {4.01f, "", {401}},
+    };
+    for (const auto& c : cases) {
+        for (const int on : {1, 2}) {
+            QList<El> song{{"あ", 36, 480, {}}, {"R", 36, 480, {}}, {"い", 36, 480, {}}};
+            if (*c.option) song[on].data = QStringLiteral("\t\t\t\t\ttempo=") + c.option;
+            const QByteArray conductor = SmfTestTools::TrackBodies(Export(song, {}, c.tempo)).value(0);
+            QList<qint64> want;
+            for (const qint64 h : c.hundredths) {
+                if (h != 0) want << 6000000000LL / h;
+            }
+            EXPECT_EQ(TempoMicros(conductor), want) << c.tempo << " " << c.option << " on " << on;
         }
     }
 }
