@@ -178,6 +178,9 @@ private:
     const float fileTempo_;
     FileTimes::TempoMap tempoMap_;
     float writtenTempo_ = 0;
+    // The song's clock: where its first element starts in the file, and the seconds sung since.
+    double songStart_ = 0;
+    double sung_ = 0;
     qsizetype tempoPos_ = 0;
     QStringList events_;
     qsizetype eventStart_ = 0;
@@ -223,15 +226,20 @@ void VsqReader::WalkTempos(double tick) {
 }
 
 // The length of an element sung from file tick `from` to `to` at the tempo where it begins: the
-// file's, unless the tempo changes inside it or is one a song cannot keep; then the length that lasts
-// as long as the file has it, in whole multiples of 4 ticks, which a song script keeps.
+// file's, unless the tempo changes inside it or is one a song cannot keep; then the length, in whole
+// multiples of 4 ticks (all a song script keeps), that ends it nearest the file's time there, so what
+// the elements before it came short or over is made up and does not add up from element to element.
 qint32 VsqReader::Fit(qint32 length, double from, double to) {
     const qint64 start = qint64(Conventions::RoundHalfEven(from));
     const qint64 end = qint64(Conventions::RoundHalfEven(to));
-    if (start < 0 || end <= start || tempoMap_.Steady(start, end)) return length;
     const double sungAt = Conventions::Val(Conventions::Format(tempo_, QStringLiteral("0.00")));
-    const double exact = (tempoMap_.Seconds(end) - tempoMap_.Seconds(start)) * 32.0 * sungAt;
-    return SMF::ElementLength(4 * Conventions::RoundHalfEven(exact / 4));
+    if (n_ == 0) songStart_ = tempoMap_.Seconds(start);
+    if (!(start < 0 || end <= start || tempoMap_.Steady(start, end))) {
+        const double exact = (tempoMap_.Seconds(end) - songStart_ - sung_) * 32.0 * sungAt;
+        length = SMF::ElementLength(4 * Conventions::RoundHalfEven(exact / 4));
+    }
+    sung_ += length / (32.0 * sungAt);
+    return length;
 }
 
 // The rest from start (file ticks), length editor ticks long, split where the tempo changes inside
@@ -330,15 +338,16 @@ qsizetype VsqReader::ReadEvent(qsizetype i) {
         const qint64 left = gapToNext - lengs_[n_];
         if (left >= 40) {
             rest = left;
-        } else if (left < 0) {
-            lengs_[n_] = qint32(gapToNext);  // ends where the next event starts
+        } else {
+            // A gap too short for a rest goes to the element, as an overlap is cut from it: either
+            // way it ends where the next event starts, so the events after it keep their times.
+            lengs_[n_] = qint32(gapToNext);
         }
     }
     // An element shorter than a tick is dropped; the rest after it, if any, takes its place.
     const bool kept = lengs_[n_] >= 1;
     if (kept) {
-        const double end =
-            rest == 0 && gapToNext > 0 && lengs_[n_] == gapToNext ? EventTick(k + 1) : double(t) + fileLength;
+        const double end = rest == 0 && gapToNext > 0 ? EventTick(k + 1) : double(t) + fileLength;
         lengs_[n_] = Fit(lengs_[n_], double(t), end);
         MarkTempo(n_++);
     }

@@ -14,6 +14,7 @@
 #include "RuntimeError.h"
 #include "SMF.h"
 #include "SmfTestTools.h"
+#include "TempoEvents.h"
 #include "VSQ.h"
 
 using SmfTestTools::Hex;
@@ -91,6 +92,30 @@ QStringList Anote(qint64 length, qint64 note, int k, const QString& more = {}) {
     return lines;
 }
 
+// Where each note of a VSQ file starts, in seconds: its tick in the event list, timed by the tempo
+// events of the conductor as the file holds them.
+QList<double> FileNoteStarts(const QByteArray& file) {
+    const int division = (quint8(file[12]) << 8) | quint8(file[13]);
+    const QList<QByteArray> tracks = SmfTestTools::TrackBodies(file);
+    const QList<std::pair<qint64, qint64>> tempos = TempoEvents(tracks.value(0));
+    const auto seconds = [&](qint64 at) {
+        double sum = 0;
+        for (qsizetype i = 0; i < tempos.size(); ++i) {
+            const qint64 from = i == 0 ? 0 : tempos[i].first;
+            const qint64 to = i + 1 < tempos.size() ? std::min(tempos[i + 1].first, at) : at;
+            if (to > from) sum += double(to - from) * double(tempos[i].second) / 1e6 / division;
+        }
+        return sum;
+    };
+    QList<double> starts;
+    for (const QString& line : JoinedText(TextEvents(tracks.value(1))).split('\n')) {
+        if (line == "[ID#0000]") break;  // the end of the event list
+        if (line.contains("=ID#") && !line.endsWith("=ID#0000"))
+            starts << seconds(line.section('=', 0, 0).toLongLong());
+    }
+    return starts;
+}
+
 class VsqTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -114,6 +139,19 @@ protected:
                                           track);
         EXPECT_TRUE(capture.messages.isEmpty());
         return n;
+    }
+
+    // Reads the file and expects every note to start where the file has it, within a millisecond.
+    Song ExpectTheFilesTimes(const QByteArray& file, const char* name) {
+        Song song;
+        float tempo = 120;
+        const qint32 n = Import(file, song, tempo);
+        const QList<double> want = FileNoteStarts(file);
+        const QList<double> got = SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, n, tempo);
+        EXPECT_EQ(got.size(), want.size()) << name;
+        for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
+            EXPECT_NEAR(got[i], want[i], 0.001) << name << ", note " << i;
+        return song;
     }
 
     QTemporaryDir dir;
@@ -317,9 +355,10 @@ TEST_F(VsqTest, GapsBetweenEventsBecomeRestsOrMoveTheNotes) {
     };
     const QStringList three{"0=ID#0000", "1920=ID#0001", "2410=ID#0002", "2899=ID#0003", "3379=EOS"};
     const QList<QStringList> notes{Anote(480, 60, 1), Anote(480, 62, 2), Anote(480, 64, 3)};
-    // 10 file ticks after the first note: a rest of 40; 9 before the third: none, so it starts earlier.
+    // 10 file ticks after the first note: a rest of 40; 9 before the third: too short for a rest, the
+    // note before takes them.
     EXPECT_EQ(read(three, notes), (QStringList{"R|36|7680|tempo=120.00", U(u"か|36|1920|"), "R|36|40|",
-                                               U(u"き|38|1920|"), U(u"く|40|1920|")}));
+                                               U(u"き|38|1956|"), U(u"く|40|1920|")}));
     // The second event starts 100 file ticks before the first note's end: that note loses 400.
     EXPECT_EQ(read({"0=ID#0000", "1920=ID#0001", "2300=ID#0002", "2780=ID#0003", "3260=EOS"}, notes),
               (QStringList{"R|36|7680|tempo=120.00", U(u"か|36|1520|"), U(u"き|38|1920|"), U(u"く|40|1920|")}));
@@ -688,6 +727,122 @@ TEST_F(VsqTest, RandomSongsRoundTrip) {
                                                          .arg(read.Lengs[i]));
         }
         EXPECT_EQ(got, expected) << round;
+    }
+}
+
+// Songs with rests too short to come back as rests, and tempos of two decimals on notes and on rests:
+// each tempo is written as it stands, and every note comes back at the file's time with the tempo
+// as it was written.
+TEST_F(VsqTest, ShortRestsAndTwoDecimalTemposComeBackAtTheFilesTimes) {
+    struct Element {
+        const char* word;
+        qint32 length;
+        const char* tempo;
+    };
+    const struct {
+        const char* name;
+        float tempo;
+        QList<Element> song;
+        QList<qint64> hundredths;  // the conductor's tempos in hundredths of a beat per minute
+        QStringList options;       // the tempo options read back
+    } cases[] = {
+        {"rests of 4 ticks",
+         120,
+         {{"a", 480, ""},
+          {"R", 4, ""},
+          {"b", 480, ""},
+          {"R", 4, ""},
+          {"c", 480, ""},
+          {"R", 4, ""},
+          {"d", 480, ""}},
+         {12000},
+         {"120.00"}},
+        {"rests of 36 ticks",
+         120,
+         {{"a", 480, ""}, {"R", 36, ""}, {"b", 480, ""}, {"R", 36, ""}, {"c", 480, ""}},
+         {12000},
+         {"120.00"}},
+        {"8.62 on a note of a song at 32.30",
+         32.30f,
+         {{"a", 480, ""}, {"R", 16, ""}, {"b", 480, "8.62"}, {"R", 36, ""}, {"c", 480, ""}},
+         {3230, 862},
+         {"32.30", "8.62"}},
+        {"32.30 on a rest of 16 ticks",
+         120,
+         {{"a", 480, ""}, {"R", 16, "32.30"}, {"b", 480, ""}, {"R", 4, ""}, {"c", 480, ""}},
+         {12000, 3230},
+         {"120.00", "32.30"}},
+        {"4.10 on a rest of 36 ticks, 8.62 on a note",
+         32.30f,
+         {{"a", 480, ""}, {"R", 36, "4.10"}, {"b", 480, ""}, {"R", 16, ""}, {"c", 480, "8.62"}},
+         {3230, 410, 862},
+         {"32.30", "4.10", "8.62"}},
+        {"a song at 4.80, written as 12,500,000 microseconds",
+         4.80f,
+         {{"a", 480, ""}, {"R", 16, ""}, {"b", 480, ""}},
+         {480},
+         {"4.80"}},
+        {"4.10 on a note of a song at 8.62",
+         8.62f,
+         {{"a", 480, ""}, {"R", 4, ""}, {"b", 480, "4.10"}, {"R", 36, ""}, {"c", 480, ""}},
+         {862, 410},
+         {"8.62", "4.10"}},
+    };
+    for (const auto& c : cases) {
+        Song song;
+        for (const Element& e : c.song)
+            song.Add(e.word, 36, e.length,
+                     *e.tempo ? QStringLiteral("\t\t\t\t\ttempo=") + e.tempo : QString());
+        const QByteArray file = Export(song, c.tempo);
+        const QByteArray conductor = SmfTestTools::TrackBodies(file).value(0);
+        QList<qint64> want;
+        for (const qint64 h : c.hundredths) want << 6000000000LL / h;
+        EXPECT_EQ(TempoMicros(conductor), want) << c.name;
+
+        const Song read = ExpectTheFilesTimes(file, c.name);
+        QStringList options;
+        for (const QString& data : read.Datas) {
+            const QString t = NoteMan::GetNoteOption(data, QStringLiteral("tempo"));
+            if (!t.isEmpty()) options << t;
+        }
+        EXPECT_EQ(options, c.options) << c.name;
+    }
+}
+
+// Files whose notes lie a few ticks apart, at other tempos and divisions: every note starts at the
+// file's time, also where the tempo changes inside a gap and where no length of a song ends a note
+// exactly where the file does.
+TEST_F(VsqTest, NotesAFewTicksApartStartAtTheFilesTimes) {
+    const struct {
+        const char* name;
+        int division;
+        int length;     // of each note, in file ticks
+        int gap;        // after each note
+        int count;      // notes, the first one measure in
+        int gapMicros;  // the tempo of every gap, back to 120 at the next note; 0: none
+        QStringList tempos;
+    } cases[] = {
+        {"41 notes 4 ticks apart", 480, 480, 4, 41, 0, {}},
+        {"a tempo of 60 from the middle of a gap of 9 ticks", 480, 480, 9, 2, 0, {"2404 1000000"}},
+        {"gaps of 15 ticks at division 960", 960, 960, 15, 5, 0, {}},
+        {"a tempo of 100 in each of 8 gaps of 3 ticks", 480, 480, 3, 9, 600000, {}},
+    };
+    for (const auto& c : cases) {
+        QStringList eventList{"0=ID#0000"}, tempos{"0 500000"}, lyrics;
+        QList<QStringList> notes;
+        qint64 tick = 4 * c.division;
+        for (int k = 1; k <= c.count; ++k) {
+            eventList << QStringLiteral("%1=ID#%2").arg(tick).arg(k, 4, 10, QChar('0'));
+            notes << Anote(c.length, 60, k);
+            lyrics << "a";
+            if (c.gapMicros != 0 && k > 1) tempos << QStringLiteral("%1 500000").arg(tick);
+            tick += c.length;
+            if (c.gapMicros != 0 && k < c.count) tempos << QStringLiteral("%1 %2").arg(tick).arg(c.gapMicros);
+            tick += c.gap;
+        }
+        eventList << QStringLiteral("%1=EOS").arg(tick);
+        tempos << c.tempos;
+        ExpectTheFilesTimes(VsqFile(tempos, EventText(eventList, notes, lyrics), c.division), c.name);
     }
 }
 
