@@ -15,7 +15,7 @@ constexpr int kTwipsPerPixel = 15;
 int Px(int twips) { return twips / kTwipsPerPixel; }
 }  // namespace
 
-frmSelectTrack::frmSelectTrack(const QStringList& Trks, QWidget* owner)
+frmSelectTrack::frmSelectTrack(const QStringList& Trks, QWidget* owner, int row)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       List1(new QListWidget(this)),
@@ -48,14 +48,14 @@ frmSelectTrack::frmSelectTrack(const QStringList& Trks, QWidget* owner)
         OKButton_Click();
         return true;
     });
-    Form_Load(Trks);
+    Form_Load(Trks, row);
 }
 
-void frmSelectTrack::Form_Load(const QStringList& Trks) {
+void frmSelectTrack::Form_Load(const QStringList& Trks, int row) {
     List1->clear();
     List1->addItems(Trks);
-    // The first track is chosen, so Return imports at once (Down alone cannot choose a single row).
-    if (List1->count() > 0) List1->setCurrentRow(0);
+    // The given track is chosen, so Return imports it at once (Down alone cannot choose a single row).
+    if (List1->count() > 0) List1->setCurrentRow(row >= 0 && row < List1->count() ? row : 0);
     modResource::LoadOwnTexts(this);
 }
 
@@ -88,8 +88,8 @@ void frmSelectTrack::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-qint16 frmSelectTrack::ShowDialog(const QStringList& Trks, QWidget* owner) {
-    frmSelectTrack form(Trks, owner);
+qint16 frmSelectTrack::ShowDialog(const QStringList& Trks, QWidget* owner, int row) {
+    frmSelectTrack form(Trks, owner, row);
     ModalDialogs::Exec(form);
     return form.Result();
 }

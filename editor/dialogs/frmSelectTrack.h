@@ -12,11 +12,11 @@ class frmSelectTrack : public QDialog {
     Q_OBJECT
 
 public:
-    // Shows the entries modally over owner: the chosen row's number counted from 1 on OK (0 with no
-    // row chosen), -1 when cancelled or closed.
-    static qint16 ShowDialog(const QStringList& Trks, QWidget* owner);
+    // Shows the entries modally over owner with row (counted from 0) chosen: the chosen row's number
+    // counted from 1 on OK (0 with no row chosen), -1 when cancelled or closed.
+    static qint16 ShowDialog(const QStringList& Trks, QWidget* owner, int row = 0);
 
-    explicit frmSelectTrack(const QStringList& Trks, QWidget* owner = nullptr);
+    explicit frmSelectTrack(const QStringList& Trks, QWidget* owner = nullptr, int row = 0);
 
     QListWidget* List1;
     QPushButton* OKButton;
@@ -33,7 +33,7 @@ public:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Form_Load(const QStringList& Trks);
+    void Form_Load(const QStringList& Trks, int row);
 
     bool confirmed_ = false;
 };

@@ -19,6 +19,10 @@ namespace {
 
 const QString kBadFormat = QStringLiteral("ファイル形式が正しくありません。");
 const QString kNothingAdded = QStringLiteral("追加できるノートがありませんでした。");
+const QString kNoNotesInTrack = QStringLiteral("選択したトラックにはノートがありません。");
+
+// The tempo a file is played at before its first tempo event, as a player has it.
+constexpr float kFileStartTempo = 120.0f;
 
 // How a reader ended: with notes read (possibly none), cancelled by the user, or with the format
 // message already shown.
@@ -29,25 +33,27 @@ Outcome Refuse(WindowHost& host) {
     return Outcome::Refused;
 }
 
-// Reads the chosen track into target from its NoteCount on; tempo is the song's and becomes the
-// file's. target is left alone unless the read succeeds.
+// Reads the chosen track into target from its NoteCount on; tempo is the file's before its first
+// tempo event and becomes the tempo the first new element is sung at. target is left alone unless
+// the read succeeds.
 Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& extension,
                      const TrackChooser& chooseTrack, SongState& target, float& tempo) {
     QStringList tracks;
+    int noteRow = 0;
     try {
-        tracks = SmfImport::ListSmfTracks(path);
+        tracks = SmfImport::ListSmfTracks(path, &noteRow);
     } catch (const RuntimeError& e) {
         if (!SongLength::IsFormatError(e)) throw;
         return Refuse(host);
     }
     if (tracks.isEmpty()) return Refuse(host);
-    const qint16 track = extension == u".wsq" ? 2 : chooseTrack(tracks);
+    const qint16 track = extension == u".wsq" ? 2 : chooseTrack(tracks, noteRow);
     if (track <= 0) return Outcome::Cancelled;
     SongState read = target;
     float readTempo = tempo;
     try {
-        if (SmfImport::ReadSmfSong(path, track, read.NoteCount, readTempo, read.Lengs, read.Words,
-                                   read.Notes, read.Datas) < 0) {
+        if (SmfImport::ReadSmfSong(path, track, read.NoteCount, readTempo, read.Lengs, read.Words, read.Notes,
+                                   read.Datas) < 0) {
             return Refuse(host);
         }
     } catch (const RuntimeError& e) {
@@ -61,16 +67,18 @@ Outcome ReadSmfTrack(WindowHost& host, const QString& path, const QString& exten
 
 // Reads a VSQ file's voice track into target from element 0 (one or two tracks: track 2, more: the
 // chosen one); tempo becomes the file's. target is left alone unless the read succeeds.
-Outcome ReadVsqTrack(WindowHost& host, const QString& path, const TrackChooser& chooseTrack, SongState& target,
-                     float& tempo) {
+Outcome ReadVsqTrack(WindowHost& host, const QString& path, const TrackChooser& chooseTrack,
+                     SongState& target, float& tempo) {
     try {
-        const QStringList tracks = SmfImport::ListSmfTracks(path);
+        int noteRow = 0;
+        const QStringList tracks = SmfImport::ListSmfTracks(path, &noteRow);
         if (tracks.isEmpty()) return Refuse(host);
-        qint16 track = tracks.size() <= 2 ? 2 : chooseTrack(tracks);
+        qint16 track = tracks.size() <= 2 ? 2 : chooseTrack(tracks, noteRow);
         if (track <= 0) return Outcome::Cancelled;
         SongState read{{0}, {0}, {}, {QString()}, 0};
         float readTempo = tempo;
-        const qint32 n = VSQ::ReadVsqSong(path, readTempo, read.Lengs, read.Words, read.Notes, read.Datas, track);
+        const qint32 n =
+            VSQ::ReadVsqSong(path, readTempo, read.Lengs, read.Words, read.Notes, read.Datas, track);
         if (n < 0) return Refuse(host);
         read.NoteCount = n;
         target = std::move(read);
@@ -87,15 +95,22 @@ void ShowSongTempo(SongModel& song, WindowHost& host, float tempo) {
     song.Tempo = tempo;
 }
 
+// The song keeps its tempo and its notes: the new elements carry the tempo they are sung at, the first
+// of them always, so they come at the file's times after the song's end.
 Outcome LoadSmf(SongModel& song, WindowHost& host, const QString& path, const QString& extension,
                 const TrackChooser& chooseTrack) {
     SongState state = song.Snapshot();
-    float tempo = song.Tempo;
+    const qint32 first = state.NoteCount;
+    float tempo = kFileStartTempo;
     const Outcome outcome = ReadSmfTrack(host, path, extension, chooseTrack, state, tempo);
-    if (outcome == Outcome::Read) {
-        song.Restore(state);
-        ShowSongTempo(song, host, tempo);
+    if (outcome != Outcome::Read) return outcome;
+    if (first > 0 && state.Lengs[first - 1] != song.Lengs[first - 1]) {
+        // A gap too short for a rest before the first new note went onto the song's last note; it
+        // goes onto the first new element instead, which then still ends where the file has it.
+        if (state.NoteCount > first) state.Lengs[first] += state.Lengs[first - 1] - song.Lengs[first - 1];
+        state.Lengs[first - 1] = song.Lengs[first - 1];
     }
+    song.Restore(state);
     return outcome;
 }
 
@@ -115,7 +130,7 @@ void ImportSequence(SongModel& song, WindowHost& host, const QString& path, cons
 
     // The new song is read into a song of its own first, at the tempo a reset project has.
     SongState imported{{0}, {0}, {}, {QString()}, 0};
-    float tempo = 120.0f;
+    float tempo = kFileStartTempo;
     Outcome outcome = Outcome::Read;
     if (extension == u".smf" || extension == u".mid") {
         outcome = ReadSmfTrack(host, path, extension, chooseTrack, imported, tempo);
@@ -126,6 +141,10 @@ void ImportSequence(SongModel& song, WindowHost& host, const QString& path, cons
         outcome = Refuse(host);
     }
     if (outcome != Outcome::Read) return;
+    if (imported.NoteCount == 0) {
+        host.MsgBox(kNoNotesInTrack, MsgBoxStyle::OkOnly, {});
+        return;
+    }
 
     resetProject();
     if (!song.VoiceDir.isEmpty()) {
@@ -134,7 +153,7 @@ void ImportSequence(SongModel& song, WindowHost& host, const QString& path, cons
     }
     ShowSongTempo(song, host, tempo);
     song.Restore(imported);
-    if (song.NoteCount > 0) song.ProjectName = song.OutFile = name;
+    song.ProjectName = song.OutFile = name;
     song.RedrawAll();
     song.SetModified(true);
 }

@@ -10,14 +10,15 @@ class WindowHost;
 
 namespace ProjectImport {
 
-// The track list dialog over the main window: the chosen entry counted from 1, 0 with none chosen,
-// -1 when cancelled.
-using TrackChooser = std::function<qint16(const QStringList& tracks)>;
+// The track list dialog over the main window, opened on row (counted from 0: the first track that
+// holds a note, else the first): the chosen entry counted from 1, 0 with none chosen, -1 when cancelled.
+using TrackChooser = std::function<qint16(const QStringList& tracks, int row)>;
 
 // A new song from a ".smf", ".mid" or ".vsq" file, named after the file and marked modified, at the
-// file's tempo. The file is read before resetProject (the main window's project reset) runs, so a
-// cancelled track choice or a file that cannot be read leaves the open project as it was. Any other
-// extension shows "ファイル形式が正しくありません。" and leaves the project as it was too.
+// tempo its first element is sung at. The file is read before resetProject (the main window's project
+// reset) runs, so a cancelled track choice, a file that cannot be read or a track without a note
+// ("選択したトラックにはノートがありません。") leaves the open project as it was. Any other extension
+// shows "ファイル形式が正しくありません。" and leaves the project as it was too.
 void ImportSequence(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack,
                     const std::function<void()>& resetProject);
 
@@ -31,8 +32,9 @@ void AppendFile(SongModel& song, WindowHost& host, const QString& path, const Tr
 // than the piano roll can show.
 void AppendSongScript(SongModel& song, const QString& path);
 
-// One track of an SMF after the last note (of an old ".wsq" project its note track, without asking);
-// the song takes the file's tempo. A file that cannot be read shows "ファイル形式が正しくありません。".
+// One track of an SMF after the last note (of an old ".wsq" project its note track, without asking).
+// The song's tempo and notes stay; the new elements carry the tempo they are sung at, so they come at
+// the file's times. A file that cannot be read shows "ファイル形式が正しくありません。".
 void LoadSmfTrack(SongModel& song, WindowHost& host, const QString& path, const QString& extension,
                   const TrackChooser& chooseTrack);
 

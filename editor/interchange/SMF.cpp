@@ -11,6 +11,7 @@
 namespace SMF {
 
 QString TrackName;
+bool TrackHoldsNote = false;
 
 namespace {
 
@@ -130,6 +131,7 @@ qint32 ReadTrackChunkBytes(SmfInput& in, QStringList& tempos, QList<QByteArray>&
     }
     in.EnterChunk(ReadLongBE(in));
     TrackName.clear();
+    TrackHoldsNote = false;
     qint32 tick = 0;
     quint8 running = 0;
     while (!in.AtEnd()) {
@@ -137,6 +139,11 @@ qint32 ReadTrackChunkBytes(SmfInput& in, QStringList& tempos, QList<QByteArray>&
         if (in.AtEnd()) break;  // a delta time cut off with the chunk
         const quint8 status = ReadStatus(in, running);
         tick = Conventions::AddLng(tick, delta);
+        if (status >= 0x90 && status <= 0x9F) {
+            in.ReadByte();
+            if (in.ReadByte() > 0) TrackHoldsNote = true;
+            continue;
+        }
         if (status != 0xFF) {
             SkipEventData(in, status);
             continue;

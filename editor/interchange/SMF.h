@@ -16,6 +16,8 @@ using TrackBuffer = QByteArray;
 
 // The name of the last track-name event of the track ReadTrackChunk read last ("" without one).
 extern QString TrackName;
+// Whether the track ReadTrackChunk read last holds a note-on (a note on with a velocity above 0).
+extern bool TrackHoldsNote;
 
 // Readers. A 32-bit or 16-bit value whose first byte is 0x80 or more, or a variable-length quantity
 // above 2^31 - 1, raises RuntimeError 6.

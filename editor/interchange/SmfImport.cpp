@@ -2,6 +2,8 @@
 #include "SmfImport.h"
 
 #include "Conventions.h"
+#include "FileTimes.h"
+#include "NoteMan.h"
 #include "RuntimeError.h"
 #include "SMF.h"
 #include "SmfInput.h"
@@ -16,7 +18,19 @@ struct SmfHeader {
     qint16 division = 0;
 };
 
-bool ReadHeader(SmfInput& in, SmfHeader& header) { return SMF::ReadHeader(in, header.tracks, header.division); }
+bool ReadHeader(SmfInput& in, SmfHeader& header) {
+    return SMF::ReadHeader(in, header.tracks, header.division);
+}
+
+// The tempo the first element read is sung at: its tempo option, or the file's own value where it
+// starts when that reads the same at two decimals. A format-0 file's tempo events lie in the track read.
+float StartTempo(const QStringList& tempos, qint16 division, const QString& firstData) {
+    const float fileTempo = FileTimes::TempoMap(tempos, division).At(0).kept;
+    const QString option = NoteMan::GetNoteOption(firstData, QStringLiteral("tempo"));
+    if (option.isEmpty() || option == Conventions::Format(fileTempo, QStringLiteral("0.00")))
+        return fileTempo;
+    return float(Conventions::Val(option));
+}
 
 qint32 ReadChosenTrack(SmfInput& in, const SmfHeader& header, qint16 track, qint32& count, float& tempo,
                        QList<qint32>& Lengs, QStringList& Words, QList<qint32>& Notes, QStringList& Datas) {
@@ -30,9 +44,11 @@ qint32 ReadChosenTrack(SmfInput& in, const SmfHeader& header, qint16 track, qint
                 tempos.prepend(QStringLiteral("0 ") +
                                Conventions::DoubleText(Conventions::Divide(60000000.0, tempo)));
             }
+            const qint32 first = count;
             const qint32 result =
                 SmfNoteTrack::ReadNoteTrack(in, header.division, count, tempos, Lengs, Words, Notes, Datas);
-            tempo = float(SongTempo::Kept(SMF::FirstTempoBpm(tempos)));
+            tempo = result > first ? StartTempo(tempos, header.division, Datas[first])
+                                   : float(SongTempo::Kept(SMF::FirstTempoBpm(tempos)));
             return result;
         }
         if (i == 1) {
@@ -46,15 +62,19 @@ qint32 ReadChosenTrack(SmfInput& in, const SmfHeader& header, qint16 track, qint
 
 }  // namespace
 
-QStringList ListSmfTracks(const QString& path) {
+QStringList ListSmfTracks(const QString& path, int* noteRow) {
     SmfInput in = SmfInput::Open(path);
     SmfHeader header;
     QStringList list;
+    if (noteRow) *noteRow = 0;
     if (!ReadHeader(in, header)) return list;
+    bool noteFound = false;
     for (int i = 1; i <= header.tracks; ++i) {
         QStringList tempos;
         QStringList texts;
         if (SMF::ReadTrackChunk(in, tempos, texts) == -1) break;
+        if (SMF::TrackHoldsNote && !noteFound && noteRow) *noteRow = int(list.size());
+        noteFound = noteFound || SMF::TrackHoldsNote;
         list.append(QString::number(i) + QStringLiteral(": ") + SMF::TrackName);
     }
     return list;

@@ -8,11 +8,13 @@
 namespace SmfImport {
 
 // "1: name", "2: name", ... for the tracks in file order, stopping at the first missing chunk;
-// empty when the file is no SMF or of format 2 or more. RuntimeError 53 for a missing file.
-QStringList ListSmfTracks(const QString& path);
+// empty when the file is no SMF or of format 2 or more. noteRow, when given, receives the row of the
+// first listed track that holds a note (0 without one). RuntimeError 53 for a missing file.
+QStringList ListSmfTracks(const QString& path, int* noteRow = nullptr);
 
 // Appends the elements of track (1 = the first) at count, advancing count, with the first track's
-// tempo events (or, without any, tempo) as the tempo list; tempo becomes the song's starting tempo.
+// tempo events (or, without any, tempo) as the tempo list; tempo becomes the tempo the first new
+// element is sung at.
 // Returns the new count, or -1 when the file is no SMF (or of format 2 or more) or the track is
 // missing. On a RuntimeError the arrays and count are put back as they were before it is raised.
 qint32 ReadSmfSong(const QString& path, qint16 track, qint32& count, float& tempo, QList<qint32>& Lengs,

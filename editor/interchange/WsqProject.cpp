@@ -38,29 +38,30 @@ void ApplyWsqLines(SongModel& song, const QStringList& lines, const VoiceIndexLo
     }
 }
 
-void OpenWsqProject(SongModel& song, WindowHost& host, const QString& path,
-                    const VoiceIndexLoader& loadOtoIni) {
+bool ReadWsqProject(WindowHost& host, const QString& path, WsqFile& file) {
+    WsqFile read;
     float fileTempo = 0;  // the file's tempo event; only a tempo line sets the project's tempo
-    QStringList lines;
-    qint32 n = 0;
+    qint32 n = -1;
     try {
-        n = SmfImport::ReadWsqFile(fileTempo, lines, song.Lengs, song.Words, song.Notes, song.Datas, path);
+        n = SmfImport::ReadWsqFile(fileTempo, read.lines, read.song.Lengs, read.song.Words, read.song.Notes,
+                                   read.song.Datas, path);
     } catch (const RuntimeError& e) {
-        song.ClearSong();
         // A number too large for its field can only come from the file.
         if (e.Number() != ErrBadFileFormat && e.Number() != ErrOverflow) throw;
-        n = -1;
-    } catch (...) {
-        song.ClearSong();
-        throw;
     }
-    song.NoteCount = n;
-    if (n > 0) {
-        ApplyWsqLines(song, lines, loadOtoIni);
-    } else if (n < 0) {
+    if (n < 0) {
         host.MsgBox(QStringLiteral("ファイル形式が正しくありません"), MsgBoxStyle::OkOnly, QString());
-        song.NoteCount = 0;
+        return false;
     }
+    read.song.NoteCount = n;
+    file = std::move(read);
+    return true;
+}
+
+void OpenWsqProject(SongModel& song, const WsqFile& file, const VoiceIndexLoader& loadOtoIni) {
+    if (file.song.NoteCount == 0) return;
+    song.Restore(file.song);
+    ApplyWsqLines(song, file.lines, loadOtoIni);
 }
 
 }  // namespace WsqProject

@@ -62,7 +62,9 @@ FileDialogRequest Request(FileDialogRequest::Kind kind, const char16_t* title, c
 
 // The track list of the import and append commands, shown over the window.
 ProjectImport::TrackChooser TrackListOver(QWidget* owner) {
-    return [owner](const QStringList& tracks) { return frmSelectTrack::ShowDialog(tracks, owner); };
+    return [owner](const QStringList& tracks, int row) {
+        return frmSelectTrack::ShowDialog(tracks, owner, row);
+    };
 }
 
 // Hide read-only, overwrite prompt, path must exist (2054).
@@ -144,9 +146,12 @@ bool Form1::OpenProject(const QString& given) {
         MsgBox(kBadFormat, MsgBoxStyle::OkOnly, {});
         return false;
     }
+    const bool old = ProjectPaths::HasExtension(path, QStringLiteral(".wsq"));
+    // An old project is read whole before the reset, so one that cannot be read leaves the song.
+    WsqProject::WsqFile oldProject;
+    if (old && !WsqProject::ReadWsqProject(*this, path, oldProject)) return false;
     ResetProject();
-    const bool batchOrOld = ProjectPaths::HasExtension(path, QStringLiteral(".wsq")) ||
-                            ProjectPaths::HasExtension(path, QStringLiteral(".bat"));
+    const bool batchOrOld = old || ProjectPaths::HasExtension(path, QStringLiteral(".bat"));
     try {
         // A file of another kind (a MIDI file, a binary named ".vos") must not become the file the next
         // save overwrites with a song script.
@@ -158,8 +163,8 @@ bool Form1::OpenProject(const QString& given) {
         Song.ProjectPath = path;
         const QString folder = ProjectPaths::FolderPart(path);
         Song.ProjectName = ProjectPaths::WithoutExtension(path).mid(folder.size());
-        if (ProjectPaths::HasExtension(path, QStringLiteral(".wsq"))) {
-            WsqProject::OpenWsqProject(Song, *this, path);
+        if (old) {
+            WsqProject::OpenWsqProject(Song, oldProject);
         } else if (ProjectPaths::HasExtension(path, QStringLiteral(".bat"))) {
             BatchProject::OpenBatchProject(Song, *this, path);
         } else {

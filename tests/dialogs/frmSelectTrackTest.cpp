@@ -17,15 +17,15 @@
 
 namespace {
 
-// Runs the dialog through ShowDialog with act in place of the user.
-qint16 ShowAndDo(const QStringList& tracks, const std::function<void(frmSelectTrack&)>& act) {
+// Runs the dialog through ShowDialog, opened on row, with act in place of the user.
+qint16 ShowAndDo(const QStringList& tracks, const std::function<void(frmSelectTrack&)>& act, int row = 0) {
     ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
         auto* form = qobject_cast<frmSelectTrack*>(&dialog);
         ASSERT_NE(form, nullptr);
         form->show();
         act(*form);
     });
-    return frmSelectTrack::ShowDialog(tracks, nullptr);
+    return frmSelectTrack::ShowDialog(tracks, nullptr, row);
 }
 
 const QStringList kTracks{"1: Control", QStringLiteral("2: 歌"), "3: "};
@@ -66,7 +66,8 @@ TEST(frmSelectTrack, ShowsTheTracksUnderItsTexts) {
         const Qt::WindowFlags flags = form.windowFlags();
         EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
         EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint) && flags.testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint) || flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint) ||
+                     flags.testFlag(Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(form.minimumSize(), form.maximumSize());
     });
 }
@@ -81,6 +82,21 @@ TEST(frmSelectTrack, TheOnlyTrackIsChosenAtOnce) {
                             }),
                   1)
             << key;
+    }
+}
+
+// The list opens with the row it is given chosen (the first for a row it does not have), so Return
+// alone answers it.
+TEST(frmSelectTrack, ReturnAloneAnswersTheRowItOpensOn) {
+    const struct {
+        int row;
+        qint16 answer;
+    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {-1, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShowAndDo(
+                      kTracks, [](frmSelectTrack& f) { PressKey(*f.List1, Qt::Key_Return); }, c.row),
+                  c.answer)
+            << c.row;
     }
 }
 

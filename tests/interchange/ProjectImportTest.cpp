@@ -22,6 +22,16 @@ namespace {
 
 const QString kBadFormat = QStringLiteral("ファイル形式が正しくありません。");
 const QString kNothingAdded = QStringLiteral("追加できるノートがありませんでした。");
+const QString kNoNotesInTrack = QStringLiteral("選択したトラックにはノートがありません。");
+
+// Track events at 480 ticks a quarter: tempos of 90, 100 and 120 at tick 0 and of 90 two quarters in,
+// two quarter notes two quarters apart, a track without events, and the end of a track.
+const char* const kTempo90 = "00 FF 51 03 0A 2C 2A ";
+const char* const kTempo100 = "00 FF 51 03 09 27 C0 ";
+const char* const kTempo120 = "00 FF 51 03 07 A1 20 ";
+const char* const kTempo90Late = "87 40 FF 51 03 0A 2C 2A ";
+const char* const kTwoNotes = "00 90 3C 64 83 60 80 3C 00 83 60 90 3E 64 83 60 80 3E 00 ";
+const char* const kEnd = "00 FF 2F 00";
 
 struct Note {
     QString lyric;
@@ -123,10 +133,19 @@ protected:
         return Path(name);
     }
 
-    // A chooser that records the lists it was shown and answers with answer.
+    // An SMF of the given format whose tracks hold the given event bytes, each ended.
+    QString WriteTracks(const QString& name, int format, const QList<QByteArray>& tracks) const {
+        QList<QByteArray> chunks;
+        for (const QByteArray& events : tracks) chunks << SmfTestTools::Hex(events + kEnd);
+        TestFiles::Write(Path(name), SmfTestTools::SmfFile(format, 480, chunks));
+        return Path(name);
+    }
+
+    // A chooser that records the lists it was shown, and the rows it opened on, and answers with answer.
     ProjectImport::TrackChooser Chooser(qint16 answer) {
-        return [this, answer](const QStringList& tracks) {
+        return [this, answer](const QStringList& tracks, int row) {
             shownTracks << tracks;
+            shownRows << row;
             return answer;
         };
     }
@@ -145,6 +164,7 @@ protected:
     SongModel song{host};
     QStringList errors;
     QList<QStringList> shownTracks;
+    QList<int> shownRows;
     int resets = 0;
 };
 
@@ -153,14 +173,13 @@ TEST_F(ProjectImportTest, EachReaderAppendsAsOneUndoStepAndSelectsTheNewNotes) {
     struct Case {
         const char* what;
         QString path;
-        float tempo;  // the song's tempo afterwards
         int tracksShown;
     } cases[] = {
-        {"song script", WriteScript("add.vos", three), 100, 0},
-        {"song script, extension in capitals", WriteScript("ADD.VOS", three), 100, 0},
-        {"SMF", WriteSmf("add.mid", three, 150), 150, 1},
-        {"old project: its note track without asking", WriteSmf("add.wsq", three, 150), 150, 0},
-        {"render batch", WriteBatch("add.bat", three), 100, 0},
+        {"song script", WriteScript("add.vos", three), 0},
+        {"song script, extension in capitals", WriteScript("ADD.VOS", three), 0},
+        {"SMF", WriteSmf("add.mid", three, 150), 1},
+        {"old project: its note track without asking", WriteSmf("add.wsq", three, 150), 0},
+        {"render batch", WriteBatch("add.bat", three), 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -172,7 +191,7 @@ TEST_F(ProjectImportTest, EachReaderAppendsAsOneUndoStepAndSelectsTheNewNotes) {
         EXPECT_EQ(Notes(song), before + three) << c.what;
         EXPECT_EQ(song.SelStart, 5) << c.what;
         EXPECT_EQ(song.SelEnd, 7) << c.what;
-        EXPECT_EQ(song.Tempo, c.tempo) << c.what;
+        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
         EXPECT_EQ(song.ProjectName, "mine") << c.what;
         EXPECT_TRUE(song.Modified) << c.what;
         EXPECT_EQ(shownTracks, QList<QStringList>(c.tracksShown, {"1: Control", "2: Voice A"})) << c.what;
@@ -184,7 +203,7 @@ TEST_F(ProjectImportTest, EachReaderAppendsAsOneUndoStepAndSelectsTheNewNotes) {
         song.Redo();
         EXPECT_EQ(Notes(song), before + three) << c.what;
     }
-    EXPECT_EQ(host.tempoText, "150.00");
+    EXPECT_EQ(host.tempoText, "");
 }
 
 // A song script written as UTF-8 (a lyric CP932 cannot hold) appends its notes as they were saved.
@@ -200,9 +219,9 @@ TEST_F(ProjectImportTest, AUtf8SongScriptAppendsItsLyricsUnchanged) {
 
 TEST_F(ProjectImportTest, AFileThatAddsNothingLeavesTheProjectUnmodified) {
     TestFiles::Write(Path("song.vsq"), "MThd");
-    TestFiles::Write(Path("stray.mid"),
-                     SmfTestTools::SmfFile(1, 480, {SmfTestTools::Hex("00 3C 64 00 FF 2F 00"),
-                                                    SmfTestTools::Hex("00 FF 2F 00")}));
+    TestFiles::Write(Path("stray.mid"), SmfTestTools::SmfFile(1, 480,
+                                                              {SmfTestTools::Hex("00 3C 64 00 FF 2F 00"),
+                                                               SmfTestTools::Hex("00 FF 2F 00")}));
     TestFiles::Write(Path("bad.mid"), "not a MIDI file");
     TestFiles::Write(Path("early.bat"),
                      "@set params=100 100 \r\ncall %helper% \"%oto%\\a.wav\" C4 500 0 0 0 0 0 0\r\n");
@@ -274,9 +293,9 @@ TEST_F(ProjectImportTest, ImportReplacesTheProjectOnlyOnceTheFileIsRead) {
     const QList<Note> two{{"ka", 36, 1920}, {"ki", 38, 960}};
     TestFiles::Write(Path("bad.mid"), "not a MIDI file");
     TestFiles::Write(Path("song.vsq"), "MThd");
-    TestFiles::Write(Path("stray.mid"),
-                     SmfTestTools::SmfFile(1, 480, {SmfTestTools::Hex("00 3C 64 00 FF 2F 00"),
-                                                    SmfTestTools::Hex("00 FF 2F 00")}));
+    TestFiles::Write(Path("stray.mid"), SmfTestTools::SmfFile(1, 480,
+                                                              {SmfTestTools::Hex("00 3C 64 00 FF 2F 00"),
+                                                               SmfTestTools::Hex("00 FF 2F 00")}));
     struct Case {
         const char* what;
         QString path;
@@ -414,6 +433,150 @@ TEST_F(ProjectImportTest, AMissingFileIsAnErrorBeforeAnythingChanges) {
                  RuntimeError);
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(song.Snapshot(), state);
+}
+
+// The track list opens on the first track that holds a note, so Return alone imports the voice of a
+// file whose first track is its conductor.
+TEST_F(ProjectImportTest, TheTrackListOpensOnTheFirstTrackThatHoldsANote) {
+    const struct {
+        const char* what;
+        int format;
+        QList<QByteArray> tracks;
+        int row;
+    } cases[] = {
+        {"a conductor, then the voice", 1, {kTempo90, kTwoNotes}, 1},
+        {"one track", 0, {QByteArray(kTempo90) + kTwoNotes}, 0},
+        {"a conductor, a track without events, then the voice", 1, {kTempo90, "", kTwoNotes}, 2},
+        {"no track with a note", 1, {kTempo90, "00 FF 01 01 61 "}, 0},
+        {"note-ons of velocity 0 and note-offs are no notes", 1, {"00 90 3C 00 00 80 3E 40 ", kTwoNotes}, 1},
+    };
+    for (const auto& c : cases) {
+        shownRows.clear();
+        ProjectImport::ImportSequence(song, host, WriteTracks("layout.mid", c.format, c.tracks), Chooser(-1),
+                                      Reset());
+        EXPECT_EQ(shownRows, QList<int>{c.row}) << c.what;
+        shownRows.clear();
+        ProjectImport::AppendFile(song, host, Path("layout.mid"), Chooser(-1));
+        EXPECT_EQ(shownRows, QList<int>{c.row}) << c.what;
+    }
+}
+
+// A track without a note says so and leaves the song, its title, tempo, modified mark and undo.
+TEST_F(ProjectImportTest, ImportingATrackWithoutANoteLeavesTheSong) {
+    const QString path = WriteTracks("conductor.mid", 1, {kTempo90, "", kTwoNotes});
+    for (const int track : {1, 2}) {
+        SetUp();
+        song.PushHistory("DEL\t0\t0", "\r\n" + song.NoteHistoryLine("INS", 0), "edit");
+        song.SetModified(true);
+        host.messages.clear();
+        host.tempoText.clear();
+        resets = 0;
+        const SongState state = song.Snapshot();
+        ProjectImport::ImportSequence(song, host, path, Chooser(qint16(track)), Reset());
+        EXPECT_EQ(host.messages, QStringList{kNoNotesInTrack}) << track;
+        EXPECT_EQ(resets, 0) << track;
+        EXPECT_EQ(song.Snapshot(), state) << track;
+        EXPECT_EQ(song.ProjectName, "mine") << track;
+        EXPECT_EQ(song.Tempo, 100.0f) << track;
+        EXPECT_EQ(host.tempoText, "") << track;
+        EXPECT_TRUE(song.Modified) << track;
+        EXPECT_EQ(song.History.Count(), 1) << track;
+    }
+}
+
+// An appended file leaves the song's tempo and the times of the notes there; its own notes carry the
+// tempo they are sung at from the first one on and come at the file's times after the song's end (at
+// 120 before the file's first tempo event). Undo gives the song back whole.
+TEST_F(ProjectImportTest, AnAppendedSmfKeepsTheSongsTempoAndTimes) {
+    const struct {
+        const char* what;
+        int format;
+        QList<QByteArray> tracks;
+        QString lastOption;    // the tempo option of the song's last note
+        QString firstTempo;    // the tempo option of the first appended element
+        QList<double> starts;  // seconds after the song's end
+    } cases[] = {
+        {"format 0 at 90", 0, {QByteArray(kTempo90) + kTwoNotes}, "", "90.00", {0, 4 / 3.0}},
+        {"format 1 at 90", 1, {kTempo90, kTwoNotes}, "", "90.00", {0, 4 / 3.0}},
+        {"format 1 at the song's tempo after a note at another",
+         1,
+         {kTempo100, kTwoNotes},
+         "150",
+         "100.00",
+         {0, 1.2}},
+        {"format 1 at 120 into a song at 150", 1, {kTempo120, kTwoNotes}, "150", "120.00", {0, 1.0}},
+        {"format 1, its first tempo event after a note",
+         1,
+         {kTempo90Late, kTwoNotes},
+         "",
+         "120.00",
+         {0, 1.0}},
+        {"format 0, its first tempo event after a note",
+         0,
+         {QByteArray(kTwoNotes).replace("83 60 90", "83 60 FF 51 03 0A 2C 2A 00 90")},
+         "",
+         "120.00",
+         {0, 1.0}},
+        // Too short for a rest, the gap goes onto the first appended note, not onto the song's last.
+        {"a first note five ticks in",
+         1,
+         {kTempo90, QByteArray(kTwoNotes).replace(0, 2, "05")},
+         "",
+         "90.00",
+         {0, 965 / 720.0}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (!c.lastOption.isEmpty()) NoteMan::SetNoteOption(song.Datas[4], "tempo", c.lastOption);
+        const SongState state = song.Snapshot();
+        const auto starts = [this](qsizetype count, qsizetype from = 0) {
+            return SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, count, song.Tempo, from);
+        };
+        const QList<double> before = starts(5);
+
+        ProjectImport::AppendFile(song, host, WriteTracks("add.mid", c.format, c.tracks),
+                                  Chooser(qint16(c.format + 1)));
+        ASSERT_GT(song.NoteCount, 5) << c.what;
+        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
+        EXPECT_EQ(host.tempoText, "") << c.what;
+        EXPECT_EQ(song.Lengs.mid(0, 5), state.Lengs.mid(0, 5)) << c.what;
+        EXPECT_EQ(song.Datas.mid(0, 5), state.Datas.mid(0, 5)) << c.what;
+        EXPECT_EQ(starts(5), before) << c.what;
+        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[5], "tempo"), c.firstTempo) << c.what;
+        const QList<double> added = starts(song.NoteCount, 5);
+        ASSERT_EQ(added.size(), c.starts.size()) << c.what;
+        for (qsizetype i = 0; i < added.size(); ++i) EXPECT_NEAR(added[i], c.starts[i], 0.001) << c.what;
+
+        song.Undo();
+        EXPECT_EQ(song.Snapshot(), state) << c.what;
+        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
+    }
+}
+
+// An import takes the tempo its first element is sung at, in either format.
+TEST_F(ProjectImportTest, AnImportTakesTheTempoItsFirstElementIsSungAt) {
+    const struct {
+        const char* what;
+        int format;
+        QList<QByteArray> tracks;
+        QString tempo;
+    } cases[] = {
+        {"format 0 at 90", 0, {QByteArray(kTempo90) + kTwoNotes}, "90.00"},
+        {"format 1 at 90", 1, {kTempo90, kTwoNotes}, "90.00"},
+        {"format 0, its first tempo event after a note",
+         0,
+         {QByteArray(kTwoNotes).replace("83 60 90", "83 60 FF 51 03 0A 2C 2A 00 90")},
+         "120.00"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        ProjectImport::ImportSequence(song, host, WriteTracks("in.mid", c.format, c.tracks),
+                                      Chooser(qint16(c.format + 1)), Reset());
+        ASSERT_GT(song.NoteCount, 0) << c.what;
+        EXPECT_EQ(host.tempoText, c.tempo) << c.what;
+        EXPECT_EQ(Conventions::Format(song.Tempo, "0.00"), c.tempo) << c.what;
+        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[0], "tempo"), c.tempo) << c.what;
+    }
 }
 
 }  // namespace

@@ -137,8 +137,9 @@ struct StartTempoCase {
     const char* name;
     QByteArray file;
     qint16 track;
-    float tempo;  // the current tempo handed in, which comes back
+    float tempo;  // the current tempo handed in
     QString element;
+    float sungAt;  // the tempo that comes back: the one the element is sung at
 };
 
 class StartTempoTest : public SmfImportTest, public testing::WithParamInterface<StartTempoCase> {};
@@ -147,7 +148,7 @@ TEST_P(StartTempoTest, TheCurrentTempoStartsTheTrack) {
     Song song;
     float tempo = GetParam().tempo;
     EXPECT_EQ(Import(Write(GetParam().file), GetParam().track, song, tempo), 1);
-    EXPECT_EQ(tempo, GetParam().tempo);
+    EXPECT_EQ(tempo, GetParam().sungAt);
     EXPECT_EQ(song.Elements(), QStringList{GetParam().element});
 }
 
@@ -156,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Track 1 of a format-0 file: its own tempo events become tempo options.
         StartTempoCase{"Format0FirstTrack", SmfFile(0, 480, {kTempo120 + kOneNote + kEnd}), 1, 100,
-                       "36|あ|1920|\t100\t0\t\t\ttempo=120.00"},
+                       "36|あ|1920|\t100\t0\t\t\ttempo=120.00", 120},
         StartTempoCase{"NoTempoEvent", SmfFile(1, 480, {Meta(3, "x") + kEnd, kOneNote + kEnd}), 2, 97.5f,
-                       "36|あ|1920|\t100\t0\t\t\ttempo=97.50"}),
+                       "36|あ|1920|\t100\t0\t\t\ttempo=97.50", 97.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmfImportTest, ElementsAreAppendedAfterTheCount) {
@@ -212,7 +213,8 @@ TEST_F(SmfImportTest, RunningStatusIsRead) {
     Song song;
     float tempo = 120;
     EXPECT_EQ(Import(path, 2, song, tempo), 2);
-    EXPECT_EQ(song.Elements(), (QStringList{"36|あ|1920|\t100\t0\t\t\ttempo=120.00", "38|あ|1920|\t100\t0\t\t\t"}));
+    EXPECT_EQ(song.Elements(),
+              (QStringList{"36|あ|1920|\t100\t0\t\t\ttempo=120.00", "38|あ|1920|\t100\t0\t\t\t"}));
     EXPECT_TRUE(capture.messages.isEmpty());
 }
 
@@ -249,7 +251,7 @@ TEST_F(SmfImportTest, AnExportedSongReadsBack) {
     Song song;
     float tempo = 120;
     EXPECT_EQ(Import(path, 2, song, tempo), 3);
-    EXPECT_EQ(tempo, 120.0f);
+    EXPECT_NEAR(tempo, 130, 0.001);  // the tempo its first note is sung at
     EXPECT_EQ(song.Elements(),
               (QStringList{QStringLiteral("36|あ|1920|30\t100\t0\t\t\ttempo=130.00\\nstp=20"),
                            "36|R|1000|\t\t\t\t\t", QStringLiteral("40|か|1920|\t100\t0\t0Q130 10 20\t\t")}));

@@ -39,7 +39,9 @@ protected:
     }
 
     void Open(const QString& path) {
-        WsqProject::OpenWsqProject(song, host, path, [this](const QString& folder) { loaded << folder; });
+        WsqProject::WsqFile file;
+        if (!WsqProject::ReadWsqProject(host, path, file)) return;
+        WsqProject::OpenWsqProject(song, file, [this](const QString& folder) { loaded << folder; });
     }
 
     QTemporaryDir dir;
