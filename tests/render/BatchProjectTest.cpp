@@ -311,8 +311,13 @@ TEST_F(BatchProjectTest, AMillisecondLengthBeforeAnyTempoIsAnErrorThatLeavesTheS
 }
 
 // A batch whose song the project could not keep is refused before anything changes: opened (checked
-// first, as the open command does), appended to a song, or read into a reset project.
+// first, as the open command does), appended to a song, or read into a reset project. The batch names
+// another voice bank and a song tempo of its own: neither reaches the project that refused it.
 TEST_F(BatchProjectTest, ABatchThatCannotBecomeASongIsRefusedWhole) {
+    const QString other = Path("other");
+    WriteBytes(other + "/oto.ini", AnsiLines({"sub\\ka.wav=き,0,100,0,60,20"}));
+    WriteBytes(other + "/sub/ka.wav", {});
+    WriteBytes(other + "/prefix.map", AnsiLines({"C4\t\tS"}));
     const QString note = "call %helper% \"%oto%\\a.wav\" C4 480@120.00+.0 0 0 0 0 0 0";
     const auto rests = [](int count, const QString& ticks) {
         QStringList lines;
@@ -334,7 +339,11 @@ TEST_F(BatchProjectTest, ABatchThatCannotBecomeASongIsRefusedWhole) {
         {"a rest past 32 bits", rests(1, "600000000")},
     };
     for (const auto& c : cases) {
-        WriteBatch(QStringList{"@rem project=long", "@set tempo=120", "@set oto=" + Bank()} + c.lines);
+        WriteBatch(QStringList{"@rem project=long", "@set tempo=120", "@rem tempo=80", "@set oto=" + other} +
+                   c.lines);
+        // The project's own bank, which the open of the last case replaced.
+        OtoSettings::LoadOtoIni(Bank());
+        OtoSettings::LoadPrefixMap(Bank());
         SetNotes({{"か", 36, 1920, "1:2\t\t\t\t\ttempo=90.00"}});
         song.Tempo = 100;
         song.ProjectName = "mine";
@@ -346,6 +355,8 @@ TEST_F(BatchProjectTest, ABatchThatCannotBecomeASongIsRefusedWhole) {
         } catch (const RuntimeError& e) {
             EXPECT_TRUE(SongLength::IsFormatError(e)) << c.what << ": " << e.what();
         }
+        EXPECT_EQ(OtoSettings::GetFileAlias("sub\\ka"), "か") << c.what;
+        EXPECT_EQ(OtoSettings::ApplyPrefixMap(36, "か"), "か") << c.what;
         host.messages.clear();
         EXPECT_FALSE(BatchProject::AppendBatchProject(song, host, Batch())) << c.what;
         EXPECT_EQ(host.messages, QStringList{"ファイル形式が正しくありません。"}) << c.what;

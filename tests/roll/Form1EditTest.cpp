@@ -29,6 +29,7 @@
 #include "RuntimeError.h"
 #include "ScriptedPrompts.h"
 #include "ScrollBar.h"
+#include "SongLength.h"
 #include "OtoSettings.h"
 #include "SampleFiles.h"
 #include "TextFile.h"
@@ -245,6 +246,62 @@ TEST_F(Form1EditTest, NoInsertTakesTheSongPastTheRollsLength) {
         EXPECT_EQ(Song().Snapshot(), song);
         EXPECT_EQ(Steps(), 0);
         EXPECT_EQ(prompts.Texts(), c.told ? QStringList{tooLong} : QStringList());
+    }
+}
+
+// Every tick an edit adds counts against the roll's 32,735 beats, up to the last note it pastes or
+// lengthens: an edit that ends the song on the limit is taken, one a tick past it says so and leaves
+// the song and its undo history as they were.
+TEST_F(Form1EditTest, APasteOrQuantizeMayEndTheSongOnTheRollsLastTickButNotPastIt) {
+    constexpr qint32 kLongest = 13823996;
+    // The room left after four notes of 7,200 beats; a filler note takes all but what the edit needs.
+    constexpr qint32 kRoom = 32735 * 1920 - 4 * kLongest;
+    const QString tooLong = U(u"曲がピアノロールの長さ（32735拍）を超えるため、実行できません。");
+    // The last two notes copied and pasted at the end: their 1,440 ticks twice over; the first pasted
+    // note alone still fits.
+    const auto paste = [&] {
+        Select(5, 6);
+        form->mnCopy_Click();
+        Select(7, 7);
+        form->mnPaste_Click();
+    };
+    // The note of 520 ticks rounded to units of 80: 40 ticks longer.
+    const auto quantize = [&] {
+        Select(5, 6);
+        const auto hook = Answer({"20"});
+        form->mnQuontize_Click();
+    };
+    const struct {
+        const char* what;
+        qint32 filler;
+        qint32 fifth;
+        qint32 sixth;
+        std::function<void()> edit;
+        bool taken;
+    } cases[] = {
+        {"a paste ending on the limit", kRoom - 2 * 1440, 480, 960, paste, true},
+        {"a paste whose last note ends a tick past it", kRoom - 2 * 1440 + 1, 480, 960, paste, false},
+        {"a quantize ending on the limit", kRoom - 1000 - 40, 520, 480, quantize, true},
+        {"a quantize ending a tick past it", kRoom - 1000 - 40 + 1, 520, 480, quantize, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Song().ClearSong();
+        std::vector<RollNote> notes(4, {U(u"あ"), kLongest});
+        notes.insert(notes.end(), {{"R", c.filler}, {U(u"か"), c.fifth}, {U(u"き"), c.sixth}});
+        Build(notes);
+        const SongState song = Song().Snapshot();
+        prompts.Clear();
+        c.edit();
+        if (c.taken) {
+            EXPECT_EQ(SongLength::Ticks(Song().Lengs, Song().NoteCount), qint64(32735) * 1920);
+            EXPECT_EQ(Steps(), 1);
+            EXPECT_EQ(prompts.Texts(), QStringList());
+        } else {
+            EXPECT_EQ(Song().Snapshot(), song);
+            EXPECT_EQ(Steps(), 0);
+            EXPECT_EQ(prompts.Texts(), QStringList{tooLong});
+        }
     }
 }
 
