@@ -1,6 +1,8 @@
 // The import and append commands: a new song from an SMF or VSQ file, another file's notes appended.
 #include "ProjectImport.h"
 
+#include <algorithm>
+
 #include "BatchProject.h"
 #include "Conventions.h"
 #include "Fs.h"
@@ -73,7 +75,9 @@ Outcome ReadVsqTrack(WindowHost& host, const QString& path, const TrackChooser& 
         int noteRow = 0;
         const QStringList tracks = SmfImport::ListSmfTracks(path, &noteRow);
         if (tracks.isEmpty()) return Refuse(host);
-        qint16 track = tracks.size() <= 2 ? 2 : chooseTrack(tracks, noteRow);
+        // A VSQ's voices keep their notes as text, not note-ons; the first voice is row 2, and the reader
+        // takes the conductor's row for it too.
+        qint16 track = tracks.size() <= 2 ? 2 : chooseTrack(tracks, std::max(noteRow, 1));
         if (track <= 0) return Outcome::Cancelled;
         SongState read{{0}, {0}, {}, {QString()}, 0};
         float readTempo = tempo;

@@ -459,6 +459,14 @@ TEST_F(ProjectImportTest, TheTrackListOpensOnTheFirstTrackThatHoldsANote) {
         ProjectImport::AppendFile(song, host, Path("layout.mid"), Chooser(-1));
         EXPECT_EQ(shownRows, QList<int>{c.row}) << c.what;
     }
+    // A VSQ of three tracks opens on its first voice, whose notes are text.
+    QByteArray vsq = SmfTestTools::VsqFile({"0 500000"}, "[EventList]\n0=ID#0000\n");
+    const QByteArray voice = vsq.mid(vsq.lastIndexOf("MTrk"));
+    vsq[11] = 3;
+    TestFiles::Write(Path("three.vsq"), vsq + voice);
+    shownRows.clear();
+    ProjectImport::ImportSequence(song, host, Path("three.vsq"), Chooser(-1), Reset());
+    EXPECT_EQ(shownRows, QList<int>{1});
 }
 
 // A track without a note says so and leaves the song, its title, tempo, modified mark and undo.
