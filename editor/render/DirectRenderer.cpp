@@ -91,8 +91,15 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
 
     const QStringList records = song.Datas;
     std::vector<NoteRenderValues> notes;
-    for (qint32 i = first; i <= last; ++i)
-        notes.push_back(RenderValues::ComputeNoteRenderValues(song, host, state, i));
+    try {
+        for (qint32 i = first; i <= last; ++i)
+            notes.push_back(RenderValues::ComputeNoteRenderValues(song, host, state, i));
+    } catch (...) {
+        // A note that cannot be computed (a tempo of 0) ends the render before anything runs: the notes
+        // computed before it get back what computing them dropped.
+        song.Datas = records;
+        throw;
+    }
     QList<ResamplerCall> calls;
     for (const NoteRenderValues& v : notes) {
         if (!v.isRest) calls.append({v.index, cacheFolder + u'\\' + v.cacheName, resample(v)});

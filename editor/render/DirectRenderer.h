@@ -18,7 +18,8 @@ namespace DirectRenderer {
 // the batch; the output joined from the rest is then deleted); a cached render cut short is made again.
 // An ending signal stops it before the next note (false, nothing left at the output). A note the system
 // would not start the resampler for (an argument too long) is named in a message before anything is
-// deleted or run, and the song is left as it was: false, with refused set when given.
+// deleted or run, and the song is left as it was: false, with refused set when given. A note whose
+// values cannot be computed raises its RuntimeError, the song again as it was.
 bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName, const QString& batchPath,
                   qint32 first, qint32 last, QString& outFile, bool* refused = nullptr);
 

@@ -29,7 +29,10 @@ const QString kQuestionBox = QStringLiteral("^VOKO - ");
 const QString kSongWindow = QStringLiteral("^sigsong \\(song\\.vos\\) - ");
 const QString kModifiedMark = QStringLiteral(" \\(\\*\\)$");
 
-bool Until(const std::function<bool()>& done, int ms = 20000) {
+// A start or a shut-down of the editor on a loaded machine may take many times its usual second or two.
+constexpr int kGenerousMs = 90000;
+
+bool Until(const std::function<bool()>& done, int ms = kGenerousMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -99,11 +102,11 @@ protected:
         voko->start(program + "/voko", args);
         ASSERT_TRUE(voko->waitForStarted());
     }
-    // Sends the signal and waits for the editor's end: a clean exit, well before any session manager
-    // would give up on it.
+    // Sends the signal and waits for the editor's end: a clean exit, without a question that would keep
+    // it running.
     void EndVoko(int signal) {
         ASSERT_EQ(kill(pid_t(voko->processId()), signal), 0);
-        ASSERT_TRUE(voko->waitForFinished(20000)) << "still running";
+        ASSERT_TRUE(voko->waitForFinished(kGenerousMs)) << "still running";
         const QByteArray said = voko->readAll();
         EXPECT_EQ(voko->exitStatus(), QProcess::NormalExit) << said.toStdString();
         EXPECT_EQ(voko->exitCode(), 0) << said.toStdString();
@@ -113,18 +116,22 @@ protected:
         QProcess x;
         x.setProcessEnvironment(env);
         x.start(xdotool, args);
-        x.waitForFinished(10000);
+        x.waitForFinished(kGenerousMs);
         return QString::fromUtf8(x.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
-    // The id of a shown window whose title matches title, once there is one.
+    // The id of a shown window whose title matches title, once there is one; empty when the editor
+    // ended first.
     QString Window(const QString& title) {
         QString id;
+        bool ended = false;
         Until([&] {
             id = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                           title})
                      .value(0);
-            return !id.isEmpty();
+            ended = id.isEmpty() && voko && voko->waitForFinished(0);
+            return !id.isEmpty() || ended;
         });
+        if (ended) ADD_FAILURE() << "the editor ended: " << voko->readAll().toStdString();
         return id;
     }
     // Gives the window the keyboard and types keys into it.

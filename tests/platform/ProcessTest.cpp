@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "../support/TestFiles.h"
 #include "AppPaths.h"
@@ -176,48 +179,115 @@ TEST_F(ProcessTest, AProgramThatCannotStartRaisesItsError) {
     }
 }
 
+// Whether the system starts argv, waiting for its end; refusal gets why not.
+bool Starts(const QStringList& argv, QString* refusal = nullptr) {
+    try {
+        const qint64 pid = Process::Start(argv);
+        if (auto handle = ProcessHandle::Open(pid)) handle->Wait(-1);
+        return true;
+    } catch (const RuntimeError& e) {
+        if (refusal) *refusal = e.Description();
+        return false;
+    }
+}
+
+// The stack limited to bytes for as long as it lives: the system then takes a quarter of it for the
+// arguments and the environment together.
+class SmallStack {
+public:
+    explicit SmallStack(rlim_t bytes) {
+        EXPECT_EQ(getrlimit(RLIMIT_STACK, &before_), 0);
+        rlimit small = before_;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_STACK, &small), 0);
+    }
+    ~SmallStack() { setrlimit(RLIMIT_STACK, &before_); }
+
+private:
+    rlimit before_{};
+};
+
+// A variable of our environment, of bytes characters, for as long as it lives.
+class Padding {
+public:
+    explicit Padding(size_t bytes) {
+        if (bytes > 0) EXPECT_EQ(setenv(kName, std::string(bytes, 'p').c_str(), 1), 0);
+    }
+    ~Padding() { unsetenv(kName); }
+
+private:
+    static constexpr char kName[] = "VOKO_TEST_PADDING";
+};
+
 // What Oversized says the system refuses to start is what it refuses, for one argument and for all of
 // them together (with the stack limited, the system takes a quarter of it).
 TEST(ProcessOversized, NamesWhatTheSystemRefusesToStart) {
     QString refusal;
-    const auto starts = [&](const QStringList& argv) {
-        try {
-            const qint64 pid = Process::Start(argv);
-            if (auto handle = ProcessHandle::Open(pid)) handle->Wait(-1);
-            return true;
-        } catch (const RuntimeError& e) {
-            refusal = e.Description();
-            return false;
-        }
-    };
+    const auto starts = [&](const QStringList& argv) { return Starts(argv, &refusal); };
     const QString program = QStringLiteral("/bin/true");
-    for (const qsizetype bytes : {131071, 131072}) {
+    // One argument may take 32 pages with its NUL.
+    const qsizetype longest = 32 * qsizetype(sysconf(_SC_PAGESIZE));
+    for (const qsizetype bytes : {longest - 1, longest}) {
         const QStringList argv{program, QString(bytes, u'x')};
         const std::optional<Process::Oversize> over = Process::Oversized(argv);
         EXPECT_EQ(over.has_value(), !starts(argv)) << bytes;
         if (!over) continue;
         EXPECT_EQ(over->argument, 1);
         EXPECT_EQ(over->bytes, bytes);
-        EXPECT_EQ(over->limit, 131071);
+        EXPECT_EQ(over->limit, longest - 1);
         EXPECT_TRUE(refusal.contains(QString::fromUtf8("引数が長すぎます"))) << refusal.toStdString();
     }
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_STACK, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 1 << 20;
-    ASSERT_EQ(setrlimit(RLIMIT_STACK, &small), 0);
     const QStringList fits = QStringList{program} + QStringList(200, QString(1000, u'x'));
     const QStringList over = QStringList{program} + QStringList(300, QString(1000, u'x'));
-    const std::optional<Process::Oversize> fitsOver = Process::Oversized(fits);
-    const std::optional<Process::Oversize> overOver = Process::Oversized(over);
-    const bool fitsStarted = starts(fits), overStarted = starts(over);
-    setrlimit(RLIMIT_STACK, &before);
+    std::optional<Process::Oversize> fitsOver, overOver;
+    bool fitsStarted = false, overStarted = false;
+    {
+        const SmallStack stack(1 << 20);
+        fitsOver = Process::Oversized(fits);
+        overOver = Process::Oversized(over);
+        fitsStarted = starts(fits);
+        overStarted = starts(over);
+    }
     EXPECT_FALSE(fitsOver.has_value());
     EXPECT_TRUE(fitsStarted);
     ASSERT_TRUE(overOver.has_value());
     EXPECT_EQ(overOver->argument, -1);
     EXPECT_EQ(overOver->limit, 256 * 1024);
     EXPECT_FALSE(overStarted);
+}
+
+// Our environment goes to the program with its arguments and counts toward what the system takes
+// together. At the system's own edge (found by starting lists a byte apart), the longest list it starts
+// and the one a byte longer, refused although its arguments alone would fit, are what Oversized says;
+// a larger environment moves the edge.
+TEST(ProcessOversized, TheEnvironmentCountsTowardWhatTheSystemTakes) {
+    const QString program = QStringLiteral("/bin/true");
+    const QStringList start = QStringList{program} + QStringList(200, QString(1000, u'x'));
+    const auto withLast = [&](qsizetype bytes) { return start + QStringList{QString(bytes, u'x')}; };
+    const qint64 limit = 256 * 1024;
+    const SmallStack stack(4 * limit);
+    qsizetype edgeBefore = -1;
+    for (const size_t padding : {0, 4000}) {
+        SCOPED_TRACE(padding);
+        const Padding padded(padding);
+        // The longest last argument the system starts; the search keeps shorter ones starting.
+        qsizetype fits = 0, refused = 100000;
+        ASSERT_TRUE(Starts(withLast(fits)));
+        ASSERT_FALSE(Starts(withLast(refused)));
+        while (refused - fits > 1) {
+            const qsizetype middle = (fits + refused) / 2;
+            (Starts(withLast(middle)) ? fits : refused) = middle;
+        }
+        const std::optional<Process::Oversize> atEdge = Process::Oversized(withLast(fits));
+        const std::optional<Process::Oversize> past = Process::Oversized(withLast(refused));
+        EXPECT_FALSE(atEdge.has_value()) << fits << " bytes start";
+        ASSERT_TRUE(past.has_value()) << refused << " bytes are refused";
+        EXPECT_EQ(past->argument, -1);
+        EXPECT_EQ(past->bytes, limit + 1);
+        EXPECT_EQ(past->limit, limit);
+        if (padding > 0) EXPECT_LT(fits, edgeBefore) << "the larger environment left more room";
+        edgeBefore = fits;
+    }
 }
 
 TEST(ProcessHandle, OpensOnlyExistingProcesses) {

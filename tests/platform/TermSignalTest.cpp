@@ -18,10 +18,18 @@
 namespace {
 
 // The notifier needs an application object; the platform tests run without one otherwise.
+// The ending signals start at their defaults, as a terminal starts a program: a test run started with
+// nohup or in the background inherits SIGHUP or SIGINT ignored, and an ignored signal stays ignored.
 class TermSignalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!QCoreApplication::instance()) app.emplace(argc, argv);
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        for (auto& [signal, former] : inherited) sigaction(signal, &defaults, &former);
+    }
+    void TearDown() override {
+        for (auto& [signal, former] : inherited) sigaction(signal, &former, nullptr);
     }
     // Runs the event loop for ms.
     static void RunEvents(int ms = 100) {
@@ -39,6 +47,7 @@ protected:
     char name[8] = "test";
     char* argv[2] = {name, nullptr};
     std::optional<QCoreApplication> app;
+    std::pair<int, struct sigaction> inherited[3] = {{SIGTERM, {}}, {SIGHUP, {}}, {SIGINT, {}}};
 };
 
 TEST_F(TermSignalTest, EachEndingSignalBecomesOneCallOnTheEventLoop) {

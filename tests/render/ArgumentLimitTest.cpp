@@ -1,14 +1,20 @@
-// A note whose resampler run the system would refuse: one argument longer than Linux takes (128 KiB with
+// A note whose resampler run the system would refuse: one argument longer than Linux takes (32 pages with
 // its NUL), named before anything of the render is touched.
+#include <unistd.h>
+
 #include <QDir>
 
 #include "ErrorTrap.h"
 #include "FakeRenderControls.h"
 #include "RenderRun.h"
 #include "RenderSongTest.h"
+#include "RuntimeError.h"
 #include "ToolConsent.h"
 
 namespace {
+
+// The most bytes one argument may have, its NUL not counted.
+qsizetype LongestArgument() { return 32 * qsizetype(sysconf(_SC_PAGESIZE)) - 1; }
 
 // A note's record whose pitch list has points varied from each to the next, so that each goes into its
 // encoded form as two characters: "!120" and an argument of 2 × points characters for the resampler.
@@ -39,14 +45,17 @@ protected:
 };
 
 TEST_F(ArgumentLimitTest, APitchListTooLongForOneArgumentIsNamedAndNothingRuns) {
-    const QString refused =
-        "レンダリングできません: "
-        "3番目のノート（歌詞「か」）のピッチデータが131072バイトあり、システムが1つの引数に"
-        "許す131071バイトを超えるため、リサンプラーを起動できません。ピッチの点を減らしてください。";
+    const qsizetype longest = LongestArgument();
+    const QString refused = QStringLiteral(
+                                "レンダリングできません: "
+                                "3番目のノート（歌詞「か」）のピッチデータが%1バイトあり、システムが1つの引数に"
+                                "許す%2バイトを超えるため、リサンプラーを起動できません。ピッチの点を減らしてください。")
+                                .arg(longest + 1)
+                                .arg(longest);
     const struct {
         int points;
         bool fits;
-    } rows[] = {{65535, true}, {65536, false}};
+    } rows[] = {{int(longest / 2), true}, {int(longest / 2) + 1, false}};
     for (const bool direct : {false, true}) {
         for (const auto& row : rows) {
             GlobalSettings::App().NonBatchMode = direct;
@@ -85,6 +94,46 @@ TEST_F(ArgumentLimitTest, APitchListTooLongForOneArgumentIsNamedAndNothingRuns) 
         }
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Computing a note's values drops the options the editor keeps for itself (its "expression", and in
+// Mode2 the pitch list it rebuilds), also in the note after a vibrato. A render that stops before
+// anything runs, on a note the resampler could not be started for or on a tempo of 0 after the notes
+// already computed, gives every note its record back.
+TEST_F(ArgumentLimitTest, ARefusedRenderLeavesEveryNoteRecordAsItWas) {
+    const QString flagsTooLong = "0:0\t\t\t\t" + QString(LongestArgument() + 1, u'x') + "\t";
+    const struct {
+        const char* why;
+        QString last;  // the record of the note the render stops at
+    } stops[] = {{"flags too long", flagsTooLong}, {"a tempo of 0", "0:0\t\t\t\t\ttempo=0"}};
+    for (const bool direct : {true, false}) {
+        for (const bool mode2 : {false, true}) {
+            for (const auto& stop : stops) {
+                const std::string what = std::string(stop.why) + (direct ? ", direct" : ", batch") +
+                                         (mode2 ? ", Mode2" : "");
+                GlobalSettings::App().NonBatchMode = direct;
+                GlobalSettings::App().Mode2 = host.mode2 = mode2;
+                SetNotes({{"か", 36, 960, "0:0\t\t\t\t\tstp=5\\nexpression=3 3"},
+                          {"か", 38, 960,
+                           "0:0\t\t\t3Q 1\t\tPBS=0;5\\nPBW=100\\nVBR=50 100 20 0 0 0 0 50\\n"
+                           "pitches=9Q120 9\\nexpression=3"},
+                          {"か", 36, 960, "0:0\t\t\t\t\tpitches=1Q120 2 2\\nexpression=1"},
+                          {"か", 38, 960, stop.last}});
+                song.OutFile = Path("proj") + "/out.wav";
+                QFile::remove(Path("tools") + "/calls.log");
+                const QStringList records = song.Datas;
+                try {
+                    EXPECT_NE(RenderRun::RenderSong(song, host, controls, consent), RenderRun::Outcome::Done)
+                        << what;
+                } catch (const RuntimeError&) {
+                }
+                EXPECT_EQ(song.Datas, records) << what;
+                EXPECT_FALSE(RenderRun::RenderSelection(song, host, controls, consent, 0, 3)) << what;
+                EXPECT_EQ(song.Datas, records) << what;
+                EXPECT_FALSE(QFile::exists(Path("tools") + "/calls.log")) << what;
+            }
+        }
+    }
 }
 
 }  // namespace
