@@ -60,10 +60,12 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kSong) == kSong.size());
         file.close();
 
-        // The server picks a free display and says which.
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
+        // The server picks a free display and says which. It never resets: by default it does so each
+        // time its last client leaves (an editor ended, an xdotool done), and an editor started meanwhile
+        // could not connect and ended at once.
+        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         ASSERT_TRUE(Until([&] {
             server.waitForReadyRead(100);
             display += QString::fromLatin1(server.readAllStandardOutput());
