@@ -211,7 +211,9 @@ private:
 class Padding {
 public:
     explicit Padding(size_t bytes) {
-        if (bytes > 0) EXPECT_EQ(setenv(kName, std::string(bytes, 'p').c_str(), 1), 0);
+        if (bytes > 0) {
+            EXPECT_EQ(setenv(kName, std::string(bytes, 'p').c_str(), 1), 0);
+        }
     }
     ~Padding() { unsetenv(kName); }
 
@@ -285,7 +287,9 @@ TEST(ProcessOversized, TheEnvironmentCountsTowardWhatTheSystemTakes) {
         EXPECT_EQ(past->argument, -1);
         EXPECT_EQ(past->bytes, limit + 1);
         EXPECT_EQ(past->limit, limit);
-        if (padding > 0) EXPECT_LT(fits, edgeBefore) << "the larger environment left more room";
+        if (padding > 0) {
+            EXPECT_LT(fits, edgeBefore) << "the larger environment left more room";
+        }
         edgeBefore = fits;
     }
 }
