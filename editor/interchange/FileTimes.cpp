@@ -76,8 +76,13 @@ bool TempoMap::Steady(qint64 from, qint64 to) const {
 }
 
 qint32 SongClock::Fit(qint32 length, double fileEnd, double tempo) const {
-    const double exact = (fileEnd - seconds_) * 32.0 * tempo;
+    const double exact = (fileEnd - start_ - seconds_) * 32.0 * tempo;
     if (length % 4 == 0 && !(std::abs(exact - length) > 2)) return length;
+    return Nearest(fileEnd, tempo);
+}
+
+qint32 SongClock::Nearest(double fileEnd, double tempo) const {
+    const double exact = (fileEnd - start_ - seconds_) * 32.0 * tempo;
     return SMF::ElementLength(4 * Conventions::RoundHalfEven(exact / 4));
 }
 

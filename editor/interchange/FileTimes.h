@@ -48,11 +48,16 @@ private:
 // The song made from a file so far: where it ends in seconds.
 class SongClock {
 public:
+    // A song whose first element starts at the file's second start.
+    explicit SongClock(double start = 0) : start_(start) {}
+
     // The length of an element sung at tempo that ends at the file's second fileEnd: the file's length
     // when that ends it within two ticks of there and is a whole multiple of 4 ticks (all a song
     // script keeps), else the multiple of 4 that ends it nearest there. RuntimeError ErrBadFileFormat
     // beyond an element's length.
     qint32 Fit(qint32 length, double fileEnd, double tempo) const;
+    // The length in whole multiples of 4 ticks sung at tempo that ends nearest the file's second fileEnd.
+    qint32 Nearest(double fileEnd, double tempo) const;
     void Add(qint32 length, double tempo) {
         lastStart_ = seconds_;
         seconds_ += length / (32.0 * tempo);
@@ -61,6 +66,7 @@ public:
     void Reopen() { seconds_ = lastStart_; }
 
 private:
+    double start_ = 0;
     double lastStart_ = 0;
     double seconds_ = 0;
 };

@@ -178,9 +178,8 @@ private:
     const float fileTempo_;
     FileTimes::TempoMap tempoMap_;
     float writtenTempo_ = 0;
-    // The song's clock: where its first element starts in the file, and the seconds sung since.
-    double songStart_ = 0;
-    double sung_ = 0;
+    // The song's clock, from where its first element starts in the file.
+    FileTimes::SongClock clock_;
     qsizetype tempoPos_ = 0;
     QStringList events_;
     qsizetype eventStart_ = 0;
@@ -233,12 +232,10 @@ qint32 VsqReader::Fit(qint32 length, double from, double to) {
     const qint64 start = qint64(Conventions::RoundHalfEven(from));
     const qint64 end = qint64(Conventions::RoundHalfEven(to));
     const double sungAt = Conventions::Val(Conventions::Format(tempo_, QStringLiteral("0.00")));
-    if (n_ == 0) songStart_ = tempoMap_.Seconds(start);
-    if (!(start < 0 || end <= start || tempoMap_.Steady(start, end))) {
-        const double exact = (tempoMap_.Seconds(end) - songStart_ - sung_) * 32.0 * sungAt;
-        length = SMF::ElementLength(4 * Conventions::RoundHalfEven(exact / 4));
-    }
-    sung_ += length / (32.0 * sungAt);
+    if (n_ == 0) clock_ = FileTimes::SongClock(tempoMap_.Seconds(start));
+    if (!(start < 0 || end <= start || tempoMap_.Steady(start, end)))
+        length = clock_.Nearest(tempoMap_.Seconds(end), sungAt);
+    clock_.Add(length, sungAt);
     return length;
 }
 
