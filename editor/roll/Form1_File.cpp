@@ -251,9 +251,10 @@ bool Form1::SaveProjectAs() {
         u"名前を付けて保存", Text(u"VOKOスクリプト形式(*.vos)|*.vos|すべてのファイル(*.*)|*.*"), base));
     if (!chosen) return false;
     QString path = *chosen;
-    // A song script under a batch or old-project name would be read back by the wrong reader.
-    if (ProjectPaths::HasExtension(path, QStringLiteral(".bat")) ||
-        ProjectPaths::HasExtension(path, QStringLiteral(".wsq"))) {
+    // Save As writes a song script, and a project is saved in the form its name ends in: under any other
+    // name the script would be read back by the wrong reader, or replaced by a render batch at the next
+    // save, which keeps neither Mode2 curves nor vibratos.
+    if (!ProjectPaths::HasExtension(path, QStringLiteral(".vos"))) {
         path += QStringLiteral(".vos");
         // The dialog asked about the name it was given, not about this one.
         if (Fs::Exists(path) &&

@@ -472,13 +472,14 @@ TEST_F(Form1FileTest, SaveAsAsksWithTheProjectsBaseAndKeepsSongScriptsReadable) 
     prompts.AnswerFile(Path("plain"), 2);
     f.mnSaveAt_Click();
     EXPECT_EQ(FileDialogs().at(0).FileName, U(u"新規プロジェクト"));
-    EXPECT_EQ(f.Song.ProjectPath, Path("plain")) << "with all files chosen the name is used as typed";
+    EXPECT_EQ(f.Song.ProjectPath, Path("plain.vos")) << "with all files chosen the name is a song script's";
     EXPECT_EQ(f.LyricBoxGuard, -1);
 }
 
-// A name typed without an extension under the song script filter becomes a song script, so the next
-// Save writes the same file and the project never turns into a batch behind the user's back.
-TEST_F(Form1FileTest, SaveAsAddsTheChosenFiltersExtensionToANameTypedWithoutOne) {
+// Save As writes a song script under a name that ends in ".vos", whatever dots the typed name holds and
+// whichever type is chosen, so the next Save (Ctrl+S) writes the same song script again: the project
+// never turns into a render batch, which keeps neither Mode2 curves nor vibratos.
+TEST_F(Form1FileTest, SaveAsNamesASongScriptThatTheNextSaveWritesAgain) {
     const struct {
         const char16_t* typed;
         int filter;  // 0: the one the dialog preselects
@@ -486,56 +487,70 @@ TEST_F(Form1FileTest, SaveAsAddsTheChosenFiltersExtensionToANameTypedWithoutOne)
     } cases[] = {
         {u"テスト曲", 0, u"テスト曲.vos"},
         {u"テスト曲", 1, u"テスト曲.vos"},
-        {u"テスト曲", 2, u"テスト曲"},
-        {u"テスト曲.txt", 1, u"テスト曲.txt"},
+        {u"曲", 2, u"曲.vos"},
+        {u"ver1.5", 0, u"ver1.5.vos"},
+        {u"song.v2", 1, u"song.v2.vos"},
+        {u"notes.txt", 2, u"notes.txt.vos"},
+        {u"テスト曲.txt", 1, u"テスト曲.txt.vos"},
+        {u"a.vos", 2, u"a.vos"},
+        {u"b.VOS", 1, u"b.VOS"},
+        {u"x.bat", 1, u"x.bat.vos"},
         {u"my.dir/曲", 1, u"my.dir/曲.vos"},
     };
     QDir().mkpath(Path("my.dir"));
     for (const auto& c : cases) {
+        const QString saved = Path(U(c.saved));
+        SCOPED_TRACE(saved.toStdString());
         Form1& f = Load();
         AddNote(f);
         f.Song.SetModified(true);
         prompts.Clear();
         prompts.AnswerFile(Path(U(c.typed)), c.filter);
-        ASSERT_TRUE(f.SaveProjectAs());
-        const QString saved = Path(U(c.saved));
+        EXPECT_TRUE(f.SaveProjectAs());
+        EXPECT_EQ(prompts.Calls().size(), 1u) << "no question for a name that is free";
         EXPECT_EQ(f.Song.ProjectPath, saved);
+        if (f.Song.ProjectPath != saved) continue;
+        EXPECT_EQ(TextFile::ReadAnsiLines(saved).value(0), "[#SETTING]");
         const QByteArray first = ReadBytes(saved);
-        EXPECT_FALSE(first.isEmpty()) << saved.toStdString();
-        if (QString(U(c.saved)).endsWith(".vos")) {
-            // The next Save writes the same song script and nothing beside it.
-            const QStringList before = QDir(QFileInfo(saved).path()).entryList(QDir::Files);
-            f.Song.Words[0] = U(u"か");
-            f.Song.SetModified(true);
-            f.mnSave_Click();
-            EXPECT_EQ(f.Song.ProjectPath, saved);
-            EXPECT_NE(ReadBytes(saved), first);
-            EXPECT_EQ(QDir(QFileInfo(saved).path()).entryList(QDir::Files), before);
-        }
+        // The next Save writes the same song script and nothing beside it.
+        const QStringList before = QDir(QFileInfo(saved).path()).entryList(QDir::Files);
+        f.Song.Words[0] = U(u"か");
+        f.Song.SetModified(true);
+        f.mnSave_Click();
+        EXPECT_FALSE(f.Song.Modified);
+        EXPECT_EQ(f.Song.ProjectPath, saved);
+        EXPECT_NE(ReadBytes(saved), first);
+        EXPECT_EQ(TextFile::ReadAnsiLines(saved).value(0), "[#SETTING]");
+        EXPECT_EQ(QDir(QFileInfo(saved).path()).entryList(QDir::Files), before);
     }
 }
 
-// "x.bat" is saved as "x.bat.vos"; the dialog asked about "x.bat", so the final name is asked for.
+// "x.bat" is saved as "x.bat.vos" ("ver1.5" as "ver1.5.vos"); the dialog asked about the name it was
+// given, so the final name is asked for.
 TEST_F(Form1FileTest, SaveAsAsksBeforeReplacingTheSongScriptItNamesItself) {
-    const QString existing = WriteSong(Path("x.bat.vos"), "Old");
-    const QByteArray bytes = ReadBytes(existing);
-    Form1& f = Load();
-    AddNote(f);
-    f.Song.SetModified(true);
-    prompts.AnswerFile(Path("x.bat")).Answer(MsgBoxAnswer::No);
-    EXPECT_FALSE(f.SaveProjectAs());
-    ASSERT_EQ(prompts.Calls().size(), 2u);
-    EXPECT_TRUE(prompts.Calls()[1].prompt.contains("x.bat.vos"));
-    EXPECT_EQ(prompts.Calls()[1].style & MsgBoxStyle::ButtonMask, MsgBoxStyle::YesNo);
-    EXPECT_EQ(ReadBytes(existing), bytes);
-    EXPECT_TRUE(f.Song.ProjectPath.isEmpty());
-    EXPECT_TRUE(f.Song.Modified);
+    for (const char* typed : {"x.bat", "ver1.5"}) {
+        SCOPED_TRACE(typed);
+        const QString existing = WriteSong(Path(typed) + ".vos", "Old");
+        const QByteArray bytes = ReadBytes(existing);
+        Form1& f = Load();
+        AddNote(f);
+        f.Song.SetModified(true);
+        prompts.AnswerFile(Path(typed), 2).Answer(MsgBoxAnswer::No);
+        EXPECT_FALSE(f.SaveProjectAs());
+        ASSERT_EQ(prompts.Calls().size(), 2u);
+        EXPECT_TRUE(prompts.Calls()[1].prompt.contains(QString(typed) + ".vos"));
+        EXPECT_EQ(prompts.Calls()[1].style & MsgBoxStyle::ButtonMask, MsgBoxStyle::YesNo);
+        EXPECT_EQ(ReadBytes(existing), bytes);
+        EXPECT_TRUE(f.Song.ProjectPath.isEmpty());
+        EXPECT_TRUE(f.Song.Modified);
 
-    prompts.Clear();
-    prompts.AnswerFile(Path("x.bat")).Answer(MsgBoxAnswer::Yes);
-    EXPECT_TRUE(f.SaveProjectAs());
-    EXPECT_EQ(f.Song.ProjectPath, existing);
-    EXPECT_NE(ReadBytes(existing), bytes);
+        prompts.Clear();
+        prompts.AnswerFile(Path(typed)).Answer(MsgBoxAnswer::Yes);
+        EXPECT_TRUE(f.SaveProjectAs());
+        EXPECT_EQ(f.Song.ProjectPath, existing);
+        EXPECT_NE(ReadBytes(existing), bytes);
+    }
+    Form1& f = *form;
 
     // No question when the final name is free.
     prompts.Clear();
