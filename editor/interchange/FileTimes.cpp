@@ -69,20 +69,9 @@ double TempoMap::Seconds(qint64 tick) {
     return clockSeconds_;
 }
 
-bool TempoMap::Steady(qint64 from, qint64 to) const {
-    const TempoChange* next = After(from);
-    const TempoChange& at = At(from);
-    return (!next || next->tick >= to) && at.kept == float(at.bpm);
-}
-
 qint32 SongClock::Fit(qint32 length, double fileEnd, double tempo) const {
     const double exact = (fileEnd - start_ - seconds_) * 32.0 * tempo;
     if (length % 4 == 0 && !(std::abs(exact - length) > 2)) return length;
-    return Nearest(fileEnd, tempo);
-}
-
-qint32 SongClock::Nearest(double fileEnd, double tempo) const {
-    const double exact = (fileEnd - start_ - seconds_) * 32.0 * tempo;
     return SMF::ElementLength(4 * Conventions::RoundHalfEven(exact / 4));
 }
 

@@ -31,9 +31,6 @@ public:
     // Seconds from the first tick (0 for ticks before it) to tick, as a player times them; quickest
     // when the ticks asked for only grow.
     double Seconds(qint64 tick);
-    // Whether the song sings from `from` to `to` at the file's own tempo: no change after `from` and
-    // before `to`, and a tempo there that a song keeps.
-    bool Steady(qint64 from, qint64 to) const;
 
 private:
     void Insert(const TempoChange& change);
@@ -56,8 +53,6 @@ public:
     // script keeps), else the multiple of 4 that ends it nearest there. RuntimeError ErrBadFileFormat
     // beyond an element's length.
     qint32 Fit(qint32 length, double fileEnd, double tempo) const;
-    // The length in whole multiples of 4 ticks sung at tempo that ends nearest the file's second fileEnd.
-    qint32 Nearest(double fileEnd, double tempo) const;
     void Add(qint32 length, double tempo) {
         lastStart_ = seconds_;
         seconds_ += length / (32.0 * tempo);

@@ -27,6 +27,7 @@ namespace {
 
 constexpr qint32 kPreMeasure = 1920;  // file ticks ahead of the first note: one 4/4 measure
 constexpr int kTextEventBytes = 127;  // a text event's length is one byte below 0x80
+constexpr qint32 kLeastNote = 4;      // the shortest note a song script keeps
 // What the song script takes back: a note number of 12 to 180 as the file writes it (24 above ours).
 constexpr double kLowestNote = 12;
 constexpr double kHighestNote = 180;
@@ -159,7 +160,8 @@ public:
 private:
     double Ticks(double fileTicks) const { return fileTicks * 1920 / division_; }
     double EventTick(qsizetype k) const;
-    qint32 Fit(qint32 length, double from, double to);
+    double FileSeconds(double tick);
+    qint32 Fit(qint32 length, double from, double to, qint32 least);
     void WalkTempos(double tick);
     void AddRests(qint64 start, qint64 length);
     // Every walk stops at the last line: a section that runs past it simply ends there.
@@ -224,17 +226,20 @@ void VsqReader::WalkTempos(double tick) {
     }
 }
 
-// The length of an element sung from file tick `from` to `to` at the tempo where it begins: the
-// file's, unless the tempo changes inside it or is one a song cannot keep; then the length, in whole
-// multiples of 4 ticks (all a song script keeps), that ends it nearest the file's time there, so what
-// the elements before it came short or over is made up and does not add up from element to element.
-qint32 VsqReader::Fit(qint32 length, double from, double to) {
-    const qint64 start = qint64(Conventions::RoundHalfEven(from));
-    const qint64 end = qint64(Conventions::RoundHalfEven(to));
+// The seconds of a file tick; ticks before the file's start at its first tempo.
+double VsqReader::FileSeconds(double tick) {
+    const qint64 at = qint64(Conventions::RoundHalfEven(tick));
+    if (at >= 0) return tempoMap_.Seconds(at);
+    return double(at) * 60.0 / (double(division_) * tempoMap_.At(at).bpm);
+}
+
+// The length of an element sung from file tick `from` to `to` at the tempo where it begins, at least
+// `least`: the song's clock fits every element to end where the file has it, so neither the rounding of
+// an element nor a tempo the song keeps only to two decimals adds up from element to element.
+qint32 VsqReader::Fit(qint32 length, double from, double to, qint32 least) {
     const double sungAt = Conventions::Val(Conventions::Format(tempo_, QStringLiteral("0.00")));
-    if (n_ == 0) clock_ = FileTimes::SongClock(tempoMap_.Seconds(start));
-    if (!(start < 0 || end <= start || tempoMap_.Steady(start, end)))
-        length = clock_.Nearest(tempoMap_.Seconds(end), sungAt);
+    if (n_ == 0) clock_ = FileTimes::SongClock(FileSeconds(from));
+    length = std::max(least, clock_.Fit(length, FileSeconds(to), sungAt));
     clock_.Add(length, sungAt);
     return length;
 }
@@ -253,14 +258,18 @@ void VsqReader::AddRests(qint64 start, qint64 length) {
             const double before = Conventions::RoundHalfEven(Ticks(next - from));
             if (next < end && before >= 1 && before < double(length)) part = qint64(before);
         }
-        Working r;
-        r.start = qint64(Conventions::RoundHalfEven(from));
-        r.tempo = tempo_;
-        Place(n_, r);
-        lengs_[n_] = Fit(SMF::ElementLength(double(part)), from, part == length ? end : next);
-        notes_[n_] = 36;
-        words_[n_] = QStringLiteral("R");
-        MarkTempo(n_++);
+        // A part that ends within two ticks of where the song already is makes no rest.
+        const qint32 fitted = Fit(SMF::ElementLength(double(part)), from, part == length ? end : next, 0);
+        if (fitted > 0) {
+            Working r;
+            r.start = qint64(Conventions::RoundHalfEven(from));
+            r.tempo = tempo_;
+            Place(n_, r);
+            lengs_[n_] = fitted;
+            notes_[n_] = 36;
+            words_[n_] = QStringLiteral("R");
+            MarkTempo(n_++);
+        }
         length -= part;
         if (length > 0) {
             from = next;
@@ -345,8 +354,10 @@ qsizetype VsqReader::ReadEvent(qsizetype i) {
     const bool kept = lengs_[n_] >= 1;
     if (kept) {
         const double end = rest == 0 && gapToNext > 0 ? EventTick(k + 1) : double(t) + fileLength;
-        lengs_[n_] = Fit(lengs_[n_], double(t), end);
-        MarkTempo(n_++);
+        // A note keeps what it needs to be seen and chosen in the piano roll, and the next element makes
+        // it up; a rest that the song has already sung takes no place.
+        lengs_[n_] = Fit(lengs_[n_], double(t), end, NoteMan::IsRest(words_[n_]) ? 0 : kLeastNote);
+        if (lengs_[n_] > 0) MarkTempo(n_++);
     }
     // The rest starts where the note ends, so the note keeps the bends inside it.
     if (rest > 0) AddRests(t + (kept ? qint64(Conventions::RoundHalfEven(fileLength)) : 0), rest);

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "Codepage.h"
 #include "GlobalSettings.h"
@@ -92,13 +93,14 @@ QStringList Anote(qint64 length, qint64 note, int k, const QString& more = {}) {
     return lines;
 }
 
-// Where each note of a VSQ file starts, in seconds: its tick in the event list, timed by the tempo
-// events of the conductor as the file holds them.
+// Where each note of a VSQ file starts, in seconds after the first event of its event list: its tick
+// there, timed by the tempo events of the conductor as the file holds them.
 QList<double> FileNoteStarts(const QByteArray& file) {
     const int division = (quint8(file[12]) << 8) | quint8(file[13]);
     const QList<QByteArray> tracks = SmfTestTools::TrackBodies(file);
     const QList<std::pair<qint64, qint64>> tempos = TempoEvents(tracks.value(0));
     const auto seconds = [&](qint64 at) {
+        if (at < 0) return double(at) * double(tempos.value(0).second) / 1e6 / division;
         double sum = 0;
         for (qsizetype i = 0; i < tempos.size(); ++i) {
             const qint64 from = i == 0 ? 0 : tempos[i].first;
@@ -108,10 +110,13 @@ QList<double> FileNoteStarts(const QByteArray& file) {
         return sum;
     };
     QList<double> starts;
+    std::optional<double> first;
     for (const QString& line : JoinedText(TextEvents(tracks.value(1))).split('\n')) {
         if (line == "[ID#0000]") break;  // the end of the event list
-        if (line.contains("=ID#") && !line.endsWith("=ID#0000"))
-            starts << seconds(line.section('=', 0, 0).toLongLong());
+        if (!line.contains("=ID#")) continue;
+        const double at = seconds(line.section('=', 0, 0).toLongLong());
+        if (!first) first = at;
+        if (!line.endsWith("=ID#0000")) starts << at - *first;
     }
     return starts;
 }
@@ -844,6 +849,112 @@ TEST_F(VsqTest, NotesAFewTicksApartStartAtTheFilesTimes) {
         tempos << c.tempos;
         ExpectTheFilesTimes(VsqFile(tempos, EventText(eventList, notes, lyrics), c.division), c.name);
     }
+}
+
+// Files whose events begin a measure or more in, or before the file's start, none at tick 0: every note
+// starts where the file has it after the first event, within the two ticks a song's element may end off the
+// file's time, at the tempo the element before it is sung at; no element's rounding, and no tempo the song
+// keeps only to two decimals, adds up over the song.
+TEST_F(VsqTest, EveryNoteStartsAtTheFilesTimeAfterTheFirstEvent) {
+    const struct {
+        const char* name;
+        QStringList tempos;
+        qint64 singer;  // the singer's tick; -1: the list begins with the first note
+        qint64 first;   // the first note's tick
+        int count;
+        int length;  // of each note, in file ticks
+        int gap;     // after each note
+    } cases[] = {
+        {"120, then 60 inside the first note, two measures in",
+         {"0 500000", "4080 1000000"},
+         -1,
+         3840,
+         3,
+         480,
+         0},
+        {"120, then 60 inside a gap of 9 ticks, a measure in",
+         {"0 500000", "2404 1000000"},
+         -1,
+         1920,
+         3,
+         480,
+         9},
+        {"a rest of 4 ticks at 5 before notes of a measure at 120",
+         {"0 12000000", "1921 500000"},
+         1920,
+         1930,
+         4,
+         1920,
+         0},
+        {"100 quarter notes at 1,999,667 microseconds (30.005)", {"0 1999667"}, -1, 1920, 100, 480, 0},
+        {"two notes before the start, 60 inside the third", {"0 500000", "240 1000000"}, -1, -960, 3, 480, 0},
+    };
+    for (const auto& c : cases) {
+        QStringList eventList, lyrics;
+        QList<QStringList> notes;
+        if (c.singer >= 0) eventList << QStringLiteral("%1=ID#0000").arg(c.singer);
+        qint64 tick = c.first;
+        for (int k = 1; k <= c.count; ++k) {
+            eventList << QStringLiteral("%1=ID#%2").arg(tick).arg(k, 4, 10, QChar('0'));
+            notes << Anote(c.length, 60, k);
+            lyrics << "a";
+            tick += c.length + c.gap;
+        }
+        eventList << QStringLiteral("%1=EOS").arg(tick - c.gap);
+        const QByteArray file = VsqFile(c.tempos, EventText(eventList, notes, lyrics));
+        Song song;
+        float tempo = 120;
+        const qint32 n = Import(file, song, tempo);
+        const QList<double> want = FileNoteStarts(file);
+        ASSERT_EQ(want.size(), c.count) << c.name;
+        // The song's note starts, and how far each may lie off: two ticks of the element before it.
+        QList<double> got, slack;
+        double seconds = 0, sungAt = tempo, before = 0;
+        for (qint32 i = 0; i < n; ++i) {
+            const QString option = NoteMan::GetNoteOption(song.Datas[i], QStringLiteral("tempo"));
+            if (!option.isEmpty()) sungAt = option.toDouble();
+            if (!NoteMan::IsRest(song.Words[i])) {
+                got << seconds;
+                slack << before + 1e-9;
+            }
+            seconds += song.Lengs[i] / (32.0 * sungAt);
+            before = 2 / (32.0 * sungAt);
+        }
+        ASSERT_EQ(got.size(), want.size()) << c.name;
+        qsizetype worst = 0;
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            if (std::abs(got[i] - want[i]) - slack[i] > std::abs(got[worst] - want[worst]) - slack[worst])
+                worst = i;
+        }
+        EXPECT_NEAR(got[worst], want[worst], slack[worst]) << c.name << ", note " << worst << " (the worst)";
+    }
+}
+
+// A note shorter than a song script keeps comes in at 4 ticks and the note after it makes that up, a
+// part of a rest that ends within two ticks of the song's time makes no element; every element is a
+// whole multiple of 4 ticks, and the last note still starts at the file's time.
+TEST_F(VsqTest, ShortNotesComeInAtFourTicksAndTheNextMakesThemUp) {
+    // At 1920 ticks a quarter: notes of 1 and 3 ticks, each followed by a quarter, and a rest of 42 whose
+    // first tick is at 120 and the others at 150.
+    const QByteArray file = VsqFile({"0 500000", "11525 400000"},
+                                    EventText({"0=ID#0000", "7680=ID#0001", "7681=ID#0002", "9601=ID#0003",
+                                               "9604=ID#0004", "11566=ID#0005", "13486=EOS"},
+                                              {Anote(1, 60, 1), Anote(1920, 60, 2), Anote(3, 60, 3),
+                                               Anote(1920, 60, 4), Anote(1920, 60, 5)},
+                                              {"a", "b", "c", "d", "e"}),
+                                    1920);
+    Song song;
+    float tempo = 120;
+    const qint32 n = Import(file, song, tempo);
+    ASSERT_EQ(n, 7) << song.Elements().join(' ').toStdString();
+    for (qint32 i = 0; i < n; ++i) {
+        EXPECT_EQ(song.Lengs[i] % 4, 0) << song.Elements()[i].toStdString();
+        EXPECT_GE(song.Lengs[i], 4) << song.Elements()[i].toStdString();
+    }
+    EXPECT_EQ(song.Lengs[1], 4);
+    EXPECT_EQ(song.Lengs[3], 4);
+    const QList<double> starts = SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, n, tempo);
+    EXPECT_NEAR(starts.last(), FileNoteStarts(file).last(), 2 / (32.0 * 150)) << "the last note";
 }
 
 }  // namespace
