@@ -7,6 +7,7 @@
 #include "Conventions.h"
 #include "Fs.h"
 #include "MsgBoxStyle.h"
+#include "NoteMan.h"
 #include "OtoSettings.h"
 #include "RuntimeError.h"
 #include "SmfImport.h"
@@ -145,7 +146,10 @@ void ImportSequence(SongModel& song, WindowHost& host, const QString& path, cons
         outcome = Refuse(host);
     }
     if (outcome != Outcome::Read) return;
-    if (imported.NoteCount == 0) {
+    // A track of rests alone (a voice holding only its singer) is no song either.
+    const bool holdsANote = std::any_of(imported.Words.cbegin(), imported.Words.cbegin() + imported.NoteCount,
+                                        [](const QString& word) { return !NoteMan::IsRest(word); });
+    if (!holdsANote) {
         host.MsgBox(kNoNotesInTrack, MsgBoxStyle::OkOnly, {});
         return;
     }

@@ -469,10 +469,34 @@ TEST_F(ProjectImportTest, TheTrackListOpensOnTheFirstTrackThatHoldsANote) {
     EXPECT_EQ(shownRows, QList<int>{1});
 }
 
-// A track without a note says so and leaves the song, its title, tempo, modified mark and undo.
+// A track without a note says so and leaves the song, its title, tempo, modified mark and undo: also
+// one of rests alone, an SMF track of a note-off with no note-on, or a VSQ voice holding only its singer.
 TEST_F(ProjectImportTest, ImportingATrackWithoutANoteLeavesTheSong) {
-    const QString path = WriteTracks("conductor.mid", 1, {kTempo90, "", kTwoNotes});
-    for (const int track : {1, 2}) {
+    const QString conductor = WriteTracks("conductor.mid", 1, {kTempo90, "", kTwoNotes});
+    const QString rests = WriteTracks("rests.mid", 1, {kTempo90, "83 60 80 3C 00 "});
+    // A voice with a note, then one holding its singer alone, a measure before the end of its list.
+    const auto voice = [](const QString& text) {
+        return SmfTestTools::TrackBodies(SmfTestTools::VsqFile({"0 500000"}, text)).value(1);
+    };
+    const QList<QByteArray> tracks{
+        SmfTestTools::TrackBodies(SmfTestTools::VsqFile({"0 500000"}, {})).value(0),
+        voice("[EventList]\n0=ID#0000\n1920=ID#0001\n2400=EOS\n[ID#0000]\nType=Singer\n"
+              "[ID#0001]\nType=Anote\nLength=480\nNote#=60\nLyricHandle=h#0001\n"
+              "[h#0001]\nL0=\"a\",\"a\",0,64,0,0\n"),
+        voice("[EventList]\n0=ID#0000\n1920=EOS\n[ID#0000]\nType=Singer\nIconHandle=h#0000\n"
+              "[h#0000]\nIconID=$07010000\n")};
+    TestFiles::Write(Path("three.vsq"), SmfTestTools::SmfFile(1, 480, tracks));
+    const struct {
+        const char* what;
+        QString path;
+        qint16 track;
+    } cases[] = {
+        {"the conductor", conductor, 1},
+        {"a track without events", conductor, 2},
+        {"an SMF track of a rest alone", rests, 2},
+        {"a VSQ voice holding only its singer", Path("three.vsq"), 3},
+    };
+    for (const auto& c : cases) {
         SetUp();
         song.PushHistory("DEL\t0\t0", "\r\n" + song.NoteHistoryLine("INS", 0), "edit");
         song.SetModified(true);
@@ -480,16 +504,20 @@ TEST_F(ProjectImportTest, ImportingATrackWithoutANoteLeavesTheSong) {
         host.tempoText.clear();
         resets = 0;
         const SongState state = song.Snapshot();
-        ProjectImport::ImportSequence(song, host, path, Chooser(qint16(track)), Reset());
-        EXPECT_EQ(host.messages, QStringList{kNoNotesInTrack}) << track;
-        EXPECT_EQ(resets, 0) << track;
-        EXPECT_EQ(song.Snapshot(), state) << track;
-        EXPECT_EQ(song.ProjectName, "mine") << track;
-        EXPECT_EQ(song.Tempo, 100.0f) << track;
-        EXPECT_EQ(host.tempoText, "") << track;
-        EXPECT_TRUE(song.Modified) << track;
-        EXPECT_EQ(song.History.Count(), 1) << track;
+        ProjectImport::ImportSequence(song, host, c.path, Chooser(c.track), Reset());
+        EXPECT_EQ(host.messages, QStringList{kNoNotesInTrack}) << c.what;
+        EXPECT_EQ(resets, 0) << c.what;
+        EXPECT_EQ(song.Snapshot(), state) << c.what;
+        EXPECT_EQ(song.ProjectName, "mine") << c.what;
+        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
+        EXPECT_EQ(host.tempoText, "") << c.what;
+        EXPECT_TRUE(song.Modified) << c.what;
+        EXPECT_EQ(song.History.Count(), 1) << c.what;
     }
+    // The voice with the note, chosen in the same file, is read.
+    ProjectImport::ImportSequence(song, host, Path("three.vsq"), Chooser(2), Reset());
+    EXPECT_EQ(song.ProjectName, "three");
+    EXPECT_EQ(Notes(song).value(1), (Note{"a", 36, 1920}));
 }
 
 // An appended file leaves the song's tempo and the times of the notes there; its own notes carry the
