@@ -191,6 +191,29 @@ bool SongModel::DeleteNotes(qint32 from, qint32 to, bool redraw) {
     return TrapErrors([&] { DeleteNotesOrRaise(from, to, redraw); });
 }
 
+SongModel::HistoryLines SongModel::AbsorbNotes(qint32 from, qint32 to, bool redraw) {
+    QStringList inserts;
+    QString tempo;
+    for (qint32 i = from; i <= to; ++i) {
+        RequireNote(i, NoteCount);
+        inserts.append(NoteHistoryLine(QStringLiteral("INS"), i));
+        float t = 0;
+        if (NoteMan::GetNoteTempo(Datas.at(i), t))
+            tempo = NoteMan::GetNoteOption(Datas.at(i), QStringLiteral("tempo"));
+    }
+    HistoryLines lines{inserts.join(kCrLf),
+                       Tabbed({QStringLiteral("DEL"), QString::number(from), QString::number(to)})};
+    DeleteNotesOrRaise(from, to, false);
+    float own = 0;
+    if (!tempo.isEmpty() && from < NoteCount && !NoteMan::GetNoteTempo(Datas.at(from), own)) {
+        lines.undo = NoteHistoryLine(QStringLiteral("PROP"), from) + kCrLf + lines.undo;
+        NoteMan::SetNoteOption(Datas[from], QStringLiteral("tempo"), tempo);
+        lines.redo += kCrLf + NoteHistoryLine(QStringLiteral("PROP"), from);
+    }
+    if (redraw) RedrawAll();
+    return lines;
+}
+
 void SongModel::InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep) {
     TrapErrors(
         [&] {

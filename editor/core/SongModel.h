@@ -69,6 +69,15 @@ public:
     bool DeleteNotes(qint32 from, qint32 to, bool redraw);
     void DeleteNotesOrRaise(qint32 from, qint32 to, bool redraw);
 
+    // The undo and redo lines of one change.
+    struct HistoryLines {
+        QString undo, redo;
+    };
+    // Removes notes from..to whose time the note before them takes. Their last tempo change goes on
+    // to the note after them unless that one has its own, so every later note keeps its tempo; the
+    // lines put back and redo both.
+    HistoryLines AbsorbNotes(qint32 from, qint32 to, bool redraw);
+
     // Enters one note at the caret (or with Rep replaces the caret note's lyric) as one undo step.
     void InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep);
 

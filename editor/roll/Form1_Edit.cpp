@@ -226,19 +226,19 @@ void Form1::mnNoteMerge_Click() {
         if (SongLength::Ticks(Song.Lengs, last + 1) - SongLength::Ticks(Song.Lengs, first) >
             SongLength::kLongestElement)
             throw SongLength::NoteTooLong();
-        QString undo = Song.NoteHistoryLine(QStringLiteral("PROP"), first);
+        const QString before = Song.NoteHistoryLine(QStringLiteral("PROP"), first);
         for (qint32 i = first + 1; i <= last; ++i) {
             Song.Lengs[first] = Conventions::AddLng(Song.Lengs[first], Song.Lengs[i]);
             if (!NoteMan::IsRest(Song.Words[i])) Song.Words[first] += Song.Words[i];
-            undo += kCrLf + Song.NoteHistoryLine(QStringLiteral("INS"), i);
         }
         // A rest that took sung lyrics becomes their note.
         QString& word = Song.Words[first];
         if (word.size() > 1 && word.startsWith(u'R')) word.remove(0, 1);
-        const QString redo = Song.NoteHistoryLine(QStringLiteral("PROP"), first) + kCrLf + Del(first + 1, last);
+        const QString after = Song.NoteHistoryLine(QStringLiteral("PROP"), first);
         Song.SelEnd = Song.SelStart;
-        Song.DeleteNotesOrRaise(first + 1, last, true);
-        Song.PushHistory(undo, redo, QStringLiteral("ノート結合"));
+        const SongModel::HistoryLines absorbed = Song.AbsorbNotes(first + 1, last, true);
+        Song.PushHistory(before + kCrLf + absorbed.undo, after + kCrLf + absorbed.redo,
+                         QStringLiteral("ノート結合"));
     });
 }
 
@@ -323,9 +323,9 @@ void Form1::mnRemoveR_Click() {
             undo = Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf + undo;
             Song.Lengs[c] = Conventions::AddLng(Song.Lengs[c], Song.Lengs[c + 1]);
             redo += Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf;
-            undo = Song.NoteHistoryLine(QStringLiteral("INS"), c + 1) + kCrLf + undo;
-            Song.DeleteNotesOrRaise(c + 1, c + 1, false);
-            redo += Del(c + 1, c + 1) + kCrLf;
+            const SongModel::HistoryLines absorbed = Song.AbsorbNotes(c + 1, c + 1, false);
+            undo = absorbed.undo + kCrLf + undo;
+            redo += absorbed.redo + kCrLf;
             --Song.SelEnd;
             --last;
         }

@@ -192,9 +192,9 @@ void Form1::ChangeDraggedNote(qint32 i, int Shift, QString& U, QString& D) {
                 Song.Lengs[j] = plan.ticks;
                 D = prop(j);
             } else if (plan.next == NextChange::Delete) {
-                U = ins(j);
-                Song.DeleteNotesOrRaise(j, j, false);
-                D = DeleteLine(j);
+                const SongModel::HistoryLines absorbed = Song.AbsorbNotes(j, j, false);
+                U = absorbed.undo;
+                D = absorbed.redo;
             }
         }
         qint32 length = plan.length;

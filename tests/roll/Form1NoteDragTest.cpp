@@ -35,20 +35,6 @@ protected:
         Song().ClearSong();
         Build(notes);
     }
-    // Presses note i at (dx, dy) inside its box, moves the pointer by (mx, my) and releases there.
-    void Drag(qint32 i, double dx, double dy, double mx, double my, int shift = 0) {
-        const NoteRectRecord r = form->NoteRect.at(size_t(i));
-        const double x = r.X + dx, y = r.Y + dy;
-        form->Picture2_MouseDown(1, shift, x, y);
-        form->Picture2_MouseMove(1, shift, x + mx, y + my);
-        form->Picture2_MouseUp(1, shift, x + mx, y + my);
-    }
-    // Drags the right end of note i until the ghost stands for ticks at zoom 2.
-    void Resize(qint32 i, qint32 ticks, int shift) {
-        const NoteRectRecord r = form->NoteRect.at(size_t(i));
-        const double dx = r.Width - 30;
-        Drag(i, dx, 50, ticks / 2.0 + 15 - dx, 0, shift);
-    }
     QList<qint32> Lengths() { return Song().Lengs; }
     QList<qint32> Pitches() { return Song().Notes; }
     // Undo brings back the song as it was, redo the song after the drag.

@@ -1,0 +1,191 @@
+// Edits that fold notes into the note before them (rest removal, a resize over the next note, a merge)
+// keep the tempo of every later note, and their undo and redo are exact.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include "../support/TestFiles.h"
+#include "Form1.h"
+#include "NoteMan.h"
+#include "RollFixture.h"
+#include "ScrollBar.h"
+
+// Readable failure messages for songs.
+inline void PrintTo(const SongState& song, std::ostream* out) {
+    for (qint32 i = 0; i < song.NoteCount; ++i) {
+        *out << "\n  " << song.Words.value(i).toStdString() << ' ' << song.Lengs.value(i) << ' '
+             << song.Notes.value(i) << ' ' << song.Datas.value(i).toStdString();
+    }
+}
+
+namespace {
+
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+constexpr int kUnitNone = 9;  // "（なし)", 4 ticks
+
+enum class Edit { RestRemoval, Resize, CtrlResize, Merge };
+
+struct Case {
+    const char* what;
+    std::vector<RollNote> song;
+    QStringList tempos;  // each note's tempo option ("" for none)
+    Edit edit;
+    qint32 from, to;  // merged notes; a resize makes note from to ticks long
+    QStringList words;
+    QStringList temposAfter;
+    qint32 later;  // notes after the absorbed ones
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class Form1AbsorbTest : public RollFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        RollFixture::SetUp();
+        form->VScroll1->SetValue(30);
+        form->cmbQuntize->setCurrentIndex(kUnitNone);
+    }
+    QStringList Tempos() {
+        QStringList tempos;
+        for (const QString& record : Song().Datas.mid(0, Song().NoteCount))
+            tempos << NoteMan::GetNoteOption(record, QStringLiteral("tempo"));
+        return tempos;
+    }
+    // The tempo each of the last n notes plays at.
+    QList<float> LastTempos(qint32 n) {
+        QList<float> tempos;
+        for (qint32 i = Song().NoteCount - n; i < Song().NoteCount; ++i) tempos << Song().GetTempo(i);
+        return tempos;
+    }
+    void Run(const Case& c) {
+        switch (c.edit) {
+            case Edit::RestRemoval: {
+                Select(0, Song().NoteCount - 1);
+                const auto hook = Answer({"480"});
+                form->mnRemoveR_Click();
+                break;
+            }
+            case Edit::Resize:
+            case Edit::CtrlResize:
+                Resize(c.from, c.to, c.edit == Edit::CtrlResize ? 2 : 0);
+                break;
+            case Edit::Merge:
+                Select(c.from, c.to);
+                form->mnNoteMerge_Click();
+                break;
+        }
+    }
+};
+
+TEST_P(Form1AbsorbTest, LaterNotesKeepTheirTempoAndUndoRedoAreExact) {
+    const Case& c = GetParam();
+    Build(c.song);
+    for (qint32 i = 0; i < c.tempos.size(); ++i)
+        NoteMan::SetNoteOption(Song().Datas[i], QStringLiteral("tempo"), c.tempos[i]);
+    form->RedrawAll();
+    const SongState before = Song().Snapshot();
+    const QList<float> later = LastTempos(c.later);
+
+    Run(c);
+    EXPECT_EQ(Words(), c.words);
+    EXPECT_EQ(Tempos(), c.temposAfter);
+    EXPECT_EQ(LastTempos(c.later), later);
+    ASSERT_EQ(Steps(), 1);
+
+    const SongState after = Song().Snapshot();
+    form->mnUndo_Click();
+    EXPECT_EQ(Song().Snapshot(), before);
+    form->mnRedo_Click();
+    EXPECT_EQ(Song().Snapshot(), after);
+}
+
+const QString ka = U(u"か"), ki = U(u"き"), ku = U(u"く"), na = U(u"な"), ga = U(u"が");
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, Form1AbsorbTest,
+    ::testing::Values(
+        Case{"rest removal hands the rest's tempo on",
+             {{ka, 960, 40}, {"R", 480, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "132.00", "", ""},
+             Edit::RestRemoval,
+             0,
+             0,
+             {ka, na, ga},
+             {"", "132.00", ""},
+             2},
+        Case{"rest removal keeps the absorbing note's own tempo and the next note's own tempo",
+             {{ka, 960, 40}, {"R", 480, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"100.00", "132.00", "140.00", ""},
+             Edit::RestRemoval,
+             0,
+             0,
+             {ka, na, ga},
+             {"100.00", "140.00", ""},
+             2},
+        Case{"rest removal in a row: the last rest's tempo plays after",
+             {{ka, 960, 40}, {"R", 480, 40}, {"R", 480, 40}, {"R", 480, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "132.00", "", "140.00", "", ""},
+             Edit::RestRemoval,
+             0,
+             0,
+             {ka, "R", na, ga},
+             {"", "132.00", "140.00", ""},
+             2},
+        Case{"a resize over the next rest",
+             {{ka, 960, 40}, {"R", 480, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "132.00", "", ""},
+             Edit::Resize,
+             0,
+             1380,
+             {ka, na, ga},
+             {"", "132.00", ""},
+             2},
+        Case{"a resize with Ctrl over the next sung note",
+             {{ka, 960, 40}, {ki, 480, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "132.00", "", ""},
+             Edit::CtrlResize,
+             0,
+             1380,
+             {ka, na, ga},
+             {"", "132.00", ""},
+             2},
+        Case{"a resize over the last rest leaves nothing to hand on",
+             {{ka, 960, 40}, {"R", 480, 40}},
+             {"", "132.00"},
+             Edit::Resize,
+             0,
+             1380,
+             {ka},
+             {""},
+             0},
+        Case{"a merge",
+             {{ka, 480, 40}, {ki, 480, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "132.00", "", ""},
+             Edit::Merge,
+             0,
+             1,
+             {ka + ki, na, ga},
+             {"", "132.00", ""},
+             2},
+        Case{"a merge of several: the last tempo plays after",
+             {{ka, 480, 40}, {ki, 480, 40}, {"R", 480, 40}, {ku, 480, 40}, {na, 480, 40}},
+             {"", "132.00", "", "140.00", ""},
+             Edit::Merge,
+             0,
+             3,
+             {ka + ki + ku, na},
+             {"", "140.00"},
+             1},
+        Case{"a merge before a note with its own tempo",
+             {{ka, 480, 40}, {ki, 480, 40}, {na, 480, 40}},
+             {"90.00", "132.00", "140.00"},
+             Edit::Merge,
+             0,
+             1,
+             {ka + ki, na},
+             {"90.00", "140.00"},
+             1}),
+    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace
