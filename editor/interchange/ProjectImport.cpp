@@ -14,6 +14,7 @@
 #include "SongLength.h"
 #include "SongModel.h"
 #include "SongScript.h"
+#include "SongTempo.h"
 #include "VSQ.h"
 #include "WindowHost.h"
 
@@ -203,14 +204,23 @@ void AppendFile(SongModel& song, WindowHost& host, const QString& path, const Tr
 
 void AppendSongScript(SongModel& song, const QString& path) {
     QString projectName, voiceDir, outFile, cacheDir, tool1, tool2, flags;
-    float tempo = song.Tempo;
+    // The tempo the script is sung at when opened: its own, else that of a new project.
+    float tempo = kFileStartTempo;
     bool mode2 = false;
     SongState state = song.Snapshot();
-    qint32 start = state.NoteCount;
+    const qint32 first = state.NoteCount;
+    qint32 start = first;
     state.NoteCount =
         NoteMan::ReadSongScript(path, projectName, voiceDir, outFile, cacheDir, tool1, tool2, flags, tempo,
                                 mode2, start, state.Lengs, state.Words, state.Notes, state.Datas);
     if (!SongLength::FitsTheRoll(state.Lengs, state.NoteCount)) throw SongLength::BadFormat();
+    // The first new element carries that tempo unless it has its own, so the notes come at the script's
+    // times after the song's end, not at the tempo the song ends at.
+    if (state.NoteCount > first &&
+        NoteMan::GetNoteOption(state.Datas[first], QStringLiteral("tempo")).isEmpty()) {
+        NoteMan::SetNoteOption(state.Datas[first], QStringLiteral("tempo"),
+                               Conventions::FloatText(float(SongTempo::Kept(tempo))));
+    }
     song.Restore(state);
 }
 

@@ -27,7 +27,9 @@ void ImportSequence(SongModel& song, WindowHost& host, const QString& path, cons
 // project unmodified and is reported, unless its reader has already said why or the user cancelled.
 void AppendFile(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack);
 
-// The notes of a song script after the last note; its settings are not taken. A RuntimeError leaves
+// The notes of a song script after the last note; its settings are not taken, but the first new element
+// carries the tempo the script is sung at (120 where it names none) unless it has its own, so the notes
+// come at the script's times whatever tempo the song ends at. A RuntimeError leaves
 // the song as it was and is passed on, the format error among them when the song would then be longer
 // than the piano roll can show.
 void AppendSongScript(SongModel& song, const QString& path);

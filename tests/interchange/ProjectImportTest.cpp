@@ -589,6 +589,62 @@ TEST_F(ProjectImportTest, AnAppendedSmfKeepsTheSongsTempoAndTimes) {
     }
 }
 
+// An appended song script leaves the song's tempo and the times of its notes; the script's notes come at
+// the script's own times after the song's end, whatever tempo the song ends at: the first of them carries
+// the script's tempo (120 where it names none) unless it has its own. Undo gives the song back whole.
+TEST_F(ProjectImportTest, AnAppendedSongScriptIsSungAtItsOwnTempo) {
+    const struct {
+        const char* what;
+        QString setting;       // the script's tempo line
+        QString ownTempo;      // the tempo line of the script's first note
+        QString lastOption;    // the tempo option of the song's last note
+        QString firstTempo;    // the tempo option of the first appended note
+        QList<double> starts;  // seconds after the song's end
+    } cases[] = {
+        {"at 90 into a song at 100", "Tempo=90.00", "", "", "90", {0, 2 / 3.0, 1}},
+        {"at 90 into a song ending at 150", "Tempo=90.00", "", "150", "90", {0, 2 / 3.0, 1}},
+        {"at the tempo the song ends at", "Tempo=100.00", "", "", "100", {0, 0.6, 0.9}},
+        {"without a tempo of its own", "", "", "150", "120", {0, 0.5, 0.75}},
+        {"its first note at a tempo of its own", "Tempo=90.00", "Tempo=60", "150", "60", {0, 1, 1.5}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (!c.lastOption.isEmpty()) NoteMan::SetNoteOption(song.Datas[4], "tempo", c.lastOption);
+        QString text = "[#SETTING]\r\n" + c.setting + "\r\n";
+        const qint32 lengths[] = {480, 240, 120};  // 1920, 960 and 480 ticks in the song
+        for (int k = 0; k < 3; ++k) {
+            text += QStringLiteral("[#%1]\r\nLength=%2\r\nLyric=ka\r\nNoteNum=60\r\n")
+                        .arg(k, 4, 10, QChar('0'))
+                        .arg(lengths[k]);
+            if (k == 0 && !c.ownTempo.isEmpty()) text += c.ownTempo + "\r\n";
+        }
+        TestFiles::Write(Path("add.vos"), (text + "[#TRACKEND]\r\n").toUtf8());
+        const SongState state = song.Snapshot();
+        const auto starts = [this](qsizetype count, qsizetype from = 0) {
+            return SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, count, song.Tempo, from);
+        };
+        const QList<double> before = starts(5);
+
+        ProjectImport::AppendFile(song, host, Path("add.vos"), Chooser(1));
+        ASSERT_EQ(song.NoteCount, 8) << c.what;
+        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
+        EXPECT_EQ(host.tempoText, "") << c.what;
+        EXPECT_EQ(song.Lengs.mid(0, 5), state.Lengs.mid(0, 5)) << c.what;
+        EXPECT_EQ(song.Datas.mid(0, 5), state.Datas.mid(0, 5)) << c.what;
+        EXPECT_EQ(starts(5), before) << c.what;
+        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[5], "tempo"), c.firstTempo) << c.what;
+        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[6], "tempo"), "") << c.what;
+        const QList<double> added = starts(song.NoteCount, 5);
+        ASSERT_EQ(added.size(), c.starts.size()) << c.what;
+        for (qsizetype i = 0; i < added.size(); ++i) EXPECT_NEAR(added[i], c.starts[i], 0.001) << c.what;
+
+        song.Undo();
+        EXPECT_EQ(song.Snapshot(), state) << c.what;
+        song.Redo();
+        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[5], "tempo"), c.firstTempo) << c.what;
+    }
+}
+
 // An import takes the tempo its first element is sung at, in either format.
 TEST_F(ProjectImportTest, AnImportTakesTheTempoItsFirstElementIsSungAt) {
     const struct {
