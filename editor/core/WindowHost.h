@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "Conventions.h"
 #include "MsgBoxStyle.h"
 
 // The two history items of the Edit menu.
@@ -31,6 +32,9 @@ public:
 
     // The tempo box `txtTempo` shows text; display only, the song's Tempo is the caller's to set.
     virtual void SetTempoText(const QString& text) { Q_UNUSED(text); }
+    // Shows a tempo other than 0 the song now has: the tempo box shows it formatted "0.00", and the
+    // main window's status bar the length of one beat at it. Display only, as SetTempoText.
+    virtual void ShowTempo(float t) { SetTempoText(Conventions::Format(t, QStringLiteral("0.00"))); }
 
     // Resizes the per-note screen records `NoteRect` to count elements, keeping their contents.
     virtual void ResizeNoteRects(int count) = 0;

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "BatchProject.h"
-#include "Conventions.h"
 #include "Fs.h"
 #include "MsgBoxStyle.h"
 #include "NoteMan.h"
@@ -97,8 +96,8 @@ Outcome ReadVsqTrack(WindowHost& host, const QString& path, const TrackChooser& 
 }
 
 void ShowSongTempo(SongModel& song, WindowHost& host, float tempo) {
-    host.SetTempoText(Conventions::Format(tempo, QStringLiteral("0.00")));
     song.Tempo = tempo;
+    host.ShowTempo(tempo);
 }
 
 // The song keeps its tempo and its notes: the new elements carry the tempo they are sung at, the first
@@ -106,17 +105,9 @@ void ShowSongTempo(SongModel& song, WindowHost& host, float tempo) {
 Outcome LoadSmf(SongModel& song, WindowHost& host, const QString& path, const QString& extension,
                 const TrackChooser& chooseTrack) {
     SongState state = song.Snapshot();
-    const qint32 first = state.NoteCount;
     float tempo = kFileStartTempo;
     const Outcome outcome = ReadSmfTrack(host, path, extension, chooseTrack, state, tempo);
-    if (outcome != Outcome::Read) return outcome;
-    if (first > 0 && state.Lengs[first - 1] != song.Lengs[first - 1]) {
-        // A gap too short for a rest before the first new note went onto the song's last note; it
-        // goes onto the first new element instead, which then still ends where the file has it.
-        if (state.NoteCount > first) state.Lengs[first] += state.Lengs[first - 1] - song.Lengs[first - 1];
-        state.Lengs[first - 1] = song.Lengs[first - 1];
-    }
-    song.Restore(state);
+    if (outcome == Outcome::Read) song.Restore(state);
     return outcome;
 }
 

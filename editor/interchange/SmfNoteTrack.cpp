@@ -279,25 +279,21 @@ void NoteTrackReader::SetItemTempo(const QString& value) {
 }
 
 void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
+    bool gapOnTheNote = false;
     if (gap_ > 0) {
         if (sounding_ == 0) SplitGap();
-        if (factor_ * gap_ < 40 && n_ > 0) {
-            const qint32 before = Lengs_[n_ - 1];
-            const double joined = before + factor_ * gap_;
-            if (songTempo_) {
-                // The element sings the gap at its own tempo, whatever the file's is over the gap:
-                // it ends where the next note begins in the file.
-                songClock_.Reopen();
-                Lengs_[n_ - 1] = std::max(
-                    kLeastLength,
-                    songClock_.Fit(SMF::ElementLength(joined), tempoMap_->Seconds(tick_), songTempoValue_));
-                songClock_.Add(Lengs_[n_ - 1], songTempoValue_);
-            } else {
-                // The song's own last element: in whole multiples of 4 ticks, as a song script keeps
-                // them; the next element makes up the difference.
-                Lengs_[n_ - 1] = SMF::ElementLength(4 * Conventions::RoundHalfEven(joined / 4));
-                songClock_.Add(Lengs_[n_ - 1] - before, SongTempoAt(qint64(tick_) - gap_).first);
-            }
+        if (factor_ * gap_ < 40 && n_ > 0 && !songTempo_) {
+            // The song's own last element stays as it is: the new note takes the gap and is fitted
+            // from the gap's start, sung at the note's tempo, so every later note comes at its time.
+            gapOnTheNote = true;
+        } else if (factor_ * gap_ < 40 && n_ > 0) {
+            // The element sings the gap at its own tempo, whatever the file's is over the gap: it
+            // ends where the next note begins in the file.
+            songClock_.Reopen();
+            Lengs_[n_ - 1] =
+                std::max(kLeastLength, songClock_.Fit(SMF::ElementLength(Lengs_[n_ - 1] + factor_ * gap_),
+                                                      tempoMap_->Seconds(tick_), songTempoValue_));
+            songClock_.Add(Lengs_[n_ - 1], songTempoValue_);
             gap_ = 0;
         } else if (sounding_ != 0) {
             CloseNote(lyric_, velocity);
@@ -311,7 +307,7 @@ void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
             gap_ = 0;
         }
     }
-    tempoFloor_ = std::numeric_limits<qint64>::min();
+    tempoFloor_ = gapOnTheNote ? qint64(tick_) : std::numeric_limits<qint64>::min();
     if (itemTempo_) {
         SetItemTempo(*itemTempo_);
         itemTempo_.reset();

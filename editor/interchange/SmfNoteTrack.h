@@ -24,7 +24,9 @@ inline constexpr qint32 kMaxTrackPitchPoints = PitchCodec::kMaxFilePitchPoints;
 // and lengths or ticks beyond what a song holds, raise RuntimeError ErrBadFileFormat. Each element
 // carries the tempo where it begins, held within what a song keeps, and every note starts at the
 // file's time from its first tick: an element whose file length would not end it there (a tempo
-// change inside it, a tempo the song cannot keep) is given the length that does.
+// change inside it, a tempo the song cannot keep) is given the length that does. Appended after
+// elements already there, which stay as they are, a first note less than 40 ticks in takes the gap
+// before it and starts where the track does.
 qint32 ReadNoteTrack(SmfInput& in, qint16 division, qint32& n, QStringList& tempos, QList<qint32>& Lengs,
                      QStringList& Words, QList<qint32>& Notes, QStringList& Datas);
 

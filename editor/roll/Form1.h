@@ -140,7 +140,6 @@ public:
     void DrawRollBackground();
     // Any marker leaves out the handles of the note at the selection start.
     void DrawNotes(const QVariant& marker = QVariant());
-    void ShowTempo(float t);
     float GetTempo(int Index) const { return Song.GetTempo(Index); }
     void InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep) override {
         Song.InsertTonePub(word, note, leng, Rep);
@@ -420,6 +419,8 @@ public:
     QString LyricLine() const override;
     void SetLyricLine(const QString& text) override;
     void SetTempoText(const QString& text) override;
+    // With t = 0 the tempo box stays and the status bar shows the song tempo's beat.
+    void ShowTempo(float t) override;
     void ResizeNoteRects(int count) override;
     void SetVoiceFileFlag(int index, qint16 flag) override;
     bool Mode2Checked() const override;

@@ -449,6 +449,7 @@ TEST_F(ProjectImportTest, TheTrackListOpensOnTheFirstTrackThatHoldsANote) {
         {"a conductor, a track without events, then the voice", 1, {kTempo90, "", kTwoNotes}, 2},
         {"no track with a note", 1, {kTempo90, "00 FF 01 01 61 "}, 0},
         {"note-ons of velocity 0 and note-offs are no notes", 1, {"00 90 3C 00 00 80 3E 40 ", kTwoNotes}, 1},
+        {"a conductor, then two voices", 1, {kTempo90, kTwoNotes, kTwoNotes}, 1},
     };
     for (const auto& c : cases) {
         shownRows.clear();
@@ -642,6 +643,50 @@ TEST_F(ProjectImportTest, AnAppendedSongScriptIsSungAtItsOwnTempo) {
         EXPECT_EQ(song.Snapshot(), state) << c.what;
         song.Redo();
         EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[5], "tempo"), c.firstTempo) << c.what;
+    }
+}
+
+// Every appended note is sung at the file's time after the song's end, whatever the file's tempo over a
+// gap too short for a rest before its first note: that note takes the gap, starting at the song's end,
+// and is sung at its own tempo. Rows: format-0 files at 480 ticks a quarter, notes from tick 9.
+TEST_F(ProjectImportTest, AnAppendSingsItsNotesAtTheFilesTimesAfterTheSongsEnd) {
+    using SmfTestTools::FileTempo;
+    const QList<SmfTestTools::FileNote> notes{{9, 489}, {489, 969}, {969, 1449}};
+    const struct {
+        const char* what;
+        QList<FileTempo> tempos;
+        qint32 firstFrom;  // the file's tick where the song starts the first note
+    } cases[] = {
+        {"240 bpm over the gap, 30 at the note", {{0, 250000}, {9, 2000000}}, 0},
+        {"2,000 bpm over the gap, the slowest a file holds at the note", {{0, 30000}, {9, 0xFFFFFF}}, 0},
+        {"the same tempo throughout", {{0, 600000}}, 0},
+        // The gap is split where its tempo changes: the note follows a rest.
+        {"a change inside the gap", {{0, 250000}, {4, 2000000}}, 9},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const SongState state = song.Snapshot();
+        TestFiles::Write(Path("add.mid"),
+                         SmfTestTools::SmfFile(
+                             0, 480, {SmfTestTools::TimedEvents(c.tempos, notes) + SmfTestTools::Hex(kEnd)}));
+        ProjectImport::AppendFile(song, host, Path("add.mid"), Chooser(1));
+        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
+        EXPECT_EQ(host.tempoText, "") << c.what;
+        EXPECT_EQ(song.Lengs.mid(0, 5), state.Lengs.mid(0, 5)) << c.what;
+        EXPECT_EQ(song.Words.mid(0, 5), state.Words.mid(0, 5)) << c.what;
+        EXPECT_EQ(song.Notes.mid(0, 5), state.Notes.mid(0, 5)) << c.what;
+        EXPECT_EQ(song.Datas.mid(0, 5), state.Datas.mid(0, 5)) << c.what;
+        const QList<SmfTestTools::SungStart> starts =
+            SmfTestTools::SungStarts(song.Lengs, song.Words, song.Datas, song.NoteCount, song.Tempo, 5);
+        ASSERT_EQ(starts.size(), notes.size()) << c.what;
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            const qint32 from = i == 0 ? c.firstFrom : notes[i].on;
+            EXPECT_NEAR(starts[i].seconds, SmfTestTools::FileSeconds(c.tempos, 480, from), starts[i].within)
+                << c.what << ": note " << i;
+        }
+        song.Undo();
+        EXPECT_EQ(song.Snapshot(), state) << c.what;
+        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
     }
 }
 

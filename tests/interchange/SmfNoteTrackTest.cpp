@@ -290,13 +290,8 @@ TEST_F(NoteTrackTest, FarBendsMakeABoundedPitchList) {
 // Files whose notes the song must start where a player starts them: short gaps over tempo changes
 // and notes too short for the song. Each row is tried at its own tempo, at the slowest a file holds
 // and above what a song keeps, with the tempo events in the conductor's list or in the note track.
-struct FileTempo {
-    qint32 tick;
-    qint32 micros;  // kTried: the tempo the row is tried at
-};
-struct FileNote {
-    qint32 on, off;
-};
+using SmfTestTools::FileNote;
+using SmfTestTools::FileTempo;  // micros kTried: the tempo the row is tried at
 struct TimedCase {
     const char* name;
     qint16 division;
@@ -322,79 +317,22 @@ const TimedCase kTimedCases[] = {
     // A note shorter than a song holds: the note after it makes up the difference.
     {"ANoteOfOneTick", 1200, {{0, kTried}}, {{0, 1}, {1, 1201}, {2400, 3600}}, k120},
     {"ANoteOfNoTime", 480, {{0, kTried}}, {{0, 0}, {0, 480}, {960, 1440}}, k120},
+    // The gap after it, too short for a rest, joins it: still 4 ticks long.
+    {"ANoteOfNoTimeThenOneTickLater", 960, {{0, kTried}}, {{0, 0}, {1, 961}, {1920, 2880}}, k120},
 };
 
 void PrintTo(const TimedCase& c, std::ostream* out) { *out << c.name; }
 
-qint32 Micros(const FileTempo& t, qint32 tried) { return t.micros == kTried ? tried : t.micros; }
-
-// The seconds a player takes to tick.
-double FileSeconds(const TimedCase& c, qint32 tried, qint32 tick) {
-    double seconds = 0;
-    for (qsizetype i = 0; i < c.tempos.size(); ++i) {
-        const qint32 end = i + 1 < c.tempos.size() ? std::min(tick, c.tempos[i + 1].tick) : tick;
-        if (end > c.tempos[i].tick)
-            seconds += (end - c.tempos[i].tick) * double(Micros(c.tempos[i], tried)) / 1e6 / c.division;
-    }
-    return seconds;
+// The row's tempo events, at the tempo it is tried at.
+QList<FileTempo> Tempos(const TimedCase& c, qint32 tried) {
+    QList<FileTempo> tempos = c.tempos;
+    for (FileTempo& t : tempos) t.micros = t.micros == kTried ? tried : t.micros;
+    return tempos;
 }
 
-// The note track of a row: MIDI note 60 for each note, and the tempo events when it holds them.
+// The note track of a row, with the tempo events when it holds them.
 QByteArray TimedTrack(const TimedCase& c, qint32 tried, bool ownTempos) {
-    struct Event {
-        qint32 tick;
-        int rank;  // at one tick: note offs, tempo events, note ons (a note of no time with its off)
-        QByteArray bytes;
-    };
-    QList<Event> events;
-    if (ownTempos) {
-        for (const FileTempo& t : c.tempos) {
-            QByteArray bytes = Hex("FF 51 03");
-            SMF::Append24BE(bytes, Micros(t, tried));
-            events.append({t.tick, 1, bytes});
-        }
-    }
-    for (const FileNote& note : c.notes) {
-        if (note.off == note.on) {
-            events.append({note.on, 2, Hex("90 3C 64 00 80 3C 00")});
-        } else {
-            events.append({note.on, 2, Hex("90 3C 64")});
-            events.append({note.off, 0, Hex("80 3C 00")});
-        }
-    }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        return std::tie(a.tick, a.rank) < std::tie(b.tick, b.rank);
-    });
-    QByteArray track;
-    qint32 last = 0;
-    for (const Event& e : events) {
-        SMF::AppendVarLen(track, e.tick - last);
-        track += e.bytes;
-        last = e.tick;
-    }
-    return track + kEnd;
-}
-
-struct SungStart {
-    double seconds;
-    double within;
-};
-
-// Where the song starts each note: every element lasts its length at the tempo of the last "tempo"
-// option up to it. Lengths in whole multiples of 4 ticks can end an element only within 2 ticks of a
-// time, at the element's tempo: that is how near the note after it can start; after an element of
-// 4 ticks, the least a song holds, 4 ticks.
-QList<SungStart> SungStarts(const QList<qint32>& lengs, const QStringList& words, const QStringList& datas) {
-    QList<SungStart> starts;
-    double tempo = 0, seconds = 0, within = 0;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString option = NoteMan::GetNoteOption(datas[i], QStringLiteral("tempo"));
-        if (!option.isEmpty()) tempo = option.toDouble();
-        if (!NoteMan::IsRest(words[i])) starts.append({seconds, within});
-        seconds += lengs[i] / (32.0 * tempo);
-        within = (lengs[i] > 4 ? 2 : 4) / (32.0 * tempo) + 1e-9;
-    }
-    return starts;
+    return SmfTestTools::TimedEvents(ownTempos ? Tempos(c, tried) : QList<FileTempo>{}, c.notes) + kEnd;
 }
 
 class TimedNoteTrackTest : public NoteTrackTest,
@@ -409,10 +347,16 @@ protected:
     void ExpectFileTimes(const QList<qint32>& lengs, const QStringList& words, const QStringList& datas,
                          const char* where) {
         const TimedCase& c = std::get<0>(GetParam());
-        const QList<SungStart> starts = SungStarts(lengs, words, datas);
+        const QList<SmfTestTools::SungStart> starts =
+            SmfTestTools::SungStarts(lengs, words, datas, words.size(), 0);
+        // Every element is as long as a song holds one, in whole multiples of 4 ticks.
+        for (qsizetype i = 0; i < words.size(); ++i)
+            EXPECT_TRUE(lengs[i] >= 4 && lengs[i] % 4 == 0) << where << ": element " << i << ", " << lengs[i];
         ASSERT_EQ(starts.size(), c.notes.size()) << where;
         for (qsizetype i = 0; i < starts.size(); ++i) {
-            EXPECT_NEAR(starts[i].seconds, FileSeconds(c, Tried(), c.notes[i].on), starts[i].within)
+            EXPECT_NEAR(starts[i].seconds,
+                        SmfTestTools::FileSeconds(Tempos(c, Tried()), c.division, c.notes[i].on),
+                        starts[i].within)
                 << where << ": note " << i;
         }
     }
@@ -425,8 +369,8 @@ TEST_P(TimedNoteTrackTest, NotesStartAtTheFilesTimes) {
     QStringList tempos{QStringLiteral("0 500000")};
     if (!ownTempos) {
         tempos.clear();
-        for (const FileTempo& t : c.tempos)
-            tempos << QStringLiteral("%1 %2").arg(t.tick).arg(Micros(t, Tried()));
+        for (const FileTempo& t : Tempos(c, Tried()))
+            tempos << QStringLiteral("%1 %2").arg(t.tick).arg(t.micros);
     }
     const TrackRead r = ReadTrack(TimedTrack(c, Tried(), ownTempos), c.division, tempos);
     ExpectFileTimes(r.lengs, r.words, r.datas, "imported");

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "../support/TestFiles.h"
@@ -84,19 +85,93 @@ inline QByteArray VsqFile(const QStringList& tempos, const QString& text, int di
     return SmfFile(1, division, {conductor, voice});
 }
 
-// Where each sung note of elements from .. count - 1 starts, in seconds after element `from` begins:
-// every element lasts its length at the tempo of the last "tempo" option up to it (tempo before any).
-inline QList<double> NoteStarts(const QList<qint32>& Lengs, const QStringList& Words,
-                                const QStringList& Datas, qsizetype count, double tempo, qsizetype from = 0) {
-    QList<double> starts;
-    double seconds = 0;
+// Where the song starts each sung note of elements from .. count - 1, in seconds after element `from`
+// begins: every element lasts its length at the tempo of the last "tempo" option up to it (tempo before
+// any). Lengths in whole multiples of 4 ticks can end an element only within 2 ticks of a time, at the
+// element's tempo: within is how near the note can start to a time; after an element of 4 ticks, the
+// least a song holds, 4 ticks.
+struct SungStart {
+    double seconds;
+    double within;
+};
+inline QList<SungStart> SungStarts(const QList<qint32>& Lengs, const QStringList& Words,
+                                   const QStringList& Datas, qsizetype count, double tempo,
+                                   qsizetype from = 0) {
+    QList<SungStart> starts;
+    double seconds = 0, within = 0;
     for (qsizetype i = 0; i < count; ++i) {
         const QString option = NoteMan::GetNoteOption(Datas[i], QStringLiteral("tempo"));
         if (!option.isEmpty()) tempo = option.toDouble();
-        if (i >= from && !NoteMan::IsRest(Words[i])) starts << seconds;
-        if (i >= from) seconds += Lengs[i] / 1920.0 * 60.0 / tempo;
+        if (i < from) continue;
+        if (!NoteMan::IsRest(Words[i])) starts.append({seconds, within});
+        seconds += Lengs[i] / 1920.0 * 60.0 / tempo;
+        within = (Lengs[i] > 4 ? 2 : 4) / (32.0 * tempo) + 1e-9;
     }
     return starts;
+}
+
+// The seconds alone.
+inline QList<double> NoteStarts(const QList<qint32>& Lengs, const QStringList& Words,
+                                const QStringList& Datas, qsizetype count, double tempo, qsizetype from = 0) {
+    QList<double> starts;
+    for (const SungStart& start : SungStarts(Lengs, Words, Datas, count, tempo, from))
+        starts << start.seconds;
+    return starts;
+}
+
+// A tempo event of a file made in a test (microseconds a quarter from its tick on), and a note of it.
+struct FileTempo {
+    qint32 tick;
+    qint32 micros;
+};
+struct FileNote {
+    qint32 on, off;
+};
+
+// The seconds a player takes to tick, from the tempo events (the first at tick 0).
+inline double FileSeconds(const QList<FileTempo>& tempos, int division, qint32 tick) {
+    double seconds = 0;
+    for (qsizetype i = 0; i < tempos.size(); ++i) {
+        const qint32 end = i + 1 < tempos.size() ? std::min(tick, tempos[i + 1].tick) : tick;
+        if (end > tempos[i].tick)
+            seconds += (end - tempos[i].tick) * double(tempos[i].micros) / 1e6 / division;
+    }
+    return seconds;
+}
+
+// The events of a track of the tempo events and notes (MIDI note 60), not yet ended. At one tick note
+// offs come first, then tempo events, then note ons (a note of no time with its off).
+inline QByteArray TimedEvents(const QList<FileTempo>& tempos, const QList<FileNote>& notes) {
+    struct Event {
+        qint32 tick;
+        int rank;
+        QByteArray bytes;
+    };
+    QList<Event> events;
+    for (const FileTempo& t : tempos) {
+        QByteArray bytes = Hex("FF 51 03");
+        SMF::Append24BE(bytes, t.micros);
+        events.append({t.tick, 1, bytes});
+    }
+    for (const FileNote& note : notes) {
+        if (note.off == note.on) {
+            events.append({note.on, 2, Hex("90 3C 64 00 80 3C 00")});
+        } else {
+            events.append({note.on, 2, Hex("90 3C 64")});
+            events.append({note.off, 0, Hex("80 3C 00")});
+        }
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.rank < b.rank;
+    });
+    QByteArray track;
+    qint32 last = 0;
+    for (const Event& e : events) {
+        SMF::AppendVarLen(track, e.tick - last);
+        track += e.bytes;
+        last = e.tick;
+    }
+    return track;
 }
 
 // A seeded song of notes and rests with lengths of multiples of 4, a third of the elements carrying a

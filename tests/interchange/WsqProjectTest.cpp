@@ -97,15 +97,23 @@ TEST_F(WsqProjectTest, AFileWithoutNotesOpensEmptyWithoutItsSettings) {
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
-TEST_F(WsqProjectTest, AFileThatIsNoSmfShowsTheFormatMessage) {
+// A file that cannot be read leaves the song that is open, its notes and its settings.
+TEST_F(WsqProjectTest, AFileThatIsNoSmfShowsTheFormatMessageAndLeavesTheSong) {
+    Open(WriteWsq({"@rem project=open"}));
+    ASSERT_EQ(song.NoteCount, 3);
+    const SongState before = song.Snapshot();
     const QString path = dir.filePath("bad.wsq");
     TestFiles::Write(path, "not a midi file");
     Open(path);
-    EXPECT_EQ(song.NoteCount, 0);
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("ファイル形式が正しくありません")});
+    EXPECT_EQ(song.Snapshot(), before);
+    EXPECT_EQ(song.ProjectName, "open");
 }
 
-TEST_F(WsqProjectTest, AnErrorLeavesTheSongEmpty) {
+TEST_F(WsqProjectTest, AFirstTrackWithoutATempoIsAnErrorThatLeavesTheSong) {
+    Open(WriteWsq({"@rem project=open"}));
+    ASSERT_EQ(song.NoteCount, 3);
+    const SongState before = song.Snapshot();
     // No tempo event in the first track: the note track has no starting tempo.
     const QString path = dir.filePath("notempo.wsq");
     TestFiles::Write(path, SmfTestTools::SmfFile(1, 480,
@@ -113,13 +121,13 @@ TEST_F(WsqProjectTest, AnErrorLeavesTheSongEmpty) {
                                                   Hex("00 90 3C 64 83 60 80 3C 00 00 FF 2F 00")}));
     try {
         Open(path);
-        FAIL();
+        ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), ErrSubscript);
     }
-    EXPECT_EQ(song.NoteCount, 0);
-    EXPECT_TRUE(song.Words.isEmpty());
-    EXPECT_EQ(song.Notes.size(), 1);
+    EXPECT_EQ(song.Snapshot(), before);
+    EXPECT_EQ(song.Tempo, 120.0f);
+    EXPECT_EQ(song.ProjectName, "open");
 }
 
 // With three tracks the second one's lines count too and the notes come from the third.

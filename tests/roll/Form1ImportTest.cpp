@@ -19,6 +19,7 @@
 #include "ModalDialogs.h"
 #include "ScriptedPrompts.h"
 #include "SongScript.h"
+#include "StatusBar.h"
 #include "frmSelectTrack.h"
 
 using SmfTestTools::Hex;
@@ -110,6 +111,11 @@ TEST_F(Form1ImportTest, AFileThatBringsNoSongLeavesTheSong) {
     TestFiles::Write(
         Path("notempo.wsq"),
         SmfTestTools::SmfFile(1, 480, {Hex("00 FF 2F 00"), Hex("00 90 3C 64 83 60 80 3C 00 00 FF 2F 00")}));
+    // A note track whose second delta time holds more than 32 bits.
+    TestFiles::Write(Path("far.wsq"),
+                     SmfTestTools::SmfFile(1, 480,
+                                           {Hex("00 FF 51 03 07 A1 20 00 FF 2F 00"),
+                                            Hex("00 90 3C 64 FF FF FF FF 7F 80 3C 00 00 FF 2F 00")}));
     const struct {
         const char* what;
         QString path;
@@ -119,6 +125,8 @@ TEST_F(Form1ImportTest, AFileThatBringsNoSongLeavesTheSong) {
         {"the conductor imported", Path("two.mid"), true, U(u"選択したトラックにはノートがありません。")},
         {"an old project that is no SMF", Path("bad.wsq"), false, U(u"ファイル形式が正しくありません")},
         {"an old project without a tempo", Path("notempo.wsq"), false, U(u"予期せぬエラー")},
+        {"an old project whose note track cannot be read to the end", Path("far.wsq"), false,
+         U(u"ファイル形式が正しくありません")},
     };
     for (const auto& c : cases) {
         Form1& f = LoadEdited();
@@ -137,6 +145,45 @@ TEST_F(Form1ImportTest, AFileThatBringsNoSongLeavesTheSong) {
         EXPECT_TRUE(calls.back().prompt == c.message || calls.back().title == c.message) << c.what;
         EXPECT_TRUE(Now() == before) << c.what;
         EXPECT_TRUE(f.Song.Modified) << c.what;
+    }
+}
+
+// The status bar's first panel shows the length of a beat at the tempo an imported song has; an append
+// leaves the song's tempo, and the panel with it.
+TEST_F(Form1ImportTest, TheStatusBarShowsTheBeatOfTheImportedSongsTempo) {
+    TestFiles::Write(Path("at100.mid"),
+                     SmfTestTools::SmfFile(1, 480,
+                                           {Hex("00 FF 51 03 09 27 C0 00 FF 2F 00"),
+                                            Hex("00 90 3C 64 83 60 80 3C 00 00 FF 2F 00")}));
+    TestFiles::Write(Path("at100.vsq"),
+                     SmfTestTools::VsqFile({"0 600000"},
+                                           "[EventList]\n0=ID#0000\n1920=ID#0001\n2400=EOS\n"
+                                           "[ID#0000]\nType=Singer\n"
+                                           "[ID#0001]\nType=Anote\nLength=480\nNote#=60\n"));
+    const struct {
+        const char* what;
+        QString path;
+        bool import;
+        QString tempo, beat;
+    } cases[] = {
+        {"an SMF imported", Path("at100.mid"), true, "100.00", "0.600000 sec"},
+        {"a VSQ imported", Path("at100.vsq"), true, "100.00", "0.600000 sec"},
+        {"an SMF appended", Path("at100.mid"), false, "140.00", "0.428571 sec"},
+    };
+    for (const auto& c : cases) {
+        Form1& f = LoadEdited();
+        ASSERT_EQ(f.StatusBar1->PanelText(1), "0.428571 sec") << c.what;
+        ModalDialogs::ScopedHook hook([&](QDialog& dialog) {
+            auto* list = qobject_cast<frmSelectTrack*>(&dialog);
+            ASSERT_NE(list, nullptr);
+            list->OKButton->click();
+        });
+        prompts.Answer(MsgBoxAnswer::No);
+        prompts.AnswerFile(c.path);
+        c.import ? f.mnImport_Click() : f.mnAppendLoad_Click();
+        EXPECT_GT(f.Song.NoteCount, 3 * !c.import) << c.what;
+        EXPECT_EQ(f.txtTempo->text(), c.tempo) << c.what;
+        EXPECT_EQ(f.StatusBar1->PanelText(1), c.beat) << c.what;
     }
 }
 
