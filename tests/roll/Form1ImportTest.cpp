@@ -159,7 +159,8 @@ TEST_F(Form1ImportTest, TheStatusBarShowsTheBeatOfTheImportedSongsTempo) {
                      SmfTestTools::VsqFile({"0 600000"},
                                            "[EventList]\n0=ID#0000\n1920=ID#0001\n2400=EOS\n"
                                            "[ID#0000]\nType=Singer\n"
-                                           "[ID#0001]\nType=Anote\nLength=480\nNote#=60\n"));
+                                           "[ID#0001]\nType=Anote\nLength=480\nNote#=60\nLyricHandle=h#0001\n"
+                                           "[h#0001]\nL0=\"a\",\"a\",0,64,0,0\n"));
     const struct {
         const char* what;
         QString path;
