@@ -149,6 +149,32 @@ protected:
             return answer;
         };
     }
+    // After an append to the song of SetUp, which was state: the song keeps its tempo and its notes' times,
+    // the first new element carries firstTempo and the new notes begin at starts (seconds after the song's
+    // end); undo gives state back whole, redo the new elements.
+    void ExpectAppendedAtTheirOwnTimes(const SongState& state, const QString& firstTempo,
+                                       const QList<double>& starts, const char* what) {
+        const auto at = [](const SongState& s, qsizetype count, qsizetype from = 0) {
+            return SmfTestTools::NoteStarts(s.Lengs, s.Words, s.Datas, count, 100, from);
+        };
+        const SongState appended = song.Snapshot();
+        ASSERT_GT(song.NoteCount, 5) << what;
+        EXPECT_EQ(song.Tempo, 100.0f) << what;
+        EXPECT_EQ(host.tempoText, "") << what;
+        EXPECT_EQ(song.Lengs.mid(0, 5), state.Lengs.mid(0, 5)) << what;
+        EXPECT_EQ(song.Datas.mid(0, 5), state.Datas.mid(0, 5)) << what;
+        EXPECT_EQ(at(appended, 5), at(state, 5)) << what;
+        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[5], "tempo"), firstTempo) << what;
+        const QList<double> added = at(appended, song.NoteCount, 5);
+        ASSERT_EQ(added.size(), starts.size()) << what;
+        for (qsizetype i = 0; i < added.size(); ++i) EXPECT_NEAR(added[i], starts[i], 0.001) << what;
+
+        song.Undo();
+        EXPECT_EQ(song.Snapshot(), state) << what;
+        EXPECT_EQ(song.Tempo, 100.0f) << what;
+        song.Redo();
+        EXPECT_EQ(song.Snapshot(), appended) << what;
+    }
     std::function<void()> Reset() {
         return [this] {
             ++resets;
@@ -566,27 +592,9 @@ TEST_F(ProjectImportTest, AnAppendedSmfKeepsTheSongsTempoAndTimes) {
         SetUp();
         if (!c.lastOption.isEmpty()) NoteMan::SetNoteOption(song.Datas[4], "tempo", c.lastOption);
         const SongState state = song.Snapshot();
-        const auto starts = [this](qsizetype count, qsizetype from = 0) {
-            return SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, count, song.Tempo, from);
-        };
-        const QList<double> before = starts(5);
-
         ProjectImport::AppendFile(song, host, WriteTracks("add.mid", c.format, c.tracks),
                                   Chooser(qint16(c.format + 1)));
-        ASSERT_GT(song.NoteCount, 5) << c.what;
-        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
-        EXPECT_EQ(host.tempoText, "") << c.what;
-        EXPECT_EQ(song.Lengs.mid(0, 5), state.Lengs.mid(0, 5)) << c.what;
-        EXPECT_EQ(song.Datas.mid(0, 5), state.Datas.mid(0, 5)) << c.what;
-        EXPECT_EQ(starts(5), before) << c.what;
-        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[5], "tempo"), c.firstTempo) << c.what;
-        const QList<double> added = starts(song.NoteCount, 5);
-        ASSERT_EQ(added.size(), c.starts.size()) << c.what;
-        for (qsizetype i = 0; i < added.size(); ++i) EXPECT_NEAR(added[i], c.starts[i], 0.001) << c.what;
-
-        song.Undo();
-        EXPECT_EQ(song.Snapshot(), state) << c.what;
-        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
+        ExpectAppendedAtTheirOwnTimes(state, c.firstTempo, c.starts, c.what);
     }
 }
 
@@ -621,28 +629,10 @@ TEST_F(ProjectImportTest, AnAppendedSongScriptIsSungAtItsOwnTempo) {
         }
         TestFiles::Write(Path("add.vos"), (text + "[#TRACKEND]\r\n").toUtf8());
         const SongState state = song.Snapshot();
-        const auto starts = [this](qsizetype count, qsizetype from = 0) {
-            return SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, count, song.Tempo, from);
-        };
-        const QList<double> before = starts(5);
-
         ProjectImport::AppendFile(song, host, Path("add.vos"), Chooser(1));
-        ASSERT_EQ(song.NoteCount, 8) << c.what;
-        EXPECT_EQ(song.Tempo, 100.0f) << c.what;
-        EXPECT_EQ(host.tempoText, "") << c.what;
-        EXPECT_EQ(song.Lengs.mid(0, 5), state.Lengs.mid(0, 5)) << c.what;
-        EXPECT_EQ(song.Datas.mid(0, 5), state.Datas.mid(0, 5)) << c.what;
-        EXPECT_EQ(starts(5), before) << c.what;
-        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[5], "tempo"), c.firstTempo) << c.what;
-        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[6], "tempo"), "") << c.what;
-        const QList<double> added = starts(song.NoteCount, 5);
-        ASSERT_EQ(added.size(), c.starts.size()) << c.what;
-        for (qsizetype i = 0; i < added.size(); ++i) EXPECT_NEAR(added[i], c.starts[i], 0.001) << c.what;
-
-        song.Undo();
-        EXPECT_EQ(song.Snapshot(), state) << c.what;
-        song.Redo();
-        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[5], "tempo"), c.firstTempo) << c.what;
+        EXPECT_EQ(song.NoteCount, 8) << c.what;
+        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas.value(6), "tempo"), "") << c.what;
+        ExpectAppendedAtTheirOwnTimes(state, c.firstTempo, c.starts, c.what);
     }
 }
 
