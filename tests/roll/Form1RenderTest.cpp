@@ -177,6 +177,23 @@ TEST_F(Form1RenderTest, GenerateRendersIntoTheChosenFileAndSaysSo) {
     }
 }
 
+// A name typed without an extension is written as a WAV file's in either render mode, and the project
+// keeps that name.
+TEST_F(Form1RenderTest, ANameTypedWithoutAnExtensionGetsWav) {
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        prompts.Clear();
+        const QString typed = Project() + (direct ? "/d1" : "/b1");
+        form->Song.ProjectPath = Project() + "/a.vos";
+        prompts.AnswerFile(typed, 2);
+        form->mnGenerate_Click();
+        EXPECT_EQ(prompts.Texts().back(), typed + U(u".wavを作成しました。")) << direct;
+        EXPECT_TRUE(IsWav(typed + ".wav")) << direct;
+        EXPECT_FALSE(QFile::exists(typed)) << direct;
+        EXPECT_EQ(form->Song.OutFile, typed + ".wav") << direct;
+    }
+}
+
 // A path given with "\" separators is shown as the file system names it, with "/" throughout.
 TEST_F(Form1RenderTest, TheOutputIsNamedWithSlashesOnly) {
     for (const bool direct : {false, true}) {
