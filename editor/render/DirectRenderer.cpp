@@ -10,6 +10,7 @@
 #include "FileNames.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
+#include "MissingSamples.h"
 #include "Module1.h"
 #include "OtoSettings.h"
 #include "PreRender.h"
@@ -101,12 +102,17 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
         throw;
     }
     QList<ResamplerCall> calls;
+    QList<qint32> unsampled;
     for (const NoteRenderValues& v : notes) {
-        if (!v.isRest) calls.append({v.index, cacheFolder + u'\\' + v.cacheName, resample(v)});
+        if (v.isRest) continue;
+        calls.append({v.index, cacheFolder + u'\\' + v.cacheName, resample(v)});
+        if (!v.sampleFound) unsampled << v.index;
     }
-    // A note the system would not start the resampler for refuses the render before anything is
-    // touched, the song included.
-    if (const QString refusal = ArgumentLimit::Refusal(tool2, calls, song.Words); !refusal.isEmpty()) {
+    // A note without a sample to sing, or one the system would not start the resampler for, refuses the
+    // render before anything is touched, the song included.
+    QString refusal = MissingSamples::Refusal(unsampled, song.Words);
+    if (refusal.isEmpty()) refusal = ArgumentLimit::Refusal(tool2, calls, song.Words);
+    if (!refusal.isEmpty()) {
         song.Datas = records;
         host.MsgBox(RenderRun::CannotRender(refusal), MsgBoxStyle::Exclamation, {});
         if (refused) *refused = true;

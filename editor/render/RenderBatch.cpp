@@ -190,8 +190,12 @@ QStringList HelperLines(const AppSettings& app) {
 
 }  // namespace
 
+QString NoteLabel(qint32 index, const QString& lyric) {
+    return QStringLiteral("%1番目のノート（歌詞「%2」）").arg(index + 1).arg(lyric);
+}
+
 QString NoteNamed(qint32 index, const QString& lyric) {
-    return QStringLiteral("%1番目のノート（歌詞「%2」）の").arg(index + 1).arg(lyric);
+    return NoteLabel(index, lyric) + QStringLiteral("の");
 }
 
 RenderNames NamesOf(const SongModel& song, const QString& batchPath, QString& outFile) {
@@ -270,9 +274,10 @@ MadeBatch MakeRenderBatch(SongModel& song, WindowHost& host, const QString& proj
         for (qint32 i = first; i <= last; ++i) {
             const NoteRenderValues values = RenderValues::ComputeNoteRenderValues(song, host, state, i);
             writer.Note(values, state.tempo, song.Words.value(i));
-            if (!values.isRest)
-                made.calls.append({values.index, cachePath + values.cacheName,
-                                   ResamplerArguments(song, values, cacheFolder)});
+            if (values.isRest) continue;
+            made.calls.append(
+                {values.index, cachePath + values.cacheName, ResamplerArguments(song, values, cacheFolder)});
+            if (!values.sampleFound) made.unsampled << values.index;
         }
         writer.Footer();
         made.lines = writer.Lines();

@@ -36,8 +36,9 @@ void WriteRenderBatch(SongModel& song, WindowHost& host, const QString& projectN
                       qint32 first, qint32 last, QString& outFile,
                       QList<ResamplerCall>* cachedNotes = nullptr);
 
-// How a render's messages name note index: its number from 1 and its lyric, ready for what of it they
-// concern ("3番目のノート（歌詞「あ」）の").
+// How a render's messages name note index: its number from 1 and its lyric ("3番目のノート（歌詞「あ」）").
+QString NoteLabel(qint32 index, const QString& lyric);
+// The same, ready for what of the note they concern ("3番目のノート（歌詞「あ」）の").
 QString NoteNamed(qint32 index, const QString& lyric);
 
 // A render batch made before any file is touched, so that a render can refuse it before it takes its
@@ -51,6 +52,7 @@ struct MadeBatch {
     QStringList lines;    // none for notes -1..-1: nothing to write
     QStringList records;  // the song's note records as computing the render leaves them
     QList<ResamplerCall> calls;
+    QList<qint32> unsampled;  // the sung notes whose sample the voice folder does not hold
 };
 
 // Where the project's name goes: only on the batch's comment line, which no render reads, so a render

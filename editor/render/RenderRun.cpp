@@ -12,6 +12,7 @@
 #include "ErrorTrap.h"
 #include "Fs.h"
 #include "GlobalSettings.h"
+#include "MissingSamples.h"
 #include "Module1.h"
 #include "PreRender.h"
 #include "Process.h"
@@ -91,13 +92,14 @@ bool Holds(const RenderBatch::MadeBatch& made, WindowHost& host, const QString& 
 
 const QString kCannotRender = QStringLiteral("レンダリングできません: ");
 
-// False, after naming the note, when the system would not start the resampler for a note of the batch:
-// nothing has been written, deleted or run, and the song is as it was.
+// False, after naming the notes, when a note of the batch has no sample to sing or the system would not
+// start the resampler for it: nothing has been written, deleted or run, and the song is as it was.
 bool Starts(const RenderBatch::MadeBatch& made, const SongModel& song, WindowHost& host) {
-    if (GlobalSettings::App().OnlyConcat) return true;
-    const QString program = ToolConsent::Resolve(song.Tool2, made.folder);
-    const QString refusal =
-        ArgumentLimit::Refusal(program.isEmpty() ? song.Tool2 : program, made.calls, song.Words);
+    QString refusal = MissingSamples::Refusal(made.unsampled, song.Words);
+    if (refusal.isEmpty() && !GlobalSettings::App().OnlyConcat) {
+        const QString program = ToolConsent::Resolve(song.Tool2, made.folder);
+        refusal = ArgumentLimit::Refusal(program.isEmpty() ? song.Tool2 : program, made.calls, song.Words);
+    }
     if (refusal.isEmpty()) return true;
     host.MsgBox(CannotRender(refusal), MsgBoxStyle::Exclamation, {});
     return false;

@@ -171,11 +171,11 @@ NoteRenderValues ComputeNoteRenderValues(SongModel& song, WindowHost& host, Rend
 
     const QStringList entry = LookUpSample(song, host, i, lyric, v.sample);
     const QString wav = QStringLiteral(".wav"), aiff = QStringLiteral(".aiff");
-    // A sample that exists in neither form is still named as a WAV; the resampler reports it.
-    v.extension = !Fs::IsFile(SamplePath(song.VoiceDir, v.sample, wav)) &&
-                          Fs::IsFile(SamplePath(song.VoiceDir, v.sample, aiff))
-                      ? aiff
-                      : wav;
+    // A sample that exists in neither form is still named as a WAV; a render refuses such a note.
+    const bool wavFound = Fs::IsFile(SamplePath(song.VoiceDir, v.sample, wav));
+    const bool aiffFound = !wavFound && Fs::IsFile(SamplePath(song.VoiceDir, v.sample, aiff));
+    v.extension = aiffFound ? aiff : wav;
+    v.sampleFound = wavFound || aiffFound;
     v.offset = Conventions::Val(entry[2]);
     v.consonant = Conventions::Val(entry[3]);
     v.cutoff = Conventions::Val(entry[4]);

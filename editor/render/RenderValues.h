@@ -24,6 +24,8 @@ struct NoteRenderValues {
     float nextOvl = 0;
     QString sample;     // relative to the voice folder, without extension ("sub\ka" for a sub-folder)
     QString extension;  // ".wav" or ".aiff"
+    // Whether sample exists in the voice folder with that extension.
+    bool sampleFound = false;
     QString noteName;
     double offset = 0;
     double consonant = 0;

@@ -1,5 +1,6 @@
-// A note whose resampler run the system would refuse: one argument longer than Linux takes (32 pages with
-// its NUL), named before anything of the render is touched.
+// Notes a render cannot sing, named before anything of the render is touched: one whose resampler run the
+// system would refuse (one argument longer than Linux takes, 32 pages with its NUL), and one whose lyric
+// finds no sample in the voice folder.
 #include <unistd.h>
 
 #include <QDir>
@@ -39,6 +40,28 @@ protected:
     }
     void TearDown() override { ErrorTrap::SetMessageSink({}); }
 
+    QString Output() const { return Path("proj") + "/out.wav"; }
+    // A render about to start into Output, which holds an older file; no tool has run, and no batch or
+    // selection file is there.
+    void BeforeRender() {
+        song.OutFile = Output();
+        WriteBytes(Output(), "older");
+        for (const QString& file : {Path("tools") + "/calls.log", Work() + "/temp.bat", Work() + "/temp.wav"})
+            QFile::remove(file);
+        host.messages.clear();
+    }
+    // The render said refusal, and only that; it ran, wrote and deleted nothing, and the song's records are
+    // records again.
+    void ExpectRefused(const QString& refusal, const QStringList& records, const std::string& what) {
+        EXPECT_EQ(host.messages, QStringList{refusal}) << what;
+        EXPECT_FALSE(QFile::exists(Path("tools") + "/calls.log")) << what;
+        EXPECT_EQ(ReadBytes(Output()), "older") << what;
+        EXPECT_FALSE(QFile::exists(Output() + ".whd") || QFile::exists(Output() + ".dat")) << what;
+        EXPECT_FALSE(QFile::exists(Work() + "/temp.bat") || QFile::exists(Work() + "/temp.wav")) << what;
+        EXPECT_EQ(song.Datas, records) << what;
+        host.messages.clear();
+    }
+
     FakeRenderControls controls;
     ToolConsent consent;
     QStringList errors;
@@ -61,36 +84,73 @@ TEST_F(ArgumentLimitTest, APitchListTooLongForOneArgumentIsNamedAndNothingRuns) 
             GlobalSettings::App().NonBatchMode = direct;
             SetNotes(
                 {{"R", 36, 480, ""}, {"か", 36, 480, ""}, {"か", 38, 480, RecordWithPoints(row.points)}});
-            const QString output = Path("proj") + "/out.wav";
-            song.OutFile = output;
-            WriteBytes(output, "older");
-            QFile::remove(Path("tools") + "/calls.log");
-            host.messages.clear();
+            BeforeRender();
             const QStringList records = song.Datas;
             const RenderRun::Outcome outcome = RenderRun::RenderSong(song, host, controls, consent);
             const std::string what =
                 std::to_string(row.points) + (direct ? " points, direct" : " points, batch");
             if (row.fits) {
                 EXPECT_EQ(outcome, RenderRun::Outcome::Done) << what;
-                EXPECT_EQ(ReadBytes(output).left(3), "HHH") << what;
+                EXPECT_EQ(ReadBytes(Output()).left(3), "HHH") << what;
                 EXPECT_TRUE(host.messages.isEmpty()) << what;
                 continue;
             }
             EXPECT_EQ(outcome, RenderRun::Outcome::Declined) << what;
-            EXPECT_EQ(host.messages, QStringList{refused}) << what;
-            // Nothing was run, written or deleted, and the song is as it was.
-            EXPECT_FALSE(QFile::exists(Path("tools") + "/calls.log")) << what;
-            EXPECT_EQ(ReadBytes(output), "older") << what;
-            EXPECT_FALSE(QFile::exists(output + ".whd") || QFile::exists(output + ".dat")) << what;
-            EXPECT_EQ(song.Datas, records) << what;
+            ExpectRefused(refused, records, what);
 
             // A selection holding the note says the same, and only that.
-            host.messages.clear();
             EXPECT_FALSE(RenderRun::RenderSelection(song, host, controls, consent, 1, 2)) << what;
-            EXPECT_EQ(host.messages, QStringList{refused}) << what;
-            EXPECT_FALSE(QFile::exists(Path("tools") + "/calls.log")) << what;
-            EXPECT_FALSE(QFile::exists(Work() + "/temp.wav")) << what;
-            EXPECT_EQ(song.Datas, records) << what;
+            ExpectRefused(refused, records, what);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A note whose lyric finds no sample refuses the render, whole song or selection, with or without the batch,
+// before any process starts, naming each such note by its number and lyric (the first ten, then how many
+// more); nothing is written and the older output stays. Rests are no notes.
+TEST_F(ArgumentLimitTest, NotesWhoseLyricFindsNoSampleAreNamedAndNothingRuns) {
+    const QString head = QStringLiteral(
+        "レンダリングできません: 次のノートの歌詞に合う原音ファイルが原音フォルダにありません。"
+        "歌詞か原音フォルダを確認してください。");
+    const auto named = [](int number, const char* lyric) {
+        return QStringLiteral("\n%1番目のノート（歌詞「%2」）").arg(number).arg(QString::fromUtf8(lyric));
+    };
+    const auto sung = [](const char* lyric) { return TestNote{QString::fromUtf8(lyric), 36, 480, ""}; };
+    QList<TestNote> many{sung("R")};
+    QString manyNamed = head;
+    for (int k = 2; k <= 13; ++k) {
+        many << sung("ふぁ");
+        if (k <= 11) manyNamed += named(k, "ふぁ");
+    }
+    const struct {
+        const char* what;
+        QList<TestNote> notes;
+        qint32 first, last;  // the selection
+        QString song, selection;
+    } rows[] = {
+        {"two notes",
+         {sung("R"), sung("か"), sung("ふぁ"), sung("か"), sung("あお")},
+         0,
+         2,
+         head + named(3, "ふぁ") + named(5, "あお"),
+         head + named(3, "ふぁ")},
+        {"twelve notes", many, 4, 5, manyNamed + QStringLiteral("\nほか2個のノート"),
+         head + named(5, "ふぁ") + named(6, "ふぁ")},
+    };
+    for (const bool direct : {false, true}) {
+        for (const auto& row : rows) {
+            const std::string what = std::string(row.what) + (direct ? ", direct" : ", batch");
+            GlobalSettings::App().NonBatchMode = direct;
+            SetNotes(row.notes);
+            BeforeRender();
+            const QStringList records = song.Datas;
+            EXPECT_EQ(RenderRun::RenderSong(song, host, controls, consent), RenderRun::Outcome::Declined)
+                << what;
+            ExpectRefused(row.song, records, what);
+            EXPECT_FALSE(RenderRun::RenderSelection(song, host, controls, consent, row.first, row.last))
+                << what;
+            ExpectRefused(row.selection, records, what);
         }
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

@@ -264,6 +264,7 @@ TEST_F(RenderValuesTest, SampleLookupNamesTheFileAndTheCache) {
     }
 }
 
+// The note is sung from the sample found, and says whether the voice folder holds it.
 TEST_F(RenderValuesTest, MissingSamplesFallBackToTheBareLyricAndMarkTheNote) {
     // C4 maps か to かH (ka_H.wav); the bare か is ka.wav.
     const QStringList oto{"ka_H.wav=かH,1,0,0,0,0", "ka.wav=か,2,0,0,0,0"};
@@ -275,13 +276,17 @@ TEST_F(RenderValuesTest, MissingSamplesFallBackToTheBareLyricAndMarkTheNote) {
         const char* sample;
         double offset;
         std::optional<qint16> flag;
+        bool found;
     } cases[] = {
-        {"か", true, {"ka_H.wav", "ka.wav"}, "ka_H", 1, 0},
-        {"か", true, {"ka.wav"}, "ka", 2, 0},
-        {"か", true, {}, "ka", 2, -1},
-        {"か", false, {}, "ka_H", 1, std::nullopt},
+        {"か", true, {"ka_H.wav", "ka.wav"}, "ka_H", 1, 0, true},
+        {"か", true, {"ka.wav"}, "ka", 2, 0, true},
+        {"か", true, {}, "ka", 2, -1, false},
+        {"か", false, {}, "ka_H", 1, std::nullopt, false},
+        // Without the check the mapped sample is the one sung, though the bare one is there.
+        {"か", false, {"ka.wav"}, "ka_H", 1, std::nullopt, false},
+        {"か", false, {"ka_H.aiff"}, "ka_H", 1, std::nullopt, true},
         // Line breaks leave the bare lyric too, so it finds its file.
-        {"か\r\n", true, {"か.wav"}, "か", 0, 0},
+        {"か\r\n", true, {"か.wav"}, "か", 0, 0, true},
     };
     for (const Case& c : cases) {
         SetBank(oto, c.samples, prefixMap);
@@ -291,6 +296,7 @@ TEST_F(RenderValuesTest, MissingSamplesFallBackToTheBareLyricAndMarkTheNote) {
         const NoteRenderValues v = RenderNote(1);
         EXPECT_EQ(v.sample, QString::fromUtf8(c.sample)) << c.lyric;
         EXPECT_DOUBLE_EQ(v.offset, c.offset) << c.lyric;
+        EXPECT_EQ(v.sampleFound, c.found) << c.lyric << " from " << c.samples.join(' ').toStdString();
         if (c.flag) {
             EXPECT_EQ(host.voiceFileFlags, (std::map<int, qint16>{{1, *c.flag}})) << c.lyric;
             EXPECT_GE(host.noteRects, 2);
