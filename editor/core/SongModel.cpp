@@ -214,6 +214,24 @@ SongModel::HistoryLines SongModel::AbsorbNotes(qint32 from, qint32 to, bool redr
     return lines;
 }
 
+qint64 SongModel::AbsorbedTicks(qint32 from, qint32 to) const {
+    const float own = GetTempo(from - 1);
+    float t = own, stp = 0;
+    QString env;
+    qint64 same = 0;
+    double other = 0;
+    for (qint32 i = from; i <= to; ++i) {
+        RequireNote(i, NoteCount);
+        NoteMan::GetOptions(Datas.at(i), t, stp, env);
+        if (t == own || !(t > 0)) {
+            same += Lengs.at(i);
+        } else {
+            other += double(Lengs.at(i)) * own / t;
+        }
+    }
+    return same + qint64(4 * Conventions::RoundHalfEven(other / 4));
+}
+
 void SongModel::InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep) {
     TrapErrors(
         [&] {

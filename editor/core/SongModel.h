@@ -77,6 +77,10 @@ public:
     // to the note after them unless that one has its own, so every later note keeps its tempo; the
     // lines put back and redo both.
     HistoryLines AbsorbNotes(qint32 from, qint32 to, bool redraw);
+    // The ticks the element before `from` takes on when it absorbs elements from..to: their ticks, or,
+    // for those sung at another tempo than it, as many as last as long at its tempo (in multiples of 4,
+    // all a song script keeps), so the notes after keep their times.
+    qint64 AbsorbedTicks(qint32 from, qint32 to) const;
 
     // Enters one note at the caret (or with Rep replaces the caret note's lyric) as one undo step.
     void InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep);

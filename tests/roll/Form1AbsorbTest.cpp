@@ -1,5 +1,5 @@
 // Edits that fold notes into the note before them (rest removal, a resize over the next note, a merge)
-// keep the tempo of every later note, and their undo and redo are exact.
+// keep the tempo and the time of every later note, and their undo and redo are exact.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -58,6 +58,16 @@ protected:
         for (qint32 i = Song().NoteCount - n; i < Song().NoteCount; ++i) tempos << Song().GetTempo(i);
         return tempos;
     }
+    // The second each of the last n notes starts at.
+    QList<double> LastStarts(qint32 n) {
+        QList<double> starts;
+        double at = 0;
+        for (qint32 i = 0; i < Song().NoteCount; ++i) {
+            if (i >= Song().NoteCount - n) starts << at;
+            at += Song().Lengs[i] / (32.0 * Song().GetTempo(i));
+        }
+        return starts;
+    }
     void Run(const Case& c) {
         switch (c.edit) {
             case Edit::RestRemoval: {
@@ -86,11 +96,16 @@ TEST_P(Form1AbsorbTest, LaterNotesKeepTheirTempoAndUndoRedoAreExact) {
     form->RedrawAll();
     const SongState before = Song().Snapshot();
     const QList<float> later = LastTempos(c.later);
+    const QList<double> starts = LastStarts(c.later);
 
     Run(c);
     EXPECT_EQ(Words(), c.words);
     EXPECT_EQ(Tempos(), c.temposAfter);
     EXPECT_EQ(LastTempos(c.later), later);
+    // The absorbing note sings the time it took in whole multiples of 4 ticks: 2 ticks at 90 bpm at most.
+    const QList<double> startsAfter = LastStarts(c.later);
+    ASSERT_EQ(startsAfter.size(), starts.size());
+    for (qsizetype k = 0; k < starts.size(); ++k) EXPECT_NEAR(startsAfter[k], starts[k], 2 / (32.0 * 90)) << k;
     ASSERT_EQ(Steps(), 1);
 
     const SongState after = Song().Snapshot();
