@@ -232,6 +232,15 @@ qint64 SongModel::AbsorbedTicks(qint32 from, qint32 to) const {
     return same + qint64(4 * Conventions::RoundHalfEven(other / 4));
 }
 
+qint32 SongModel::AbsorbingLength(qint32 from, qint32 to) const {
+    RequireNote(from - 1, NoteCount);
+    const qint64 taken = AbsorbedTicks(from, to);
+    if (double(Lengs.at(from - 1)) + taken > SongLength::kLongestElement) throw SongLength::NoteTooLong();
+    SongLength::CheckRoom(Lengs, NoteCount,
+                          taken - (SongLength::Ticks(Lengs, to + 1) - SongLength::Ticks(Lengs, from)));
+    return Conventions::AddLng(Lengs.at(from - 1), qint32(taken));
+}
+
 void SongModel::InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep) {
     TrapErrors(
         [&] {

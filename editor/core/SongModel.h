@@ -81,6 +81,9 @@ public:
     // for those sung at another tempo than it, as many as last as long at its tempo (in multiples of 4,
     // all a song script keeps), so the notes after keep their times.
     qint64 AbsorbedTicks(qint32 from, qint32 to) const;
+    // The length the element before `from` has once it absorbs elements from..to: NoteTooLong when a song
+    // script could not keep it, TooLong when the song would then run past the roll.
+    qint32 AbsorbingLength(qint32 from, qint32 to) const;
 
     // Enters one note at the caret (or with Rep replaces the caret note's lyric) as one undo step.
     void InsertTonePub(QString& word, qint32 note, qint32 leng, bool Rep);

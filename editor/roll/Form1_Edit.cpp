@@ -224,13 +224,9 @@ void Form1::mnNoteMerge_Click() {
         Song.CheckNote(first);
         Song.CheckNote(last);
         // The merged note lasts as long as the notes it takes, also those sung at another tempo.
-        const qint64 taken = Song.AbsorbedTicks(first + 1, last);
-        if (double(Song.Lengs[first]) + taken > SongLength::kLongestElement) throw SongLength::NoteTooLong();
-        const qint64 merged =
-            SongLength::Ticks(Song.Lengs, last + 1) - SongLength::Ticks(Song.Lengs, first + 1);
-        if (!SongLength::FitsTheRoll(Song.Lengs, Song.NoteCount, taken - merged)) throw SongLength::TooLong();
+        const qint32 length = Song.AbsorbingLength(first + 1, last);
         const QString before = Song.NoteHistoryLine(QStringLiteral("PROP"), first);
-        Song.Lengs[first] = Conventions::AddLng(Song.Lengs[first], qint32(taken));
+        Song.Lengs[first] = length;
         for (qint32 i = first + 1; i <= last; ++i) {
             if (!NoteMan::IsRest(Song.Words[i])) Song.Words[first] += Song.Words[i];
         }
@@ -323,11 +319,14 @@ void Form1::mnRemoveR_Click() {
             if (!NoteMan::IsRest(Song.Words[c + 1]) || Song.Lengs[c + 1] > t) continue;
             // A note a song script could not keep whole keeps its rest, as does one that would take the
             // song past the roll.
-            const qint64 taken = Song.AbsorbedTicks(c + 1, c + 1);
-            if (double(Song.Lengs[c]) + taken > SongLength::kLongestElement) continue;
-            if (!SongLength::FitsTheRoll(Song.Lengs, Song.NoteCount, taken - Song.Lengs[c + 1])) continue;
+            qint32 length = 0;
+            try {
+                length = Song.AbsorbingLength(c + 1, c + 1);
+            } catch (const RuntimeError&) {
+                continue;
+            }
             undo = Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf + undo;
-            Song.Lengs[c] = Conventions::AddLng(Song.Lengs[c], qint32(taken));
+            Song.Lengs[c] = length;
             redo += Song.NoteHistoryLine(QStringLiteral("PROP"), c) + kCrLf;
             const SongModel::HistoryLines absorbed = Song.AbsorbNotes(c + 1, c + 1, false);
             undo = absorbed.undo + kCrLf + undo;
@@ -364,8 +363,7 @@ void Form1::SearchLyric(bool forward) {
             }
         }
         if (found < 0) {
-            Prompts::Current().MsgBox(QStringLiteral("見つかりませんでした。"), MsgBoxStyle::OkOnly,
-                                      QString());
+            Prompts::Current().MsgBox(QStringLiteral("見つかりませんでした。"), MsgBoxStyle::OkOnly, QString());
             return;
         }
         double ticks = 0;

@@ -15,7 +15,6 @@
 #include "PopupMenus.h"
 #include "ScrollBar.h"
 #include "Shape.h"
-#include "SongLength.h"
 #include "Twips.h"
 
 namespace {
@@ -194,11 +193,7 @@ void Form1::ChangeDraggedNote(qint32 i, int Shift, QString& U, QString& D) {
                 D = prop(j);
             } else if (plan.next == NextChange::Delete) {
                 // The note lasts as long as the element it takes, also one sung at another tempo.
-                const qint64 taken = Song.AbsorbedTicks(j, j);
-                if (double(Song.Lengs.at(i)) + taken > SongLength::kLongestElement)
-                    throw SongLength::NoteTooLong();
-                SongLength::CheckRoom(Song.Lengs, Song.NoteCount, taken - Song.Lengs.at(j));
-                plan.length = Conventions::AddLng(Song.Lengs.at(i), qint32(taken));
+                plan.length = Song.AbsorbingLength(j, j);
                 const SongModel::HistoryLines absorbed = Song.AbsorbNotes(j, j, false);
                 U = absorbed.undo;
                 D = absorbed.redo;
