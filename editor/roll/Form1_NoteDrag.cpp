@@ -15,6 +15,7 @@
 #include "PopupMenus.h"
 #include "ScrollBar.h"
 #include "Shape.h"
+#include "SongLength.h"
 #include "Twips.h"
 
 namespace {
@@ -179,7 +180,8 @@ void Form1::ChangeDraggedNote(qint32 i, int Shift, QString& U, QString& D) {
         const qint32 j = i + 1;
         if (j < Song.NoteCount && Shift != 1) {
             const NoteResize::NextRule rule = NoteResize::RuleFor(Shift, NoteMan::IsRest(Song.Words.at(j)));
-            plan = NoteResize::Resize(rule, Song.Lengs.at(i), wanted, Song.Lengs.at(j));
+            plan = NoteResize::Resize(rule, Song.Lengs.at(i), wanted, Song.Lengs.at(j), Song.GetTempo(i),
+                                      Song.GetTempo(j));
             if (plan.next == NextChange::Insert) {
                 const QString lyric =
                     rule == NoteResize::NextRule::FillRest ? QStringLiteral("R") : Song.Words.at(i);
@@ -188,6 +190,10 @@ void Form1::ChangeDraggedNote(qint32 i, int Shift, QString& U, QString& D) {
                 U = DeleteLine(j);
                 D = ins(j);
             } else if (plan.next == NextChange::SetLength) {
+                // At another tempo the next element can gain more ticks than the note gives up.
+                if (plan.ticks > SongLength::kLongestElement) throw SongLength::NoteTooLong();
+                const qint64 added = qint64(plan.length) - Song.Lengs.at(i) + plan.ticks - Song.Lengs.at(j);
+                if (added > 0) SongLength::CheckRoom(Song.Lengs, Song.NoteCount, added);
                 U = prop(j);
                 Song.Lengs[j] = plan.ticks;
                 D = prop(j);
@@ -201,8 +207,14 @@ void Form1::ChangeDraggedNote(qint32 i, int Shift, QString& U, QString& D) {
         }
         qint32 length = plan.length;
         if (length == Song.Lengs.at(i)) {
-            U.clear();
-            D.clear();
+            // An element taken whole can last under 2 ticks at the note's tempo: the note keeps its
+            // length, but the element is gone and its lines are the step.
+            if (plan.next == NextChange::Delete) {
+                Song.SelStart = Song.SelEnd = i;
+            } else {
+                U.clear();
+                D.clear();
+            }
         } else {
             U = Joined(prop(i), U);
             Song.Lengs[i] = length;

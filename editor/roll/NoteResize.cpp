@@ -2,8 +2,10 @@
 #include "NoteResize.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Conventions.h"
+#include "RuntimeError.h"
 
 namespace NoteResize {
 
@@ -28,7 +30,7 @@ NextRule RuleFor(int shift, bool nextIsRest) {
     }
 }
 
-Plan Resize(NextRule rule, qint32 length, qint32 wanted, qint32 nextLength) {
+Plan Resize(NextRule rule, qint32 length, qint32 wanted, qint32 nextLength, float tempo, float nextTempo) {
     switch (rule) {
         case NextRule::Untouched:
             return {wanted};
@@ -38,8 +40,13 @@ Plan Resize(NextRule rule, qint32 length, qint32 wanted, qint32 nextLength) {
             return {wanted, NextChange::Insert, length - wanted};
         case NextRule::Absorb: {
             const qint32 end = Conventions::AddLng(length, nextLength);
-            if (qint64(wanted) < qint64(end) - 80) return {wanted, NextChange::SetLength, end - wanted};
-            return {end, NextChange::Delete};
+            qint64 given = qint64(wanted) - length;
+            if (tempo > 0 && nextTempo > 0 && nextTempo != tempo)
+                given = qint64(4 * Conventions::RoundHalfEven(double(given) * nextTempo / tempo / 4));
+            const qint64 left = qint64(nextLength) - given;
+            if (left <= 80) return {end, NextChange::Delete};
+            if (left > std::numeric_limits<qint32>::max()) throw RuntimeError(ErrOverflow);
+            return {wanted, NextChange::SetLength, qint32(left)};
         }
     }
     return {wanted};

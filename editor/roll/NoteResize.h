@@ -25,9 +25,13 @@ struct Plan {
     NextChange next = NextChange::None;
     qint32 ticks = 0;  // Insert: the new note's length; SetLength: the next note's new length
 };
-// The resize of a note of length to wanted (already quantized) before a note of nextLength.
-// A fill never grows the note and drops a shortening of less than 80 ticks; an absorb that would leave
-// the next note 80 ticks or less deletes it and takes its time. RuntimeError 6 beyond 32 bits.
-Plan Resize(NextRule rule, qint32 length, qint32 wanted, qint32 nextLength);
+// The resize of a note of length to wanted (already quantized) before a note of nextLength, the note sung
+// at tempo and the next at nextTempo. A fill never grows the note and drops a shortening of less than 80
+// ticks. An absorb gives or takes the time the note gains or loses, so the next note keeps its end: at
+// another tempo as many of its own ticks as last that long, in multiples of 4 (all a song script keeps);
+// when it would keep 80 ticks or less it is deleted and the note takes its time (the caller works out
+// that length). RuntimeError 6 beyond 32 bits.
+Plan Resize(NextRule rule, qint32 length, qint32 wanted, qint32 nextLength, float tempo = 0,
+            float nextTempo = 0);
 
 }  // namespace NoteResize

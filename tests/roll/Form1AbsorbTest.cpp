@@ -1,5 +1,6 @@
-// Edits that fold notes into the note before them (rest removal, a resize over the next note, a merge)
-// keep the tempo and the time of every later note, and their undo and redo are exact.
+// Edits that fold notes into the note before them or move its end into the next element (rest removal, a
+// merge, a resize against the next element) keep the tempo and the time of every later note, and their
+// undo and redo are exact.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include "NoteMan.h"
 #include "RollFixture.h"
 #include "ScrollBar.h"
+#include "SongLength.h"
 
 // Readable failure messages for songs.
 inline void PrintTo(const SongState& song, std::ostream* out) {
@@ -97,15 +99,19 @@ TEST_P(Form1AbsorbTest, LaterNotesKeepTheirTempoAndUndoRedoAreExact) {
     const SongState before = Song().Snapshot();
     const QList<float> later = LastTempos(c.later);
     const QList<double> starts = LastStarts(c.later);
+    float slowest = Song().GetTempo(0);
+    for (qint32 i = 0; i < Song().NoteCount; ++i) slowest = std::min(slowest, Song().GetTempo(i));
 
     Run(c);
     EXPECT_EQ(Words(), c.words);
     EXPECT_EQ(Tempos(), c.temposAfter);
     EXPECT_EQ(LastTempos(c.later), later);
-    // The absorbing note sings the time it took in whole multiples of 4 ticks: 2 ticks at 90 bpm at most.
+    // The time taken or given is sung in whole multiples of 4 ticks: 2 ticks at the slower tempo at most.
     const QList<double> startsAfter = LastStarts(c.later);
     ASSERT_EQ(startsAfter.size(), starts.size());
-    for (qsizetype k = 0; k < starts.size(); ++k) EXPECT_NEAR(startsAfter[k], starts[k], 2 / (32.0 * 90)) << k;
+    for (qsizetype k = 0; k < starts.size(); ++k)
+        EXPECT_NEAR(startsAfter[k], starts[k], 2 / (32.0 * slowest) + 1e-9) << k;
+    for (qint32 i = 0; i < Song().NoteCount; ++i) EXPECT_EQ(Song().Lengs[i] % 4, 0) << i;
     ASSERT_EQ(Steps(), 1);
 
     const SongState after = Song().Snapshot();
@@ -200,7 +206,150 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              {ka + ki, na},
              {"90.00", "140.00"},
-             1}),
+             1},
+        Case{"rest removal sings the rest's time on the 4-tick grid",
+             {{ka, 960, 40}, {"R", 240, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "132.00", "", ""},
+             Edit::RestRemoval,
+             0,
+             0,
+             {ka, na, ga},
+             {"", "132.00", ""},
+             2},
+        Case{"a resize over a rest that lasts under 2 ticks at the note's tempo",
+             {{ka, 960, 40}, {"R", 4, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "240.00", "", ""},
+             Edit::Resize,
+             0,
+             1380,
+             {ka, na, ga},
+             {"", "240.00", ""},
+             2},
+        Case{"a resize with Ctrl over a sung note that lasts under 2 ticks at the note's tempo",
+             {{ka, 960, 40}, {ki, 20, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"60.00", "600.00", "", ""},
+             Edit::CtrlResize,
+             0,
+             1380,
+             {ka, na, ga},
+             {"60.00", "600.00", ""},
+             2},
+        Case{"lengthening before a slower rest",
+             {{ka, 960, 40}, {"R", 960, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "60.00", "", ""},
+             Edit::Resize,
+             0,
+             1440,
+             {ka, "R", na, ga},
+             {"", "60.00", "", ""},
+             2},
+        Case{"shortening before a slower rest",
+             {{ka, 960, 40}, {"R", 960, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "60.00", "", ""},
+             Edit::Resize,
+             0,
+             480,
+             {ka, "R", na, ga},
+             {"", "60.00", "", ""},
+             2},
+        Case{"lengthening with Ctrl before a faster sung note",
+             {{ka, 960, 40}, {ki, 1920, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "240.00", "", ""},
+             Edit::CtrlResize,
+             0,
+             1440,
+             {ka, ki, na, ga},
+             {"", "240.00", "", ""},
+             2},
+        Case{"shortening before a faster rest",
+             {{ka, 960, 40}, {"R", 960, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"100.00", "240.00", "", ""},
+             Edit::Resize,
+             0,
+             480,
+             {ka, "R", na, ga},
+             {"100.00", "240.00", "", ""},
+             2}),
     [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+// Songs near the longest the roll can show, where a slower element's time takes many more ticks at the
+// tempo of the note that takes it (a rest at 4 bpm after a note at 600 lasts 150 times its ticks), and a
+// faster element's many more ticks of the time a slower note gives up.
+class Form1AbsorbPastTheRollTest : public RollFixture, public ::testing::WithParamInterface<Edit> {
+protected:
+    void SetUp() override {
+        RollFixture::SetUp();
+        form->VScroll1->SetValue(30);
+        form->cmbQuntize->setCurrentIndex(kUnitNone);
+    }
+};
+
+TEST_P(Form1AbsorbPastTheRollTest, IsRefusedAndLeavesTheSong) {
+    qint32 note = 0;
+    if (GetParam() == Edit::Resize) {
+        const qint32 filler = 12560000;
+        Build({{ka, 960, 40},
+               {"R", 960, 40},
+               {ku, filler, 40},
+               {ku, filler, 40},
+               {ku, filler, 40},
+               {ku, filler, 40},
+               {ku, filler, 40}});
+        NoteMan::SetNoteOption(Song().Datas[0], QStringLiteral("tempo"), QStringLiteral("4.00"));
+        NoteMan::SetNoteOption(Song().Datas[1], QStringLiteral("tempo"), QStringLiteral("600.00"));
+    } else {
+        const qint32 filler = 12800000;
+        Build({{ku, filler, 40},
+               {ku, filler, 40},
+               {ku, filler, 40},
+               {ku, filler, 40},
+               {ka, 960, 40},
+               {"R", 80000, 40},
+               {na, 480, 40}});
+        note = 4;
+        NoteMan::SetNoteOption(Song().Datas[4], QStringLiteral("tempo"), QStringLiteral("600.00"));
+        NoteMan::SetNoteOption(Song().Datas[5], QStringLiteral("tempo"), QStringLiteral("4.00"));
+    }
+    form->RedrawAll();
+    const SongState before = Song().Snapshot();
+
+    switch (GetParam()) {
+        case Edit::Merge:
+            Select(note, note + 1);
+            form->mnNoteMerge_Click();
+            break;
+        case Edit::Resize:
+            // The note gives up 480 ticks at 4 bpm: 72,000 at the rest's 600.
+            Resize(note, 480, 0);
+            break;
+        default: {
+            Select(0, Song().NoteCount - 1);
+            const auto hook = Answer({"100000"});
+            form->mnRemoveR_Click();
+        }
+    }
+    if (GetParam() == Edit::RestRemoval) {
+        // The note keeps its rest.
+        EXPECT_TRUE(prompts.Calls().empty());
+    } else {
+        ASSERT_EQ(prompts.Calls().size(), 1u);
+        EXPECT_EQ(prompts.Calls()[0].prompt, SongLength::TooLong().Description());
+    }
+    EXPECT_EQ(Song().Snapshot(), before);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_FALSE(Song().Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, Form1AbsorbPastTheRollTest,
+                         ::testing::Values(Edit::Merge, Edit::RestRemoval, Edit::Resize),
+                         [](const ::testing::TestParamInfo<Edit>& info) {
+                             return std::string(info.param == Edit::Merge         ? "Merge"
+                                                : info.param == Edit::RestRemoval ? "RestRemoval"
+                                                                                  : "Resize");
+                         });
 
 }  // namespace

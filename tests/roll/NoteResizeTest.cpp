@@ -45,6 +45,7 @@ TEST(NoteResizeTest, FillAndAbsorbKeepTheNextNotesStart) {
         NextRule rule;
         qint32 length, wanted, next;
         Plan expected;
+        float tempo = 0, nextTempo = 0;  // none: one tempo
     };
     const Case cases[] = {
         // A fill leaves the difference behind the note; less than 80 ticks or a growth is dropped.
@@ -61,9 +62,17 @@ TEST(NoteResizeTest, FillAndAbsorbKeepTheNextNotesStart) {
         {NextRule::Absorb, 960, 1360, 480, {1440, NextChange::Delete}},
         {NextRule::Absorb, 960, 1359, 480, {1359, NextChange::SetLength, 81}},
         {NextRule::Untouched, 960, 3840, 480, {3840}},
+        // At another tempo the next note gives or takes the time, in multiples of 4 of its own ticks.
+        {NextRule::Absorb, 960, 1440, 960, {1440, NextChange::SetLength, 720}, 120, 60},
+        {NextRule::Absorb, 960, 480, 960, {480, NextChange::SetLength, 1200}, 120, 60},
+        {NextRule::Absorb, 960, 1440, 1920, {1440, NextChange::SetLength, 960}, 120, 240},
+        {NextRule::Absorb, 960, 1000, 480, {1000, NextChange::SetLength, 444}, 132, 120},
+        {NextRule::Absorb, 960, 1000, 160, {1120, NextChange::Delete}, 120, 240},
+        {NextRule::Absorb, 960, 1380, 4, {964, NextChange::Delete}, 120, 240},
+        {NextRule::Absorb, 960, 1000, 480, {1000, NextChange::SetLength, 440}, 120, 120},
     };
     for (const Case& c : cases) {
-        const Plan p = Resize(c.rule, c.length, c.wanted, c.next);
+        const Plan p = Resize(c.rule, c.length, c.wanted, c.next, c.tempo, c.nextTempo);
         EXPECT_EQ(p.length, c.expected.length) << c.wanted;
         EXPECT_EQ(p.next, c.expected.next) << c.wanted;
         EXPECT_EQ(p.ticks, c.expected.ticks) << c.wanted;
