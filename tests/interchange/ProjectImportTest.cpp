@@ -638,20 +638,29 @@ TEST_F(ProjectImportTest, AnAppendedSongScriptIsSungAtItsOwnTempo) {
 
 // Every appended note is sung at the file's time after the song's end, whatever the file's tempo over a
 // gap too short for a rest before its first note: that note takes the gap, starting at the song's end,
-// and is sung at its own tempo. Rows: format-0 files at 480 ticks a quarter, notes from tick 9.
+// and is sung at its own tempo: it carries that tempo and lasts the gap and its own time at it, not
+// at the gap's. Rows: format-0 files at 480 ticks a quarter, notes from tick 9.
 TEST_F(ProjectImportTest, AnAppendSingsItsNotesAtTheFilesTimesAfterTheSongsEnd) {
     using SmfTestTools::FileTempo;
     const QList<SmfTestTools::FileNote> notes{{9, 489}, {489, 969}, {969, 1449}};
     const struct {
         const char* what;
         QList<FileTempo> tempos;
-        qint32 firstFrom;  // the file's tick where the song starts the first note
+        qint32 firstFrom;    // the file's tick where the song starts the first note
+        QString firstTempo;  // the tempo option of the first appended note
+        qint32 firstLength;  // its seconds from firstFrom at that tempo, to a multiple of 4 ticks
     } cases[] = {
-        {"240 bpm over the gap, 30 at the note", {{0, 250000}, {9, 2000000}}, 0},
-        {"2,000 bpm over the gap, the slowest a file holds at the note", {{0, 30000}, {9, 0xFFFFFF}}, 0},
-        {"the same tempo throughout", {{0, 600000}}, 0},
+        // 2.0047 s: 1924.5 ticks at 30.
+        {"240 bpm over the gap, 30 at the note", {{0, 250000}, {9, 2000000}}, 0, "30.00", 1924},
+        // 16.778 s: 2147.6 ticks at 4, the slowest a song keeps.
+        {"2,000 bpm over the gap, the slowest a file holds at the note",
+         {{0, 30000}, {9, 0xFFFFFF}},
+         0,
+         "4.00",
+         2148},
+        {"the same tempo throughout", {{0, 600000}}, 0, "100.00", 1956},
         // The gap is split where its tempo changes: the note follows a rest.
-        {"a change inside the gap", {{0, 250000}, {4, 2000000}}, 9},
+        {"a change inside the gap", {{0, 250000}, {4, 2000000}}, 9, "30.00", 1920},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -674,6 +683,11 @@ TEST_F(ProjectImportTest, AnAppendSingsItsNotesAtTheFilesTimesAfterTheSongsEnd) 
             EXPECT_NEAR(starts[i].seconds, SmfTestTools::FileSeconds(c.tempos, 480, from), starts[i].within)
                 << c.what << ": note " << i;
         }
+        qint32 first = 5;
+        while (first < song.NoteCount && NoteMan::IsRest(song.Words[first])) ++first;
+        ASSERT_LT(first, song.NoteCount) << c.what;
+        EXPECT_EQ(NoteMan::GetNoteOption(song.Datas[first], "tempo"), c.firstTempo) << c.what;
+        EXPECT_EQ(song.Lengs[first], c.firstLength) << c.what;
         song.Undo();
         EXPECT_EQ(song.Snapshot(), state) << c.what;
         EXPECT_EQ(song.Tempo, 100.0f) << c.what;
