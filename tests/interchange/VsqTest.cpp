@@ -15,6 +15,7 @@
 #include "RuntimeError.h"
 #include "SMF.h"
 #include "SmfTestTools.h"
+#include "SongScript.h"
 #include "TempoEvents.h"
 #include "VSQ.h"
 
@@ -931,30 +932,66 @@ TEST_F(VsqTest, EveryNoteStartsAtTheFilesTimeAfterTheFirstEvent) {
 }
 
 // A note shorter than a song script keeps comes in at 4 ticks and the note after it makes that up, a
-// part of a rest that ends within two ticks of the song's time makes no element; every element is a
-// whole multiple of 4 ticks, and the last note still starts at the file's time.
+// part of a rest that ends within two ticks of the song's time makes no element, and neither does an
+// event other than a note that the song has already sung past; every element is a whole multiple of 4
+// ticks, the last note still starts at the file's time, and every note at the same time once the song is
+// saved as a song script and opened again.
 TEST_F(VsqTest, ShortNotesComeInAtFourTicksAndTheNextMakesThemUp) {
-    // At 1920 ticks a quarter: notes of 1 and 3 ticks, each followed by a quarter, and a rest of 42 whose
-    // first tick is at 120 and the others at 150.
-    const QByteArray file = VsqFile({"0 500000", "11525 400000"},
-                                    EventText({"0=ID#0000", "7680=ID#0001", "7681=ID#0002", "9601=ID#0003",
-                                               "9604=ID#0004", "11566=ID#0005", "13486=EOS"},
-                                              {Anote(1, 60, 1), Anote(1920, 60, 2), Anote(3, 60, 3),
-                                               Anote(1920, 60, 4), Anote(1920, 60, 5)},
-                                              {"a", "b", "c", "d", "e"}),
-                                    1920);
-    Song song;
-    float tempo = 120;
-    const qint32 n = Import(file, song, tempo);
-    ASSERT_EQ(n, 7) << song.Elements().join(' ').toStdString();
-    for (qint32 i = 0; i < n; ++i) {
-        EXPECT_EQ(song.Lengs[i] % 4, 0) << song.Elements()[i].toStdString();
-        EXPECT_GE(song.Lengs[i], 4) << song.Elements()[i].toStdString();
+    const struct {
+        const char* name;
+        QStringList tempos;
+        QStringList eventList;
+        QList<QStringList> notes;
+        qint32 count;
+        QList<qint32> fourTicks;  // the notes that come in at 4 ticks
+    } cases[] = {
+        {"notes of 1 and 3 ticks, each before a quarter, and a rest of 42: its first tick at 120, then 150",
+         {"0 500000", "11525 400000"},
+         {"0=ID#0000", "7680=ID#0001", "7681=ID#0002", "9601=ID#0003", "9604=ID#0004", "11566=ID#0005",
+          "13486=EOS"},
+         {Anote(1, 60, 1), Anote(1920, 60, 2), Anote(3, 60, 3), Anote(1920, 60, 4), Anote(1920, 60, 5)},
+         7,
+         {1, 3}},
+        {"a singer 2 ticks after a note of 1 tick, a tick before the next note",
+         {"0 500000"},
+         {"0=ID#0000", "7680=ID#0001", "7682=ID#0002", "7683=ID#0003", "9603=EOS"},
+         {Anote(1, 60, 1), {"Type=Singer"}, Anote(1920, 60, 3)},
+         3,
+         {1}},
+    };
+    for (const auto& c : cases) {
+        // At 1920 ticks a quarter.
+        const QByteArray file =
+            VsqFile(c.tempos, EventText(c.eventList, c.notes, {"a", "b", "c", "d", "e"}), 1920);
+        Song song;
+        float tempo = 120;
+        const qint32 n = Import(file, song, tempo);
+        EXPECT_EQ(n, c.count) << c.name << ": " << song.Elements().join(' ').toStdString();
+        for (qint32 i = 0; i < n; ++i) {
+            EXPECT_EQ(song.Lengs[i] % 4, 0) << c.name << ": " << song.Elements()[i].toStdString();
+            EXPECT_GE(song.Lengs[i], 4) << c.name << ": " << song.Elements()[i].toStdString();
+        }
+        for (const qint32 i : c.fourTicks) EXPECT_EQ(song.Lengs.value(i), 4) << c.name << ": element " << i;
+        const QList<SmfTestTools::SungStart> starts =
+            SmfTestTools::SungStarts(song.Lengs, song.Words, song.Datas, n, tempo);
+        EXPECT_NEAR(starts.last().seconds, FileNoteStarts(file).last(), starts.last().within)
+            << c.name << ": the last note";
+
+        NoteMan::WriteSongScript(Path("song.vos"), "", "", "", "", "", "", "", tempo, false, song.Lengs,
+                                 song.Words, song.Notes, song.Datas);
+        Song reopened;
+        float reopenedTempo = 0;
+        QString name, voice, out, cache, tool1, tool2, flags;
+        bool mode2 = false;
+        qint32 first = 0;
+        const qint32 count = NoteMan::ReadSongScript(Path("song.vos"), name, voice, out, cache, tool1, tool2,
+                                                     flags, reopenedTempo, mode2, first, reopened.Lengs,
+                                                     reopened.Words, reopened.Notes, reopened.Datas);
+        EXPECT_EQ(
+            SmfTestTools::NoteStarts(reopened.Lengs, reopened.Words, reopened.Datas, count, reopenedTempo),
+            SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, n, tempo))
+            << c.name << ": reopened";
     }
-    EXPECT_EQ(song.Lengs[1], 4);
-    EXPECT_EQ(song.Lengs[3], 4);
-    const QList<double> starts = SmfTestTools::NoteStarts(song.Lengs, song.Words, song.Datas, n, tempo);
-    EXPECT_NEAR(starts.last(), FileNoteStarts(file).last(), 2 / (32.0 * 150)) << "the last note";
 }
 
 }  // namespace
