@@ -108,7 +108,8 @@ TEST_F(ArgumentLimitTest, APitchListTooLongForOneArgumentIsNamedAndNothingRuns) 
 
 // A note whose lyric finds no sample refuses the render, whole song or selection, with or without the batch,
 // before any process starts, naming each such note by its number and lyric (the first ten, then how many
-// more); nothing is written and the older output stays. Rests are no notes.
+// more); nothing is written and the older output stays. Rests are no notes. A render that only joins the
+// samples has nothing to join for such a note either.
 TEST_F(ArgumentLimitTest, NotesWhoseLyricFindsNoSampleAreNamedAndNothingRuns) {
     const QString head = QStringLiteral(
         "レンダリングできません: 次のノートの歌詞に合う原音ファイルが原音フォルダにありません。"
@@ -123,25 +124,25 @@ TEST_F(ArgumentLimitTest, NotesWhoseLyricFindsNoSampleAreNamedAndNothingRuns) {
         many << sung("ふぁ");
         if (k <= 11) manyNamed += named(k, "ふぁ");
     }
+    const QList<TestNote> two{sung("R"), sung("か"), sung("ふぁ"), sung("か"), sung("あお")};
     const struct {
         const char* what;
         QList<TestNote> notes;
+        bool onlyConcat;
         qint32 first, last;  // the selection
         QString song, selection;
     } rows[] = {
-        {"two notes",
-         {sung("R"), sung("か"), sung("ふぁ"), sung("か"), sung("あお")},
-         0,
-         2,
-         head + named(3, "ふぁ") + named(5, "あお"),
-         head + named(3, "ふぁ")},
-        {"twelve notes", many, 4, 5, manyNamed + QStringLiteral("\nほか2個のノート"),
+        {"two notes", two, false, 0, 2, head + named(3, "ふぁ") + named(5, "あお"), head + named(3, "ふぁ")},
+        {"twelve notes", many, false, 4, 5, manyNamed + QStringLiteral("\nほか2個のノート"),
          head + named(5, "ふぁ") + named(6, "ふぁ")},
+        {"two notes, samples only joined", two, true, 0, 2, head + named(3, "ふぁ") + named(5, "あお"),
+         head + named(3, "ふぁ")},
     };
     for (const bool direct : {false, true}) {
         for (const auto& row : rows) {
             const std::string what = std::string(row.what) + (direct ? ", direct" : ", batch");
             GlobalSettings::App().NonBatchMode = direct;
+            GlobalSettings::App().OnlyConcat = row.onlyConcat;
             SetNotes(row.notes);
             BeforeRender();
             const QStringList records = song.Datas;
