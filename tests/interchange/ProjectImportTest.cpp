@@ -600,7 +600,8 @@ TEST_F(ProjectImportTest, AnAppendedSmfKeepsTheSongsTempoAndTimes) {
 
 // An appended song script leaves the song's tempo and the times of its notes; the script's notes come at
 // the script's own times after the song's end, whatever tempo the song ends at: the first of them carries
-// the script's tempo (120 where it names none) unless it has its own. Undo gives the song back whole.
+// the script's tempo (120 where it names none, held within the 4 to 600 a song reads back) unless it has
+// its own. Undo gives the song back whole.
 TEST_F(ProjectImportTest, AnAppendedSongScriptIsSungAtItsOwnTempo) {
     const struct {
         const char* what;
@@ -615,6 +616,8 @@ TEST_F(ProjectImportTest, AnAppendedSongScriptIsSungAtItsOwnTempo) {
         {"at the tempo the song ends at", "Tempo=100.00", "", "", "100", {0, 0.6, 0.9}},
         {"without a tempo of its own", "", "", "150", "120", {0, 0.5, 0.75}},
         {"its first note at a tempo of its own", "Tempo=90.00", "Tempo=60", "150", "60", {0, 1, 1.5}},
+        {"faster than a song keeps", "Tempo=1000", "", "", "600", {0, 0.1, 0.15}},
+        {"slower than a song keeps", "Tempo=2", "", "", "4", {0, 15, 22.5}},
     };
     for (const auto& c : cases) {
         SetUp();
