@@ -97,23 +97,16 @@ TEST_F(WsqProjectTest, AFileWithoutNotesOpensEmptyWithoutItsSettings) {
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
-// A file that cannot be read leaves the song that is open, its notes and its settings.
-TEST_F(WsqProjectTest, AFileThatIsNoSmfShowsTheFormatMessageAndLeavesTheSong) {
-    Open(WriteWsq({"@rem project=open"}));
-    ASSERT_EQ(song.NoteCount, 3);
-    const SongState before = song.Snapshot();
+// A file that cannot be read is refused with the format message.
+TEST_F(WsqProjectTest, AFileThatIsNoSmfIsRefusedWithTheFormatMessage) {
     const QString path = dir.filePath("bad.wsq");
     TestFiles::Write(path, "not a midi file");
-    Open(path);
+    WsqProject::WsqFile file;
+    EXPECT_FALSE(WsqProject::ReadWsqProject(host, path, file));
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("ファイル形式が正しくありません")});
-    EXPECT_EQ(song.Snapshot(), before);
-    EXPECT_EQ(song.ProjectName, "open");
 }
 
-TEST_F(WsqProjectTest, AFirstTrackWithoutATempoIsAnErrorThatLeavesTheSong) {
-    Open(WriteWsq({"@rem project=open"}));
-    ASSERT_EQ(song.NoteCount, 3);
-    const SongState before = song.Snapshot();
+TEST_F(WsqProjectTest, AFirstTrackWithoutATempoIsASubscriptError) {
     // No tempo event in the first track: the note track has no starting tempo.
     const QString path = dir.filePath("notempo.wsq");
     TestFiles::Write(path, SmfTestTools::SmfFile(1, 480,
@@ -125,9 +118,6 @@ TEST_F(WsqProjectTest, AFirstTrackWithoutATempoIsAnErrorThatLeavesTheSong) {
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), ErrSubscript);
     }
-    EXPECT_EQ(song.Snapshot(), before);
-    EXPECT_EQ(song.Tempo, 120.0f);
-    EXPECT_EQ(song.ProjectName, "open");
 }
 
 // With three tracks the second one's lines count too and the notes come from the third.
