@@ -220,12 +220,4 @@ void LoadSmfTrack(SongModel& song, WindowHost& host, const QString& path, const 
     LoadSmf(song, host, path, extension, chooseTrack);
 }
 
-void LoadVsqTrack(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack) {
-    SongState state = song.Snapshot();
-    float tempo = song.Tempo;
-    if (ReadVsqTrack(host, path, chooseTrack, state, tempo) != Outcome::Read) return;
-    song.Restore(state);
-    ShowSongTempo(song, host, tempo);
-}
-
 }  // namespace ProjectImport

@@ -40,9 +40,4 @@ void AppendSongScript(SongModel& song, const QString& path);
 void LoadSmfTrack(SongModel& song, WindowHost& host, const QString& path, const QString& extension,
                   const TrackChooser& chooseTrack);
 
-// One voice track of a VSQ file as the song (one or two tracks: track 2 without asking), at the file's
-// tempo. A file that cannot be read shows "ファイル形式が正しくありません。"; it and a cancelled choice
-// leave the song as it was.
-void LoadVsqTrack(SongModel& song, WindowHost& host, const QString& path, const TrackChooser& chooseTrack);
-
 }  // namespace ProjectImport
