@@ -52,6 +52,10 @@ QString Extension(const QString& path) {
 
 bool HasExtension(const QString& path, const QString& ext) { return Extension(path) == ext.toLower(); }
 
+QString WithExtension(const QString& path, const QString& ext) {
+    return HasExtension(path, ext) ? path : path + ext;
+}
+
 QString WithoutExtension(const QString& path) {
     const qsizetype dot = ExtensionStart(path);
     return dot < 0 ? path : path.left(dot);

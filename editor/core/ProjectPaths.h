@@ -17,6 +17,10 @@ QString Extension(const QString& path);
 // is told apart by this one rule.
 bool HasExtension(const QString& path, const QString& ext);
 
+// path as it is when its file name ends with ext in any letter case, else with ext appended: a name
+// such as "ver1.5" or "song.mp3" still gets it.
+QString WithExtension(const QString& path, const QString& ext);
+
 // The path without its file name's own extension.
 QString WithoutExtension(const QString& path);
 

@@ -241,8 +241,7 @@ QString ProjectBatchPath(SongModel& song, WindowHost& host, const QString& proje
     }
     if (song.ProjectName.isEmpty()) song.ProjectName = Fs::FileName(song.ProjectPath);
     host.UpdateTitle();
-    if (!ProjectPaths::HasExtension(song.OutFile, QStringLiteral(".wav")))
-        song.OutFile += QStringLiteral(".wav");
+    song.OutFile = ProjectPaths::WithExtension(song.OutFile, QStringLiteral(".wav"));
     return path;
 }
 

@@ -237,9 +237,9 @@ Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, 
     if (GlobalSettings::App().NonBatchMode) {
         const QString folder = Fs::FolderOf(song.ProjectPath);
         if (!consent.Confirm(tools, folder, host)) return Outcome::Declined;
-        // A name without an extension is a WAV file's, as the render batch names it.
-        if (!song.OutFile.isEmpty() && !Fs::FileName(song.OutFile).contains(u'.'))
-            song.OutFile += QStringLiteral(".wav");
+        // The output is a WAV file's, as the render batch names it.
+        if (!song.OutFile.isEmpty())
+            song.OutFile = ProjectPaths::WithExtension(song.OutFile, QStringLiteral(".wav"));
         QString output = song.OutFile;
         RenderBatch::NamesOf(song, song.ProjectPath, output);
         // The project path stands for the batch: its helpers are deleted, so no batch of it may run.

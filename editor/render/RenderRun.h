@@ -56,11 +56,11 @@ bool SaveProjectBatch(SongModel& song, WindowHost& host, QString& path);
 
 // The whole song into OutFile, from the project at ProjectPath (the song in memory is rendered): with
 // NonBatchMode directly, else through the project's render batch (a render-batch project keeps an
-// output in its own folder relative to it); an OutFile named without an extension gets ".wav" either
-// way. Declined when the user does not let the project's own tools run, or when another render of the
-// same output is running (after saying so); nothing has run then. Cached renders cut short are made again;
-// with the cache on, the notes not cached are made first, many at once, with the arguments the batch or the
-// direct renderer would give them. Errors pass to the caller.
+// output in its own folder relative to it); an OutFile whose name does not end in ".wav" (in any letter
+// case) gets it either way. Declined when the user does not let the project's own tools run, or when another
+// render of the same output is running (after saying so); nothing has run then. Cached renders cut short are
+// made again; with the cache on, the notes not cached are made first, many at once, with the arguments the
+// batch or the direct renderer would give them. Errors pass to the caller.
 Outcome RenderSong(SongModel& song, WindowHost& host, RenderControls& controls, ToolConsent& consent);
 
 // Notes first..last into "temp.wav" in the work folder through "temp.bat" there (or directly), with

@@ -91,6 +91,36 @@ TEST_F(RenderSongRunTest, ASongScriptRendersThroughTheWorkFoldersBatch) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// Any output name that does not end in ".wav", in any letter case, gets it: the file written and the
+// name the project keeps are a WAV file's in either mode. A "." in a folder name is not the file's.
+TEST_F(RenderSongRunTest, AnOutputNotNamedAsAWavFileGetsWavInBothModes) {
+    QDir().mkpath(Project() + "/my.dir");
+    const struct {
+        QString named;
+        QString written;
+    } names[] = {{"d1", "d1.wav"},
+                 {"ver1.5", "ver1.5.wav"},
+                 {"song.mp3", "song.mp3.wav"},
+                 {"out.WAV", "out.WAV"},
+                 {"my.dir/d1", "my.dir/d1.wav"}};
+    song.ProjectPath = Project() + "/song.vos";
+    for (const bool direct : {false, true}) {
+        GlobalSettings::App().NonBatchMode = direct;
+        for (const auto& n : names) {
+            const std::string what = n.named.toStdString() + (direct ? " direct" : " batch");
+            song.OutFile = Project() + "/" + n.named;
+            EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done) << what;
+            EXPECT_EQ(song.OutFile, Project() + "/" + n.written) << what;
+            EXPECT_EQ(ReadBytes(Project() + "/" + n.written).left(3), "HHH") << what;
+            if (n.named != n.written) {
+                EXPECT_FALSE(QFile::exists(Project() + "/" + n.named)) << what;
+            }
+            QFile::remove(Project() + "/" + n.written);
+        }
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
 TEST_F(RenderSongRunTest, ARenderBatchProjectKeepsItsOutputRelative) {
     song.ProjectPath = Project() + "/song.bat";
     song.OutFile = Project() + "/out.wav";
@@ -346,7 +376,8 @@ TEST_F(RenderSongRunTest, AProjectNameCp932CannotHoldRendersButCannotBeSavedInAB
     host.messages.clear();
     EXPECT_EQ(RenderSong(), RenderRun::Outcome::Declined);
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_TRUE(host.messages[0].contains("プロジェクト名「" + name + "」")) << host.messages[0].toStdString();
+    EXPECT_TRUE(host.messages[0].contains("プロジェクト名「" + name + "」"))
+        << host.messages[0].toStdString();
     EXPECT_EQ(ReadBytes(Project() + "/take.bat"), kept);
     EXPECT_FALSE(QFile::exists(Project() + "/take_helper.bat"));
     EXPECT_TRUE(errors.isEmpty());
