@@ -32,6 +32,9 @@ struct FileDialogRequest {
     // A save dialog adds the extension of the chosen pair's one pattern ("*.vos") to a name typed
     // without one; "*.*" and several patterns add nothing.
     bool AddFilterExtension = false;
+    // The caller asks before it replaces a file, about the name it will write, which may not be the one
+    // chosen: the dialog asks nothing itself, whatever OverwritePrompt says.
+    bool CallerAsksOverwrite = false;
     // The 1-based pair that lists the files with an execute bit, whatever their names (folders stay, to
     // move through); its pattern should be "*". 0: no pair does.
     int ExecutablesFilter = 0;

@@ -189,7 +189,8 @@ std::unique_ptr<QFileDialog> QtPrompts::BuildFileDialog(const FileDialogRequest&
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && (request.Flags & FileDialogFlags::FileMustExist) ? QFileDialog::ExistingFile
                                                                                  : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.Flags & FileDialogFlags::OverwritePrompt));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                     !(request.Flags & FileDialogFlags::OverwritePrompt) || request.CallerAsksOverwrite);
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
     if (save && request.AddFilterExtension && !filters.isEmpty()) {
         // Qt adds the suffix before its overwrite question, so that question names the real file.

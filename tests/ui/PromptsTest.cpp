@@ -136,6 +136,29 @@ TEST_F(QtPromptsTest, FileDialogsTakeTheRequestAndCancellingGivesNothing) {
     }
 }
 
+// The save dialog asks before replacing a file when its flags say so, unless the caller asks instead.
+TEST_F(QtPromptsTest, TheSaveDialogAsksBeforeReplacingUnlessItsCallerDoes) {
+    const struct {
+        int flags;
+        bool callerAsks;
+        bool dialogAsks;
+    } cases[] = {
+        {FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist, false, true},
+        {FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist, true, false},
+        {FileDialogFlags::PathMustExist, false, false},
+    };
+    for (const auto& c : cases) {
+        FileDialogRequest save;
+        save.kind = FileDialogRequest::Kind::Save;
+        save.Filter = QString::fromUtf16(u"wavファイル|*.wav|すべてのファイル|*.*");
+        save.Flags = c.flags;
+        save.CallerAsksOverwrite = c.callerAsks;
+        const std::unique_ptr<QFileDialog> dialog = QtPrompts::BuildFileDialog(save);
+        EXPECT_EQ(!dialog->testOption(QFileDialog::DontConfirmOverwrite), c.dialogAsks)
+            << c.flags << " " << c.callerAsks;
+    }
+}
+
 TEST_F(QtPromptsTest, FilterPatternsAreShownOnce) {
     const struct {
         const char16_t* filter;
