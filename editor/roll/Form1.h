@@ -189,7 +189,8 @@ public:
 
     // Render and playback (Form1_Render.cpp).
     void mnGenerate_Click();
-    // The save dialog for the output file; false when cancelled.
+    // The save dialog for the output file: path gets the chosen name, ending in ".wav". False when
+    // cancelled, or when the user will not replace the file of that name.
     bool AskOutputFile(QString& path);
     bool RunBatchAndWait(const QString& batch, const QString& output);
     // Renders notes first..last into the selection file "temp.wav" of the work folder.
@@ -496,6 +497,8 @@ private:
     // Twips per ms at the caret note's tempo; 0 without one.
     double SelectedMsTwips() const;
     QString SelectionFile() const;
+    // True when no file has the name path, else the user's answer to whether to replace it.
+    bool MayReplace(const QString& path);
     // OutFile, taken from the project's folder unless absolute.
     QString OutputFilePath() const;
 

@@ -250,20 +250,12 @@ bool Form1::SaveProjectAs() {
     const std::optional<QString> chosen = Prompts::Current().FileDialog(SaveRequest(
         u"名前を付けて保存", Text(u"VOKOスクリプト形式(*.vos)|*.vos|すべてのファイル(*.*)|*.*"), base));
     if (!chosen) return false;
-    QString path = *chosen;
     // Save As writes a song script, and a project is saved in the form its name ends in: under any other
     // name the script would be read back by the wrong reader, or replaced by a render batch at the next
     // save, which keeps neither Mode2 curves nor vibratos.
-    if (!ProjectPaths::HasExtension(path, QStringLiteral(".vos"))) {
-        path += QStringLiteral(".vos");
-        // The dialog asked about the name it was given, not about this one.
-        if (Fs::Exists(path) &&
-            MsgBox(Fs::FileName(path) + Text(u" は既に存在します。\n上書きしますか？"),
-                   MsgBoxStyle::YesNo | MsgBoxStyle::Exclamation | MsgBoxStyle::DefaultButton2,
-                   Text(u"名前を付けて保存")) != MsgBoxAnswer::Yes) {
-            return false;
-        }
-    }
+    const QString path = ProjectPaths::WithExtension(*chosen, QStringLiteral(".vos"));
+    // The dialog asked about the name it was given, not about this one.
+    if (path != *chosen && !MayReplace(path)) return false;
     return TrapErrors([&] {
         SaveSongScript(path);
         Song.ProjectPath = path;
@@ -271,6 +263,13 @@ bool Form1::SaveProjectAs() {
         GlobalSettings::AddHistory(Song.ProjectPath);
         RefreshHistoryMenu();
     });
+}
+
+bool Form1::MayReplace(const QString& path) {
+    return !Fs::Exists(path) ||
+           MsgBox(Fs::FileName(path) + Text(u" は既に存在します。\n上書きしますか？"),
+                  MsgBoxStyle::YesNo | MsgBoxStyle::Exclamation | MsgBoxStyle::DefaultButton2,
+                  Text(u"名前を付けて保存")) == MsgBoxAnswer::Yes;
 }
 
 void Form1::SaveSongScript(const QString& path) {

@@ -22,7 +22,10 @@ const QString kUnexpectedError = Text(u"予期せぬエラー");
 const QString kSaveFirst = Text(u"このコマンドを実行する前にプロジェクトを保存してください。");
 const QString kRenderFailed = Text(u"wavファイルの生成に失敗しました。設定を確認してください。");
 
-// The save dialog for a WAV file: ask before overwriting, the folder must exist (flags 2050).
+const QString kWav = QStringLiteral(".wav");
+
+// The save dialog for a WAV file: ask before overwriting, the folder must exist (flags 2050). The name
+// written may have gained ".wav", so the question about it is the caller's.
 FileDialogRequest SaveWavRequest(const QString& filter, const QString& fileName) {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
@@ -30,6 +33,7 @@ FileDialogRequest SaveWavRequest(const QString& filter, const QString& fileName)
     request.FilterIndex = 1;
     request.Flags = FileDialogFlags::OverwritePrompt | FileDialogFlags::PathMustExist;
     request.FileName = fileName;
+    request.CallerAsksOverwrite = true;
     return request;
 }
 
@@ -101,7 +105,9 @@ bool Form1::AskOutputFile(QString& path) {
         const std::optional<QString> chosen = Prompts::Current().FileDialog(
             SaveWavRequest(Text(u"wavファイル|*.wav|すべてのファイル|*.*"), path));
         if (!chosen) return false;
-        path = *chosen;
+        const QString output = ProjectPaths::WithExtension(*chosen, kWav);
+        if (!MayReplace(output)) return false;
+        path = output;
         return true;
     } catch (...) {
         ErrorTrap::ShowError(ErrorTrap::CurrentDescription(), kUnexpectedError);
@@ -176,11 +182,13 @@ void Form1::mnTempSaveAt_Click() {
     }
     if (!chosen) return;
     TrapErrors([&] {
-        // The heard file itself, however its name is written, is never copied onto itself.
-        if (SameFile(*chosen, SelectionFile())) return;
+        const QString target = ProjectPaths::WithExtension(*chosen, kWav);
+        // The heard file itself, however its name is written, is never copied onto itself (nor asked
+        // about).
+        if (SameFile(target, SelectionFile()) || !MayReplace(target)) return;
         LyricBoxGuard = -1;
-        if (!Fs::Copy(SelectionFile(), *chosen))
-            MsgBox(Text(u"ファイルを保存できませんでした。") + u'\n' + ProjectPaths::Shown(*chosen),
+        if (!Fs::Copy(SelectionFile(), target))
+            MsgBox(Text(u"ファイルを保存できませんでした。") + u'\n' + ProjectPaths::Shown(target),
                    MsgBoxStyle::Exclamation, {});
     });
 }

@@ -170,6 +170,7 @@ TEST_F(Form1RenderTest, GenerateRendersIntoTheChosenFileAndSaysSo) {
         EXPECT_EQ(request.Filter, U(u"wavファイル|*.wav|すべてのファイル|*.*"));
         EXPECT_EQ(request.FilterIndex, 1);
         EXPECT_EQ(request.Flags, 2050);
+        EXPECT_TRUE(request.CallerAsksOverwrite);
         EXPECT_EQ(prompts.Texts()[1], chosen + U(u"を作成しました。")) << direct;
         EXPECT_TRUE(IsWav(chosen)) << direct;
         EXPECT_EQ(form->Song.OutFile, chosen);
@@ -177,20 +178,81 @@ TEST_F(Form1RenderTest, GenerateRendersIntoTheChosenFileAndSaysSo) {
     }
 }
 
-// A name typed without an extension is written as a WAV file's in either render mode, and the project
-// keeps that name.
-TEST_F(Form1RenderTest, ANameTypedWithoutAnExtensionGetsWav) {
-    for (const bool direct : {false, true}) {
+// Whatever name is typed, the file written ends in ".wav" (in any letter case), rendered with or without
+// the batch or saved from the heard selection, and the project keeps that name. A file of that final name
+// is replaced only after one question naming it; No leaves it as it was, with nothing rendered or copied.
+TEST_F(Form1RenderTest, AChosenWavFileEndsInWavAndIsReplacedOnlyAfterAQuestion) {
+    form->Song.ProjectPath = Project() + "/a.vos";
+    form->Song.SelStart = form->Song.SelEnd = 0;
+    form->mnPlayTemp_Click();
+    ASSERT_TRUE(IsWav(Selection()));
+    const QByteArray heard = TestFiles::Read(Selection());
+    QDir().mkpath(Project() + "/my.dir");
+    const struct {
+        QString typed;
+        QString written;
+    } names[] = {{"d1", "d1.wav"},
+                 {"ver1.5", "ver1.5.wav"},
+                 {"song.mp3", "song.mp3.wav"},
+                 {"out.WAV", "out.WAV"},
+                 {"my.dir/d1", "my.dir/d1.wav"}};
+    const struct {
+        const char* name;
+        bool direct;
+        bool saving;
+    } commands[] = {{"with the batch", false, false},
+                    {"without the batch", true, false},
+                    {"saving the heard selection", false, true}};
+    const QByteArray older = "an older file";
+    for (const auto& [command, direct, saving] : commands) {
         GlobalSettings::App().NonBatchMode = direct;
-        prompts.Clear();
-        const QString typed = Project() + (direct ? "/d1" : "/b1");
-        form->Song.ProjectPath = Project() + "/a.vos";
-        prompts.AnswerFile(typed, 2);
-        form->mnGenerate_Click();
-        EXPECT_EQ(prompts.Texts().back(), typed + U(u".wavを作成しました。")) << direct;
-        EXPECT_TRUE(IsWav(typed + ".wav")) << direct;
-        EXPECT_FALSE(QFile::exists(typed)) << direct;
-        EXPECT_EQ(form->Song.OutFile, typed + ".wav") << direct;
+        for (const auto& n : names) {
+            const QString typed = Project() + "/" + n.typed;
+            const QString written = Project() + "/" + n.written;
+            const std::string what = n.typed.toStdString() + ", " + command;
+            const auto run = [&](std::optional<int> answer) {
+                prompts.Clear();
+                prompts.AnswerFile(typed, 2);
+                if (answer) prompts.Answer(*answer);
+                if (saving) {
+                    form->mnTempSaveAt_Click();
+                } else {
+                    form->mnGenerate_Click();
+                }
+            };
+            const auto wrote = [&] { return saving ? TestFiles::Read(written) == heard : IsWav(written); };
+            const QStringList done = saving ? QStringList{} : QStringList{written + U(u"を作成しました。")};
+
+            QFile::remove(written);
+            run(std::nullopt);
+            EXPECT_EQ(prompts.Texts().mid(1), done) << what;
+            EXPECT_TRUE(wrote()) << what;
+            if (typed != written) {
+                EXPECT_FALSE(QFile::exists(typed)) << what;
+            }
+            if (!saving) {
+                EXPECT_EQ(form->Song.OutFile, written) << what;
+            }
+
+            const QString question =
+                QFileInfo(written).fileName() + U(u" は既に存在します。\n上書きしますか？");
+            for (const int answer : {MsgBoxAnswer::No, MsgBoxAnswer::Yes}) {
+                TestFiles::Write(written, older);
+                run(answer);
+                const bool yes = answer == MsgBoxAnswer::Yes;
+                EXPECT_EQ(prompts.Texts().mid(1), QStringList{question} + (yes ? done : QStringList{}))
+                    << what << (yes ? ", yes" : ", no");
+                if (prompts.Calls().size() >= 2) {
+                    EXPECT_EQ(prompts.Calls()[1].style,
+                              MsgBoxStyle::YesNo | MsgBoxStyle::Exclamation | MsgBoxStyle::DefaultButton2);
+                    EXPECT_EQ(prompts.Calls()[1].title, U(u"名前を付けて保存"));
+                }
+                EXPECT_TRUE(yes ? wrote() : TestFiles::Read(written) == older)
+                    << what << (yes ? ", yes" : ", no");
+            }
+            QFile::remove(written);
+            QFile::remove(typed);
+        }
     }
 }
 
@@ -199,6 +261,7 @@ TEST_F(Form1RenderTest, TheOutputIsNamedWithSlashesOnly) {
     for (const bool direct : {false, true}) {
         GlobalSettings::App().NonBatchMode = direct;
         prompts.Clear();
+        QFile::remove(Project() + "/mixed.wav");
         form->Song.ProjectPath = Project() + "/a.vos";
         prompts.AnswerFile(Project() + "\\mixed.wav");
         form->mnGenerate_Click();
@@ -232,9 +295,9 @@ TEST_F(Form1RenderTest, AFailedRenderIsReportedAndTheCommandsComeBack) {
 TEST_F(Form1RenderTest, AfterTheUserStopsWaitingTheWindowIsUsableAndTheResultComesAtTheEnd) {
     // A resampler that goes on until the test has seen the window usable again, then renders the note.
     const QString go = dir.filePath("go");
-    form->Song.Tool2 = TestFiles::Script(program + "/slow", "while [ ! -e '" + go.toUtf8() +
-                                                                "' ]; do sleep 0.01; done\nexec '" +
-                                                                (program + "/resampler").toUtf8() + "' \"$@\"");
+    form->Song.Tool2 = TestFiles::Script(program + "/slow",
+                                         "while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.01; done\nexec '" +
+                                             (program + "/resampler").toUtf8() + "' \"$@\"");
     form->Song.ProjectPath = Project() + "/a.vos";
     prompts.AnswerFile(Project() + "/out.wav");
     bool usableWhileRunning = false;
@@ -362,7 +425,7 @@ TEST_F(StoppedRenderTest, EndingTheEditorDropsTheNotesCachedSinceTheRenderBegan)
     // The last note sung higher: the render makes it anew and joins the other two from the cache.
     song.Notes[3] = 62;
     song.Tool1 = stopping;
-    prompts.AnswerFile(Project() + "/out.wav");
+    prompts.AnswerFile(Project() + "/out.wav").Answer(MsgBoxAnswer::Yes);  // the first render's file
     std::optional<QStringList> during, after;
     RenderStoppedBy([&] {
         during = QDir(cache).entryList(QDir::Files);
@@ -462,6 +525,7 @@ TEST_F(Form1RenderTest, TheHeardSelectionIsSavedUnlessItIsTheSameFile) {
     const std::vector<Case> cases = {
         {"cancelled", std::nullopt, {}, 0},
         {"the file itself, written another way", form->Song.TempFolder + "/./temp.wav", {}, 0},
+        {"the file itself, typed without \".wav\"", form->Song.TempFolder + "/temp", {}, 0},
         {"a new name", dir.filePath("kept.wav"), {}, -1},
         {"a folder that does not exist",
          dir.filePath("none/kept.wav"),
@@ -482,6 +546,7 @@ TEST_F(Form1RenderTest, TheHeardSelectionIsSavedUnlessItIsTheSameFile) {
         EXPECT_EQ(request.FileName, "temp.wav");
         EXPECT_EQ(request.Filter, U(u"wavファイル(*.wav)|*.wav|すべてのファイル(*.*)|*.*"));
         EXPECT_EQ(request.Flags, 2050);
+        EXPECT_TRUE(request.CallerAsksOverwrite);
         EXPECT_EQ(prompts.Texts().mid(1), c.messages) << c.what;
         EXPECT_EQ(form->LyricBoxGuard, c.lyricBoxGuard) << c.what;
         EXPECT_EQ(TestFiles::Read(Selection()), heard) << c.what;
