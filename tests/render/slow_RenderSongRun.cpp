@@ -11,6 +11,7 @@
 
 #include "../support/ReadOnlyFolder.h"
 #include "../support/TestFiles.h"
+#include "../support/WavNames.h"
 #include "ErrorTrap.h"
 #include "FakeRenderControls.h"
 #include "Module1.h"
@@ -95,25 +96,17 @@ TEST_F(RenderSongRunTest, ASongScriptRendersThroughTheWorkFoldersBatch) {
 // name the project keeps are a WAV file's in either mode. A "." in a folder name is not the file's.
 TEST_F(RenderSongRunTest, AnOutputNotNamedAsAWavFileGetsWavInBothModes) {
     QDir().mkpath(Project() + "/my.dir");
-    const struct {
-        QString named;
-        QString written;
-    } names[] = {{"d1", "d1.wav"},
-                 {"ver1.5", "ver1.5.wav"},
-                 {"song.mp3", "song.mp3.wav"},
-                 {"out.WAV", "out.WAV"},
-                 {"my.dir/d1", "my.dir/d1.wav"}};
     song.ProjectPath = Project() + "/song.vos";
     for (const bool direct : {false, true}) {
         GlobalSettings::App().NonBatchMode = direct;
-        for (const auto& n : names) {
-            const std::string what = n.named.toStdString() + (direct ? " direct" : " batch");
-            song.OutFile = Project() + "/" + n.named;
+        for (const WavName& n : WavNames()) {
+            const std::string what = n.typed.toStdString() + (direct ? " direct" : " batch");
+            song.OutFile = Project() + "/" + n.typed;
             EXPECT_EQ(RenderSong(), RenderRun::Outcome::Done) << what;
             EXPECT_EQ(song.OutFile, Project() + "/" + n.written) << what;
             EXPECT_EQ(ReadBytes(Project() + "/" + n.written).left(3), "HHH") << what;
-            if (n.named != n.written) {
-                EXPECT_FALSE(QFile::exists(Project() + "/" + n.named)) << what;
+            if (n.typed != n.written) {
+                EXPECT_FALSE(QFile::exists(Project() + "/" + n.typed)) << what;
             }
             QFile::remove(Project() + "/" + n.written);
         }

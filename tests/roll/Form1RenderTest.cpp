@@ -19,6 +19,7 @@
 
 #include "../support/EditorSandbox.h"
 #include "../support/TestFiles.h"
+#include "../support/WavNames.h"
 #include "../support/WidgetApp.h"
 #include "AppPaths.h"
 #include "Form1.h"
@@ -189,14 +190,6 @@ TEST_F(Form1RenderTest, AChosenWavFileEndsInWavAndIsReplacedOnlyAfterAQuestion) 
     const QByteArray heard = TestFiles::Read(Selection());
     QDir().mkpath(Project() + "/my.dir");
     const struct {
-        QString typed;
-        QString written;
-    } names[] = {{"d1", "d1.wav"},
-                 {"ver1.5", "ver1.5.wav"},
-                 {"song.mp3", "song.mp3.wav"},
-                 {"out.WAV", "out.WAV"},
-                 {"my.dir/d1", "my.dir/d1.wav"}};
-    const struct {
         const char* name;
         bool direct;
         bool saving;
@@ -206,7 +199,7 @@ TEST_F(Form1RenderTest, AChosenWavFileEndsInWavAndIsReplacedOnlyAfterAQuestion) 
     const QByteArray older = "an older file";
     for (const auto& [command, direct, saving] : commands) {
         GlobalSettings::App().NonBatchMode = direct;
-        for (const auto& n : names) {
+        for (const WavName& n : WavNames()) {
             const QString typed = Project() + "/" + n.typed;
             const QString written = Project() + "/" + n.written;
             const std::string what = n.typed.toStdString() + ", " + command;
