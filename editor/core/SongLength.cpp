@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "Conventions.h"
+
 namespace SongLength {
 
 qint64 Ticks(const QList<qint32>& Lengs, qint32 count) {
@@ -10,6 +12,8 @@ qint64 Ticks(const QList<qint32>& Lengs, qint32 count) {
     for (qint32 i = 0; i < count && i < Lengs.size(); ++i) total += Lengs[i];
     return total;
 }
+
+qint64 InSteps(double ticks) { return qint64(kStep * Conventions::RoundHalfEven(ticks / kStep)); }
 
 bool FitsTheRoll(const QList<qint32>& Lengs, qint32 count, qint64 added) {
     return double(Ticks(Lengs, count) + added) <= kLongestSong;

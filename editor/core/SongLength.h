@@ -12,6 +12,11 @@ namespace SongLength {
 inline constexpr double kLongestSong = (32767.0 - 32) * 1920;
 // The longest element a song script saves and reads back, in ticks.
 inline constexpr double kLongestElement = 3455999.0 * 4;
+// A song script keeps every length in whole steps of this many ticks; the shortest note is one step.
+inline constexpr qint32 kStep = 4;
+
+// ticks in whole steps (halves to even): the length a song script keeps that lasts nearest that long.
+qint64 InSteps(double ticks);
 
 // Elements 0 .. count - 1 together, in ticks.
 qint64 Ticks(const QList<qint32>& Lengs, qint32 count);

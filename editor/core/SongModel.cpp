@@ -229,7 +229,7 @@ qint64 SongModel::AbsorbedTicks(qint32 from, qint32 to) const {
             other += double(Lengs.at(i)) * own / t;
         }
     }
-    return same + qint64(4 * Conventions::RoundHalfEven(other / 4));
+    return same + SongLength::InSteps(other);
 }
 
 qint32 SongModel::AbsorbingLength(qint32 from, qint32 to) const {

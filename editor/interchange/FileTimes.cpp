@@ -7,6 +7,7 @@
 
 #include "Conventions.h"
 #include "SMF.h"
+#include "SongLength.h"
 #include "SongTempo.h"
 
 namespace FileTimes {
@@ -72,7 +73,7 @@ double TempoMap::Seconds(qint64 tick) {
 qint32 SongClock::Fit(qint32 length, double fileEnd, double tempo) const {
     const double exact = (fileEnd - start_ - seconds_) * 32.0 * tempo;
     if (length % 4 == 0 && !(std::abs(exact - length) > 2)) return length;
-    return SMF::ElementLength(4 * Conventions::RoundHalfEven(exact / 4));
+    return SMF::ElementLength(double(SongLength::InSteps(exact)));
 }
 
 }  // namespace FileTimes

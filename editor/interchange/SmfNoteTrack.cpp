@@ -25,10 +25,6 @@ struct Bend {
     double value;
 };
 
-// The shortest element a note or a gap joined to an element makes: a song keeps lengths in whole
-// multiples of 4.
-constexpr qint32 kLeastLength = 4;
-
 // An element of the song being made: the tempo it is sung at, its option when the song's tempo
 // changes there, and its length.
 struct Planned {
@@ -290,9 +286,9 @@ void NoteTrackReader::NoteOn(quint8 note, quint8 velocity) {
             // The element sings the gap at its own tempo, whatever the file's is over the gap: it
             // ends where the next note begins in the file.
             songClock_.Reopen();
-            Lengs_[n_ - 1] =
-                std::max(kLeastLength, songClock_.Fit(SMF::ElementLength(Lengs_[n_ - 1] + factor_ * gap_),
-                                                      tempoMap_->Seconds(tick_), songTempoValue_));
+            Lengs_[n_ - 1] = std::max(SongLength::kStep,
+                                      songClock_.Fit(SMF::ElementLength(Lengs_[n_ - 1] + factor_ * gap_),
+                                                     tempoMap_->Seconds(tick_), songTempoValue_));
             songClock_.Add(Lengs_[n_ - 1], songTempoValue_);
             gap_ = 0;
         } else if (sounding_ != 0) {
@@ -371,7 +367,7 @@ void NoteTrackReader::CloseNote(const QString& word, quint8 velocity) {
     }
     const qint32 index = n_;
     // The next element makes up what a note needs to be seen and chosen in the piano roll.
-    Commit(planned, key_, word, std::max(kLeastLength, planned.length), record);
+    Commit(planned, key_, word, std::max(SongLength::kStep, planned.length), record);
     const AppSettings& app = GlobalSettings::App();
     if (app.Mode2) ApplyMode2(index, planned.sungAt);
     NoteMan::SetNoteOption(Datas_[index], QStringLiteral("env"), app.DefaultEnv);

@@ -27,7 +27,6 @@ namespace {
 
 constexpr qint32 kPreMeasure = 1920;  // file ticks ahead of the first note: one 4/4 measure
 constexpr int kTextEventBytes = 127;  // a text event's length is one byte below 0x80
-constexpr qint32 kLeastNote = 4;      // the shortest note a song script keeps
 // What the song script takes back: a note number of 12 to 180 as the file writes it (24 above ours).
 constexpr double kLowestNote = 12;
 constexpr double kHighestNote = 180;
@@ -356,7 +355,7 @@ qsizetype VsqReader::ReadEvent(qsizetype i) {
         const double end = rest == 0 && gapToNext > 0 ? EventTick(k + 1) : double(t) + fileLength;
         // A note keeps what it needs to be seen and chosen in the piano roll, and the next element makes
         // it up; a rest that the song has already sung takes no place.
-        lengs_[n_] = Fit(lengs_[n_], double(t), end, NoteMan::IsRest(words_[n_]) ? 0 : kLeastNote);
+        lengs_[n_] = Fit(lengs_[n_], double(t), end, NoteMan::IsRest(words_[n_]) ? 0 : SongLength::kStep);
         if (lengs_[n_] > 0) MarkTempo(n_++);
     }
     // The rest starts where the note ends, so the note keeps the bends inside it.

@@ -6,6 +6,7 @@
 
 #include "Conventions.h"
 #include "RuntimeError.h"
+#include "SongLength.h"
 
 namespace NoteResize {
 
@@ -42,7 +43,7 @@ Plan Resize(NextRule rule, qint32 length, qint32 wanted, qint32 nextLength, floa
             const qint32 end = Conventions::AddLng(length, nextLength);
             qint64 given = qint64(wanted) - length;
             if (tempo > 0 && nextTempo > 0 && nextTempo != tempo)
-                given = qint64(4 * Conventions::RoundHalfEven(double(given) * nextTempo / tempo / 4));
+                given = SongLength::InSteps(double(given) * nextTempo / tempo);
             const qint64 left = qint64(nextLength) - given;
             if (left <= 80) return {end, NextChange::Delete};
             if (left > std::numeric_limits<qint32>::max()) throw RuntimeError(ErrOverflow);
