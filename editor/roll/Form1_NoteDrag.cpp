@@ -141,7 +141,10 @@ void Form1::ChangeDraggedNote(qint32 i, int Shift, QString& U, QString& D) {
         const QString record = Song.Datas.at(i);
         float left = float(Twips::Left(*Shape1));
         const qint32 t = InsertIndexAtX(left);
-        if (left > 0 && t != i) {
+        // A ghost left where the press put it is no move: an element shorter than its box shares its
+        // left edge with the next one, which the index at that edge names.
+        const bool placeKept = Twips::Left(*Shape1) == double(NoteRect.at(size_t(i)).X);
+        if (left > 0 && t != i && !placeKept) {
             qint32 at = t > i ? t + 1 : t;
             Song.InsertToneOrRaise(at, L, Song.Words.at(i), n, false);
             Song.Datas[at] = record;

@@ -258,6 +258,37 @@ TEST_F(Form1NoteDragTest, ANoteNarrowerThanItsBoxIsResizedInsteadOfMoved) {
     EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(Form1NoteDragTest, AClickOnAnElementShorterThanItsBoxLeavesItInItsPlace) {
+    // 4 ticks are 2 twips at zoom 2: the rest's box starts where な's does.
+    struct Case {
+        int unit;
+        bool move;  // a move event at the press's point between press and release
+    };
+    for (const Case c :
+         {Case{kUnitNone, false}, Case{kUnitNone, true}, Case{kUnit240, false}, Case{kUnit240, true}}) {
+        SCOPED_TRACE(testing::Message() << "unit " << c.unit << (c.move ? ", moved" : ""));
+        form->cmbQuntize->setCurrentIndex(c.unit);
+        Fresh({{U(u"か"), 480, 40}, {"R", 4, 40}, {U(u"な"), 480, 40}, {U(u"が"), 480, 40}});
+        // Imports make such rests, some with a tempo change: moved, it would move every later note.
+        NoteMan::SetNoteOption(Song().Datas[1], QStringLiteral("tempo"), QStringLiteral("240.00"));
+        form->RedrawAll();
+        const SongState before = Song().Snapshot();
+        const NoteRectRecord r = form->NoteRect.at(1);
+        ASSERT_EQ(r.X, form->NoteRect.at(2).X);
+        // The rest's box is its own only past the end of か's.
+        const double x = r.X + r.Width - 3, y = r.Y + 50;
+        form->Picture2_MouseDown(1, 0, x, y);
+        ASSERT_TRUE(form->NoteDrag);
+        ASSERT_EQ(Song().SelStart, 1);
+        if (c.move) form->Picture2_MouseMove(1, 0, x, y);
+        form->Picture2_MouseUp(1, 0, x, y);
+        EXPECT_EQ(Song().Snapshot(), before);
+        EXPECT_EQ(Steps(), 0);
+        EXPECT_FALSE(Song().Modified);
+        EXPECT_EQ(std::pair(Song().SelStart, Song().SelEnd), std::pair(1, 1));
+    }
+}
+
 TEST_F(Form1NoteDragTest, IntensityDragsWriteTheLabelsValue) {
     form->mnShowCurve->trigger();
     ASSERT_TRUE(form->CurveView());
