@@ -36,7 +36,8 @@ struct Case {
     qint32 from, to;  // merged notes; a resize makes note from to ticks long
     QStringList words;
     QStringList temposAfter;
-    qint32 later;  // notes after the absorbed ones
+    qint32 later;                // notes after the absorbed ones
+    QList<qint32> lengths = {};  // every element's ticks after the edit, where a row names them
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -112,6 +113,7 @@ TEST_P(Form1AbsorbTest, LaterNotesKeepTheirTempoAndUndoRedoAreExact) {
     for (qsizetype k = 0; k < starts.size(); ++k)
         EXPECT_NEAR(startsAfter[k], starts[k], 2 / (32.0 * slowest) + 1e-9) << k;
     for (qint32 i = 0; i < Song().NoteCount; ++i) EXPECT_EQ(Song().Lengs[i] % 4, 0) << i;
+    if (!c.lengths.isEmpty()) EXPECT_EQ(Song().Lengs.mid(0, Song().NoteCount), c.lengths);
     ASSERT_EQ(Steps(), 1);
 
     const SongState after = Song().Snapshot();
@@ -243,6 +245,26 @@ INSTANTIATE_TEST_SUITE_P(
              {ka, "R", na, ga},
              {"", "60.00", "", ""},
              2},
+        Case{"lengthening before a slower rest whose next note has a tempo of its own",
+             {{ka, 960, 40}, {"R", 960, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"", "60.00", "120.00", ""},
+             Edit::Resize,
+             0,
+             1440,
+             {ka, "R", na, ga},
+             {"", "60.00", "120.00", ""},
+             2,
+             {1440, 720, 480, 480}},
+        Case{"lengthening by a time that is no whole number of steps at the rest's tempo",
+             {{ka, 960, 40}, {"R", 960, 40}, {na, 480, 40}, {ga, 480, 40}},
+             {"128.00", "120.00", "", ""},
+             Edit::Resize,
+             0,
+             1440,
+             {ka, "R", na, ga},
+             {"128.00", "120.00", "", ""},
+             2,
+             {1440, 512, 480, 480}},
         Case{"shortening before a slower rest",
              {{ka, 960, 40}, {"R", 960, 40}, {na, 480, 40}, {ga, 480, 40}},
              {"", "60.00", "", ""},
@@ -276,10 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Songs near the longest the roll can show, where a slower element's time takes many more ticks at the
-// tempo of the note that takes it (a rest at 4 bpm after a note at 600 lasts 150 times its ticks), and a
-// faster element's many more ticks of the time a slower note gives up.
-class Form1AbsorbPastTheRollTest : public RollFixture, public ::testing::WithParamInterface<Edit> {
+// Songs near the longest the roll can show or a file keeps, where a slower element's time takes many more
+// ticks at the tempo of the note that takes it (a rest at 4 bpm after a note at 600 lasts 150 times its
+// ticks), and a faster element's many more ticks of the time a slower note gives up.
+class Form1AbsorbLimitTest : public RollFixture {
 protected:
     void SetUp() override {
         RollFixture::SetUp();
@@ -287,6 +309,23 @@ protected:
         form->cmbQuntize->setCurrentIndex(kUnitNone);
     }
 };
+
+class Form1AbsorbPastTheRollTest : public Form1AbsorbLimitTest, public ::testing::WithParamInterface<Edit> {};
+
+TEST_F(Form1AbsorbLimitTest, AResizeThatWouldMakeTheNextElementLongerThanAFileKeepsIsRefused) {
+    // The note gives up 480 ticks at 4 bpm: 72,000 at the rest's 600, past the longest element.
+    Build({{ka, 960, 40}, {"R", 13760000, 40}, {na, 480, 40}});
+    NoteMan::SetNoteOption(Song().Datas[0], QStringLiteral("tempo"), QStringLiteral("4.00"));
+    NoteMan::SetNoteOption(Song().Datas[1], QStringLiteral("tempo"), QStringLiteral("600.00"));
+    form->RedrawAll();
+    const SongState before = Song().Snapshot();
+    Resize(0, 480, 0);
+    ASSERT_EQ(prompts.Calls().size(), 1u);
+    EXPECT_EQ(prompts.Calls()[0].prompt, SongLength::NoteTooLong().Description());
+    EXPECT_EQ(Song().Snapshot(), before);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_FALSE(Song().Modified);
+}
 
 TEST_P(Form1AbsorbPastTheRollTest, IsRefusedAndLeavesTheSong) {
     qint32 note = 0;
