@@ -45,6 +45,8 @@ QByteArray Bytes(const QString& name) {
     return bytes;
 }
 
+QByteArray ForSystem(const QString& path) { return path.contains(QChar(u'\0')) ? QByteArray() : Bytes(path); }
+
 QString ForProgram(const QString& path) {
     const QString native = Fs::Native(path);
     return std::any_of(native.begin(), native.end(), IsKeptByte) ? native : path;

@@ -13,6 +13,10 @@ QString Shown(const QByteArray& bytes);
 QString Native(const QByteArray& bytes);
 // The bytes of a name or path, Native's kept bytes included.
 QByteArray Bytes(const QString& name);
+// The bytes the system gets for a path. One holding a NUL names no file: the system would end it at the
+// NUL and take what comes before for the whole. It gets the empty name, which every call answers as a
+// missing file.
+QByteArray ForSystem(const QString& path);
 // A path to hand to another program: as written, unless the file's name on disk is no UTF-8 text;
 // then the path the file system gives it, so the program gets the very bytes.
 QString ForProgram(const QString& path);

@@ -25,7 +25,7 @@ namespace {
 
 using Fs::WriteStep;
 
-QByteArray Encoded(const QString& nativePath) { return FileNames::Bytes(nativePath); }
+QByteArray Encoded(const QString& nativePath) { return FileNames::ForSystem(nativePath); }
 
 bool StatOf(const QString& nativePath, struct stat& st) {
     return ::stat(Encoded(nativePath).constData(), &st) == 0;
@@ -319,7 +319,8 @@ bool RemoveDir(const QString& path) { return ::rmdir(Encoded(Native(path)).const
 
 bool MakeDir(const QString& path) {
     const QString p = Native(path);
-    return QDir().mkpath(p) && IsDir(p);
+    // Qt gets the text: whether it names a file at all is decided here, as for every other call.
+    return !Encoded(p).isEmpty() && QDir().mkpath(p) && IsDir(p);
 }
 
 bool Copy(const QString& from, const QString& to) {
@@ -408,7 +409,10 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes) {
 
 void WriteAllAtomic(const QString& path, const QByteArray& bytes, const QString& backup) {
     if (path.isEmpty()) throw RuntimeError(ErrBadFileName);
-    const QByteArray target = ThroughLinks(Encoded(Native(path)));
+    const QByteArray named = Encoded(Native(path));
+    // A path that names no file has no folder either (the empty name's would be the current one).
+    if (named.isEmpty()) throw RuntimeError(ErrPathNotFound);
+    const QByteArray target = ThroughLinks(named);
     if (target.isEmpty()) throw RuntimeError(ErrPathAccess);
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
@@ -461,7 +465,11 @@ void SetWriteFaultHook(std::function<int(WriteStep)> hook) { FaultHook() = std::
 QString MakeTempFile(const QString& folder, const QString& prefix) {
     QString base = Native(folder);
     if (!base.isEmpty() && !base.endsWith(u'/')) base += u'/';
-    QByteArray templ = Encoded(base + prefix) + "XXXXXX";
+    const QString name = base + prefix;
+    QByteArray templ = Encoded(name);
+    // A name that names no file has no folder to make one in; "XXXXXX" alone would make it here.
+    if (templ.isEmpty() && !name.isEmpty()) throw RuntimeError(ErrPathNotFound);
+    templ += "XXXXXX";
     int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) throw RuntimeError(errno == ENOENT || errno == ENOTDIR ? ErrPathNotFound : ErrPathAccess);
     ::close(fd);

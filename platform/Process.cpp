@@ -335,7 +335,7 @@ qint64 Start(const QStringList& argv, const StartOptions& options) {
     }
 
     // A name kept as its bytes on disk reaches the child as those bytes.
-    const QByteArray folderBytes = FileNames::Bytes(folder);
+    const QByteArray folderBytes = FileNames::ForSystem(folder);
     std::vector<QByteArray> bytes;
     for (const QString& arg : args) bytes.push_back(FileNames::Bytes(arg));
     std::vector<char*> cargv;

@@ -22,7 +22,7 @@ QString TemporaryTarget(const QString& name) {
 
 // Deletes a tool's temporary file unless a tool is still writing it.
 void DropIfStale(const QString& path) {
-    const int fd = ::open(FileNames::Bytes(Fs::Native(path)).constData(),
+    const int fd = ::open(FileNames::ForSystem(Fs::Native(path)).constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     struct stat info {};

@@ -120,7 +120,7 @@ void ClearCacheDir(const QString& cacheDir) {
 
 bool IsWholeRender(const QString& path) {
     // Plain system calls: a render looks at every cached note before it starts.
-    const int fd = ::open(FileNames::Bytes(Fs::Native(path)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(FileNames::ForSystem(Fs::Native(path)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char header[44];
     struct stat info {};

@@ -7,6 +7,7 @@
 
 #include "AppPaths.h"
 #include "Codepage.h"
+#include "FileNames.h"
 #include "Fs.h"
 #include "Module1.h"
 #include "NoteMan.h"
@@ -42,7 +43,7 @@ QString Unquoted(const QString& text) {
 bool StartsAsProgram(const QString& path) {
     const QString native = Fs::Native(path);
     struct stat st;
-    if (::stat(QFile::encodeName(native).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::stat(FileNames::ForSystem(native).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return false;
     QFile file(native);
     if (!file.open(QIODevice::ReadOnly)) return false;

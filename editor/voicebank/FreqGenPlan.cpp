@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FileNames.h"
 #include "Fs.h"
 #include "ProjectPaths.h"
 #include "SampleFiles.h"
@@ -30,7 +31,7 @@ bool DeleteTables(const QString& bankFolder, int& count) {
     namespace fs = std::filesystem;
     count = 0;
     if (bankFolder.trimmed().isEmpty() || !Fs::IsDir(bankFolder)) return false;
-    const fs::path root(QFile::encodeName(Fs::Native(bankFolder)).toStdString());
+    const fs::path root(FileNames::ForSystem(Fs::Native(bankFolder)).toStdString());
     std::error_code error;
     // Links to folders are not followed, so nothing outside the bank is reached.
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;

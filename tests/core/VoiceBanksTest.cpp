@@ -101,6 +101,23 @@ TEST(ReadCharacterTxt, FollowsAliasesAndStopsWhereAChainComesBack) {
     EXPECT_EQ(Read(bank.Path("self")).name, "S");
 }
 
+// An alias holding a NUL names no folder: the system would take its part before the NUL for the whole, and
+// read the file there as the profile (a large one whole, at every start).
+TEST(ReadCharacterTxt, AnAliasHoldingANulReadsNoFile) {
+    TempBank bank;
+    bank.WriteAnsi("to/character.txt", {"name=To", "web=w", "説明：二"});
+    for (const QString& named : {bank.Path("to/character.txt"), bank.Path("to")}) {
+        const QByteArray alias = named.toUtf8() + '\0' + "\\character.txt";
+        bank.WriteBytes("from/character.txt",
+                        Codepage::ToAnsi("name=From\r\n説明：一\r\nalias=") + alias + "\r\n");
+        const ProfileRead p = Read(bank.Path("from"));
+        EXPECT_EQ(p.folder, QString::fromUtf8(alias)) << named.toStdString();
+        EXPECT_EQ(p.name, "") << named.toStdString();
+        EXPECT_EQ(p.web, "") << named.toStdString();
+        EXPECT_EQ(p.other, "説明：一\r\n") << named.toStdString();
+    }
+}
+
 class ScanTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "../support/Cp932Twins.h"
 #include "../support/TestFiles.h"
@@ -171,6 +173,86 @@ TEST_F(FsTest, SizeAndModified) {
     EXPECT_EQ(Fs::Size(At("none")), -1);
     EXPECT_TRUE(Fs::Modified(At("s.bin")).isValid());
     EXPECT_FALSE(Fs::Modified(At("none")).isValid());
+}
+
+// Every file and folder below folder with each file's bytes, hidden ones too.
+QStringList Tree(const QString& folder) {
+    QStringList tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        tree << path + u'=' + QString::fromUtf8(TestFiles::Read(path));
+    }
+    tree.sort();
+    return tree;
+}
+
+// A path read from a file may hold a NUL, where the system would end it: the part before would stand for
+// the whole. Every call answers as for a missing file or folder and touches nothing, not even in the
+// current folder (where a name made of the empty name's template would land).
+TEST_F(FsTest, APathHoldingANulNamesNoFile) {
+    Fs::MakeDir(At("Empty"));
+    Fs::MakeDir(At("here"));
+    const QString nul(QChar(u'\0'));
+    const auto said = [](bool yes) { return yes ? QStringLiteral("true") : QStringLiteral("false"); };
+    const struct {
+        const char* call;
+        std::function<QString(const QString&)> answer;
+        QString missing;  // what a missing file or folder gets
+    } calls[] = {
+        {"Exists", [&](const QString& p) { return said(Fs::Exists(p)); }, "false"},
+        {"IsFile", [&](const QString& p) { return said(Fs::IsFile(p)); }, "false"},
+        {"IsDir", [&](const QString& p) { return said(Fs::IsDir(p)); }, "false"},
+        {"ReadAll", [&](const QString& p) { return QString::fromUtf8(Fs::ReadAll(p)); }, "error 53"},
+        {"ReadRegularFile", [&](const QString& p) { return QString::fromUtf8(Fs::ReadRegularFile(p, 100)); },
+         "error 53"},
+        {"List files", [&](const QString& p) { return Fs::List(p, "*").join(u'|'); }, ""},
+        {"List folders", [&](const QString& p) { return Fs::List(p, "*", true).join(u'|'); }, ""},
+        {"WriteAll",
+         [&](const QString& p) {
+             Fs::WriteAll(p, "new");
+             return QString();
+         },
+         "error 76"},
+        {"WriteAllAtomic's backup",
+         [&](const QString& p) {
+             Fs::WriteAllAtomic(At("b.wav"), "new", p);
+             return QString();
+         },
+         "error 76"},
+        {"Copy from", [&](const QString& p) { return said(Fs::Copy(p, At("here/copy"))); }, "false"},
+        {"Copy to", [&](const QString& p) { return said(Fs::Copy(At("b.wav"), p)); }, "false"},
+        {"Remove", [&](const QString& p) { return said(Fs::Remove(p)); }, "false"},
+        {"RemoveDir", [&](const QString& p) { return said(Fs::RemoveDir(p)); }, "false"},
+        {"MakeDir", [&](const QString& p) { return said(Fs::MakeDir(p)); }, "false"},
+        {"Rename from", [&](const QString& p) { return said(Fs::Rename(p, At("here/renamed"))); }, "false"},
+        {"Rename to", [&](const QString& p) { return said(Fs::Rename(At("b.wav"), p)); }, "false"},
+        {"MakeTempFile in", [&](const QString& p) { return Fs::MakeTempFile(p, "t"); }, "error 76"},
+        {"MakeTempFile named", [&](const QString& p) { return Fs::MakeTempFile({}, p); }, "error 76"},
+        {"Size", [&](const QString& p) { return QString::number(Fs::Size(p)); }, "-1"},
+        {"Modified", [&](const QString& p) { return said(Fs::Modified(p).isValid()); }, "false"},
+    };
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(At("here"));
+    // A file, a folder, an empty one, and a name no file has yet, each with what may follow the NUL.
+    for (const QString& named : {At("readme.txt"), At("Voice"), At("Empty"), At("new")}) {
+        for (const QString& path : {named + nul, named + nul + "\\oto.ini"}) {
+            for (const auto& c : calls) {
+                const QStringList before = Tree(root());
+                QString answer;
+                try {
+                    answer = c.answer(path);
+                } catch (const RuntimeError& e) {
+                    answer = "error " + QString::number(e.Number());
+                }
+                const std::string trace = c.call + (" on " + QString(path).replace(nul, "\\0")).toStdString();
+                EXPECT_EQ(answer, c.missing) << trace;
+                EXPECT_EQ(Tree(root()), before) << trace;
+            }
+        }
+    }
+    QDir::setCurrent(old);
 }
 
 TEST(FsNames, FileNameAndFolderSplitOnEitherSeparator) {

@@ -30,6 +30,7 @@
 #include "Form3.h"
 #include "GlobalSettings.h"
 #include "ModalDialogs.h"
+#include "OtoSettings.h"
 #include "PictureBox.h"
 #include "ScriptedPrompts.h"
 #include "SmfExport.h"
@@ -1087,6 +1088,29 @@ TEST_F(Form1FileTest, ASongScriptWithATempoOf1000IsSungAtTheSameTimesOnceSavedAn
 }
 
 // ---- Voice label ----
+
+// A voice folder holding a NUL names no folder: the system would take its part before the NUL for the
+// whole. Opening the song reads nothing there, neither a file as the bank's oto.ini or profile (a large one
+// whole) nor a folder's samples.
+TEST_F(Form1FileTest, AVoiceFolderHoldingANulReadsNoFile) {
+    const QString bank = Path("banks/alto");
+    QDir().mkpath(bank);
+    TestFiles::Write(bank + "/oto.ini", "a.wav=oto,0,0,0,0,0\r\n");
+    TestFiles::Write(bank + "/character.txt", "name=Alto\r\n");
+    TestFiles::Write(bank + "/b.wav", TestFiles::ToneWav(10));
+    const QString song = WriteSong(Path("nul.vos"), U(u"歌"), "VOICE");
+    const QByteArray script = ReadBytes(song);
+    Form1& f = Load();
+    for (const QString& named : {bank + "/oto.ini", bank + "/character.txt", bank}) {
+        SCOPED_TRACE(named.toStdString());
+        const QByteArray voice = named.toUtf8() + '\0' + "\\x";
+        TestFiles::Write(song, QByteArray(script).replace("VoiceDir=VOICE", "VoiceDir=" + voice));
+        ASSERT_TRUE(f.OpenProject(song));
+        EXPECT_EQ(f.Song.VoiceDir, QString::fromUtf8(voice));
+        EXPECT_EQ(OtoSettings::OtoEntries(), QStringList());
+        EXPECT_EQ(f.lblVoice->text(), "x");  // a missing folder's name
+    }
+}
 
 TEST_F(Form1FileTest, TheVoiceLabelShowsTheProfileNameOrTheFolderName) {
     const QString named = Path("banks/named");
