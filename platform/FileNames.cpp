@@ -47,6 +47,8 @@ QByteArray Bytes(const QString& name) {
 
 QByteArray ForSystem(const QString& path) { return path.contains(QChar(u'\0')) ? QByteArray() : Bytes(path); }
 
+QString Visible(const QString& value) { return QString(value).replace(QChar(u'\0'), QChar(u'␀')); }
+
 QString ForProgram(const QString& path) {
     const QString native = Fs::Native(path);
     return std::any_of(native.begin(), native.end(), IsKeptByte) ? native : path;

@@ -319,6 +319,11 @@ std::optional<Oversize> Oversized(const QStringList& argv) {
 
 qint64 Start(const QStringList& argv, const StartOptions& options) {
     if (argv.isEmpty() || argv.front().isEmpty()) Fail(ErrInvalidCall, "(no program)");
+    // The child would get the argument cut at its NUL, and a program name would name another file.
+    for (const QString& arg : argv) {
+        if (arg.contains(QChar(u'\0')))
+            Fail(ErrInvalidCall, FileNames::Visible(arg) + QStringLiteral("（引数に NUL が含まれています）"));
+    }
     const QString program = FindProgram(argv.front());
     if (program.isEmpty()) Fail(ErrFileNotFound, argv.front());
     QStringList args = argv;

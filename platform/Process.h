@@ -31,7 +31,7 @@ QStringList SplitCommandLine(const QString& commandLine);
 // looked for in the program folder and then on PATH, and a name ending in ".exe" that does not exist
 // is also tried without it. A ".bat" file runs in the command interpreter `cmdshell` of the program
 // folder. Raises RuntimeError 53 (program missing), 75 (not allowed to run), 76 (folder missing)
-// or 5 (anything else that keeps it from starting).
+// or 5 (an argument holding a NUL, named, before anything runs; anything else that keeps it from starting).
 qint64 Start(const QStringList& argv, const StartOptions& options = {});
 
 // Start(SplitCommandLine(commandLine), options); an empty command line raises RuntimeError 5.

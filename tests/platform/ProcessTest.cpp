@@ -179,6 +179,36 @@ TEST_F(ProcessTest, AProgramThatCannotStartRaisesItsError) {
     }
 }
 
+// The child would get an argument cut at its NUL, and a program name would name another file: refused
+// before anything starts, naming the value with its NUL shown.
+TEST_F(ProcessTest, AnArgumentHoldingANulIsRefusedNamingIt) {
+    const QString script = ArgsScript("tool");
+    const QString ran = dir.filePath("ran");
+    const QString nul(QChar(u'\0'));
+    const struct {
+        QStringList argv;
+        QString named;
+    } cases[] = {
+        {{script, "a" + nul + "b"}, "a␀b"},
+        {{script + nul + "x"}, script + "␀x"},
+        {{"/bin/sh", "-c", "touch '" + ran + "'" + nul + "; exit 1"}, "touch '" + ran + "'␀; exit 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        try {
+            const qint64 pid = Process::Start(c.argv, {.folder = {}, .quiet = true});
+            if (auto handle = ProcessHandle::Open(pid)) handle->Wait(-1);
+            ADD_FAILURE() << "started";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), ErrInvalidCall);
+            EXPECT_EQ(e.Description(), RuntimeError::StandardText(ErrInvalidCall) + ": " + c.named +
+                                           "（引数に NUL が含まれています）");
+        }
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("args.txt")));
+        EXPECT_FALSE(QFileInfo::exists(ran));
+    }
+}
+
 // Whether the system starts argv, waiting for its end; refusal gets why not.
 bool Starts(const QStringList& argv, QString* refusal = nullptr) {
     try {
