@@ -30,16 +30,21 @@ struct Unwritable {
     QString message;
 };
 
+// A value that would end a batch line or close the quotes around it (or, with a NUL, name another file),
+// named as shown; every NUL of the message, the note's lyric's too, shown as "␀".
+[[noreturn]] void RefuseBreaking(const QString& what, const QString& shown) {
+    throw Unwritable{FileNames::Visible(what + u'「' + shown +
+                                        QStringLiteral("」に改行、NUL、\" のいずれかが含まれているため、"
+                                                       "バッチファイルを書けません。"))};
+}
+
 // A value inside a batch line must not end the line or close the quotes around it, and its "%" signs
 // are doubled so that the batch interpreter passes them on as written instead of expanding them. The
 // interpreter reads the file as CP932: a character that has no form there would reach the tools as "?".
 // A value no tool gets (mustFit false) is written as CP932 shows it. A refusal names the value as shown.
 QString Checked(const QString& value, const QString& what, bool mustFit, const QString& shown) {
     for (QChar c : value) {
-        if (c == u'\r' || c == u'\n' || c == u'\0' || c == u'"') {
-            throw Unwritable{what + QStringLiteral("に改行、NUL、\" のいずれかが含まれているため、"
-                                                   "バッチファイルを書けません。")};
-        }
+        if (c == u'\r' || c == u'\n' || c == u'\0' || c == u'"') RefuseBreaking(what, shown);
     }
     if (mustFit && !Codepage::FitsAnsi(value))
         throw Unwritable{what + u'「' + shown +
@@ -268,6 +273,10 @@ MadeBatch MakeRenderBatch(SongModel& song, WindowHost& host, const QString& proj
     const QString cachePath = RenderRun::InFolder(folder, cacheFolder) + u'\\';
     const QStringList records = song.Datas;
     try {
+        // The batch's own path is no line of it, but the system would write and run the file its part
+        // before a NUL names.
+        if (batchPath.contains(QChar(u'\0')))
+            RefuseBreaking(QStringLiteral("バッチファイルのパス"), ProjectPaths::Shown(batchPath));
         BatchWriter writer(song, state, app.CacheEnable);
         writer.Header(song, projectName, name, outFile, made.helper, cacheFolder);
         for (qint32 i = first; i <= last; ++i) {

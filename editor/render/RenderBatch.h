@@ -60,8 +60,9 @@ struct MadeBatch {
 enum class Name { Shown, Kept };
 
 // The batch WriteRenderBatch writes. Refuses the first value the batch cannot hold (a character CP932
-// has not, except in a Shown project name; CR, LF, NUL or a double quote). Leaves the song's records as
-// they were (computing the notes marks missing samples in the window); writes nothing.
+// has not, except in a Shown project name; CR, LF, NUL or a double quote), naming it, and a batch path
+// holding a NUL. Leaves the song's records as they were (computing the notes marks missing samples in the
+// window); writes nothing.
 MadeBatch MakeRenderBatch(SongModel& song, WindowHost& host, const QString& projectName,
                           const QString& batchPath, qint32 first, qint32 last, QString& outFile,
                           Name name = Name::Shown);

@@ -284,26 +284,51 @@ TEST_F(RenderBatchWriterTest, OldHelperBatchesAreMatchedByTheirExactName) {
     EXPECT_EQ(ReadBytes(Project() + "/s*_helper.bat").left(3), "@se");
 }
 
+// A refusal names the value as the file system names it (a path with "/" only), a NUL shown as "␀": a NUL
+// would also name another file, so the batch's own path holding one is refused too.
 TEST_F(RenderBatchWriterTest, ValuesThatWouldBreakTheBatchAreRefused) {
     SetMode(Mode::CacheOn);
     SetBank({"a.wav=a,0,0,0,0,0"}, {"a.wav"});
+    const QString nul(QChar(u'\0'));
     struct Case {
         const char* what;
         std::function<void(SongModel&)> change;
+        QString named;  // what holds the value, then the value
+        QString batch = "p.bat";
     } cases[] = {
-        {"project name with LF", [](SongModel& s) { s.ProjectName += "\nx"; }},
-        {"voice folder with CR", [](SongModel& s) { s.VoiceDir += "\r"; }},
-        {"tool with NUL", [](SongModel& s) { s.Tool1 += QChar(0); }},
-        {"resampler with a quote", [](SongModel& s) { s.Tool2 += "\""; }},
-        {"output with a quote", [](SongModel& s) { s.OutFile = "a\".wav"; }},
-        {"cache folder with LF", [](SongModel& s) { s.CacheDir = "c\nd"; }},
-        {"project flags with a quote", [](SongModel& s) { s.Flags = "\"N\""; }},
-        {"note flags with a quote", [](SongModel& s) { s.Datas[1] = "0:0\t\t\t\tB\"5"; }},
-        {"envelope with a quote", [](SongModel& s) { s.Datas[1] = "0:0\t\t\t\t\tenv=0 5 \" 0 100 100 0"; }},
+        {"project name with LF", [](SongModel& s) { s.ProjectName += "\nx"; }, "プロジェクト名「p\nx」"},
+        {"voice folder with CR", [](SongModel& s) { s.VoiceDir += "\r"; },
+         "原音フォルダ「" + Bank() + "\r」"},
+        {"voice folder with NUL", [&](SongModel& s) { s.VoiceDir += nul + "\\x"; },
+         "原音フォルダ「" + Bank() + "␀/x」"},
+        {"tool with NUL", [&](SongModel& s) { s.Tool1 += nul; },
+         "ツール１（連結ツール）のパス「/t/splicer␀」"},
+        {"resampler with NUL", [&](SongModel& s) { s.Tool2 += nul + "x"; },
+         "ツール２（リサンプラー）のパス「/t/resampler␀x」"},
+        {"resampler with a quote", [](SongModel& s) { s.Tool2 += "\""; },
+         "ツール２（リサンプラー）のパス「/t/resampler\"」"},
+        {"output with a quote", [](SongModel& s) { s.OutFile = "a\".wav"; }, "出力wavファイル「a\".wav」"},
+        {"output with NUL", [&](SongModel& s) { s.OutFile = "a.wav" + nul + ".wav"; },
+         "出力wavファイル「a.wav␀.wav」"},
+        {"cache folder with LF", [](SongModel& s) { s.CacheDir = "c\nd"; }, "キャッシュフォルダ「c\nd」"},
+        {"cache folder with NUL", [&](SongModel& s) { s.CacheDir = "c" + nul + "\\d"; },
+         "キャッシュフォルダ「c␀/d」"},
+        {"project flags with a quote", [](SongModel& s) { s.Flags = "\"N\""; }, "生成時オプション「\"N\"」"},
+        {"note flags with a quote", [](SongModel& s) { s.Datas[1] = "0:0\t\t\t\tB\"5"; },
+         "2番目のノート（歌詞「a」）のフラグ「B\"5」"},
+        {"envelope with a quote", [](SongModel& s) { s.Datas[1] = "0:0\t\t\t\t\tenv=0 5 \" 0 100 100 0"; },
+         "2番目のノート（歌詞「a」）のエンベロープ「0 5 \" 0 100 100 0」"},
         {"header envelope with CR",
-         [](SongModel& s) { s.Datas[0] = "0:0\t\t\t\t\tenv=0 5 35\r 0 100 100 0"; }},
-        {"pitch data with a quote", [](SongModel& s) { s.Datas[1] = "0:0\t\t\t5 \"6"; }},
-        {"lyric naming a sample with a quote", [](SongModel& s) { s.Words[1] = "a\"b"; }},
+         [](SongModel& s) { s.Datas[0] = "0:0\t\t\t\t\tenv=0 5 35\r 0 100 100 0"; },
+         "エンベロープ「0 5 35\r 0 100 100 0」"},
+        {"pitch data with a quote", [](SongModel& s) { s.Datas[1] = "0:0\t\t\t5 \"6"; },
+         "2番目のノート（歌詞「a」）のパラメータ「100 100 5 \"6」"},
+        {"lyric naming a sample with a quote", [](SongModel& s) { s.Words[1] = "a\"b"; },
+         "2番目のノート（歌詞「a\"b」）の原音ファイル「a\"b.wav」"},
+        {"lyric naming a sample with NUL", [&](SongModel& s) { s.Words[1] = "a" + nul; },
+         "2番目のノート（歌詞「a␀」）の原音ファイル「a␀.wav」"},
+        {"the batch's own path with NUL", [](SongModel&) {},
+         "バッチファイルのパス「" + Project() + "/p.bat␀/x」", "p.bat" + nul + "\\x"},
     };
     for (const Case& c : cases) {
         SetNotes({{"a", 36, 1920, "0:0"}, {"a", 36, 1920, "0:0"}});
@@ -318,11 +343,13 @@ TEST_F(RenderBatchWriterTest, ValuesThatWouldBreakTheBatchAreRefused) {
         QFile::remove(Project() + "/p_helper.bat");
         c.change(song);
         try {
-            Write(0, 1, "p.bat");
+            Write(0, 1, c.batch);
             ADD_FAILURE() << c.what << ": written";
         } catch (const RuntimeError& e) {
             EXPECT_EQ(e.Number(), ErrInvalidCall) << c.what;
-            EXPECT_FALSE(e.Description().isEmpty());
+            EXPECT_EQ(e.Description(),
+                      c.named + "に改行、NUL、\" のいずれかが含まれているため、バッチファイルを書けません。")
+                << c.what;
         }
         EXPECT_EQ(ReadBytes(Project() + "/p.bat"), "previous") << c.what;
         EXPECT_FALSE(QFile::exists(Project() + "/p_helper.bat")) << c.what;
