@@ -2,6 +2,7 @@
 #include "DirectRenderer.h"
 
 #include <QDir>
+#include <utility>
 #include <vector>
 
 #include "AppPaths.h"
@@ -14,6 +15,7 @@
 #include "Module1.h"
 #include "OtoSettings.h"
 #include "PreRender.h"
+#include "ProjectPaths.h"
 #include "RenderBatch.h"
 #include "RenderCache.h"
 #include "RenderRun.h"
@@ -42,6 +44,17 @@ QString SpliceLength(const NoteRenderValues& v) {
 }
 
 QStringList Words(const QString& text) { return text.split(u' ', Qt::SkipEmptyParts); }
+
+// A value holding a NUL would reach a program cut at it, naming another file or saying another thing: the
+// first such value, named as the batch names it, or empty.
+QString NulRefusal(const QList<std::pair<QString, QString>>& values) {
+    for (const auto& [what, value] : values) {
+        if (value.contains(QChar(u'\0')))
+            return what + u'「' + FileNames::Visible(value) +
+                   QStringLiteral("」にNULが含まれているため、ツールに渡せません。");
+    }
+    return {};
+}
 
 // The program a tool path names, found as the batch interpreter would find it from folder.
 QString Program(const QString& tool, const QString& folder) {
@@ -103,14 +116,24 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     }
     QList<ResamplerCall> calls;
     QList<qint32> unsampled;
+    using ProjectPaths::Shown;
+    QList<std::pair<QString, QString>> values{{QStringLiteral("原音フォルダ"), Shown(song.VoiceDir)},
+                                              {QStringLiteral("出力wavファイル"), Shown(output)},
+                                              {QStringLiteral("キャッシュフォルダ"), Shown(cache)}};
     for (const NoteRenderValues& v : notes) {
         if (v.isRest) continue;
         calls.append({v.index, cacheFolder + u'\\' + v.cacheName, resample(v)});
         if (!v.sampleFound) unsampled << v.index;
+        const QString note = RenderBatch::NoteNamed(v.index, song.Words.value(v.index));
+        values.append({{note + QStringLiteral("原音ファイル"), Shown(v.sample + v.extension)},
+                       {note + QStringLiteral("フラグ"), v.flags},
+                       {note + QStringLiteral("エンベロープ"), v.envelope},
+                       {note + QStringLiteral("パラメータ"), v.params}});
     }
-    // A note without a sample to sing, or one the system would not start the resampler for, refuses the
-    // render before anything is touched, the song included.
-    QString refusal = MissingSamples::Refusal(unsampled, song.Words);
+    // A value the programs cannot get whole, a note without a sample to sing, or one the system would not
+    // start the resampler for, refuses the render before anything is touched, the song included.
+    QString refusal = NulRefusal(values);
+    if (refusal.isEmpty()) refusal = MissingSamples::Refusal(unsampled, song.Words);
     if (refusal.isEmpty()) refusal = ArgumentLimit::Refusal(tool2, calls, song.Words);
     if (!refusal.isEmpty()) {
         song.Datas = records;

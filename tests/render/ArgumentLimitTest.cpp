@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <functional>
 
 #include "ErrorTrap.h"
 #include "FakeRenderControls.h"
@@ -69,12 +70,13 @@ protected:
 
 TEST_F(ArgumentLimitTest, APitchListTooLongForOneArgumentIsNamedAndNothingRuns) {
     const qsizetype longest = LongestArgument();
-    const QString refused = QStringLiteral(
-                                "レンダリングできません: "
-                                "3番目のノート（歌詞「か」）のピッチデータが%1バイトあり、システムが1つの引数に"
-                                "許す%2バイトを超えるため、リサンプラーを起動できません。ピッチの点を減らしてください。")
-                                .arg(longest + 1)
-                                .arg(longest);
+    const QString refused =
+        QStringLiteral(
+            "レンダリングできません: "
+            "3番目のノート（歌詞「か」）のピッチデータが%1バイトあり、システムが1つの引数に"
+            "許す%2バイトを超えるため、リサンプラーを起動できません。ピッチの点を減らしてください。")
+            .arg(longest + 1)
+            .arg(longest);
     const struct {
         int points;
         bool fits;
@@ -157,6 +159,51 @@ TEST_F(ArgumentLimitTest, NotesWhoseLyricFindsNoSampleAreNamedAndNothingRuns) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// A value holding a NUL, which a program would get cut at it, refuses the render, whole song or selection,
+// with or without the batch, before anything runs, naming it with the NUL shown.
+TEST_F(ArgumentLimitTest, AValueHoldingANulIsNamedAndNothingRuns) {
+    const QString nul(QChar(u'\0'));
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        QString named;  // what holds the value, then the value
+    } rows[] = {
+        {"voice folder", [&] { song.VoiceDir += nul + "\\x"; }, "原音フォルダ「" + song.VoiceDir + "␀/x」"},
+        {"output", [&] { song.OutFile = Output() + nul + ".wav"; },
+         "出力wavファイル「" + Output() + "␀.wav」"},
+        // The batch renders into the cache folder of the project's own name; without it the song's is taken.
+        {"cache folder, direct", [&] { song.CacheDir = "c" + nul + "\\d"; }, "キャッシュフォルダ「c␀/d」"},
+        {"note flags", [&] { song.Datas[1] = "0:0\t\t\t\tB50" + nul + "g3\t"; },
+         "2番目のノート（歌詞「か」）のフラグ「B50␀g3」"},
+    };
+    const QString bank = song.VoiceDir;
+    for (const bool direct : {false, true}) {
+        for (const auto& row : rows) {
+            if (!direct && QString(row.what).endsWith(", direct")) continue;
+            const std::string what = std::string(row.what) + (direct ? ", direct" : ", batch");
+            GlobalSettings::App().NonBatchMode = direct;
+            SetNotes({{"R", 36, 480, ""}, {"か", 36, 480, ""}});
+            song.VoiceDir = bank;
+            song.CacheDir.clear();
+            BeforeRender();
+            row.set();
+            const QStringList records = song.Datas;
+            const QString refusal =
+                "レンダリングできません: " + row.named +
+                (direct ? QStringLiteral("にNULが含まれているため、ツールに渡せません。")
+                        : QStringLiteral(
+                              "に改行、NUL、\" のいずれかが含まれているため、バッチファイルを書けません。"));
+            EXPECT_EQ(RenderRun::RenderSong(song, host, controls, consent), RenderRun::Outcome::Declined)
+                << what;
+            ExpectRefused(refusal, records, what);
+            if (QString(row.what) == "output") continue;  // a selection is rendered into the work folder
+            EXPECT_FALSE(RenderRun::RenderSelection(song, host, controls, consent, 0, 1)) << what;
+            ExpectRefused(refusal, records, what);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // Computing a note's values drops the options the editor keeps for itself (its "expression", and in
 // Mode2 the pitch list it rebuilds), also in the note after a vibrato. A render that stops before
 // anything runs, on a note the resampler could not be started for or on a tempo of 0 after the notes
@@ -170,8 +217,8 @@ TEST_F(ArgumentLimitTest, ARefusedRenderLeavesEveryNoteRecordAsItWas) {
     for (const bool direct : {true, false}) {
         for (const bool mode2 : {false, true}) {
             for (const auto& stop : stops) {
-                const std::string what = std::string(stop.why) + (direct ? ", direct" : ", batch") +
-                                         (mode2 ? ", Mode2" : "");
+                const std::string what =
+                    std::string(stop.why) + (direct ? ", direct" : ", batch") + (mode2 ? ", Mode2" : "");
                 GlobalSettings::App().NonBatchMode = direct;
                 GlobalSettings::App().Mode2 = host.mode2 = mode2;
                 SetNotes({{"か", 36, 960, "0:0\t\t\t\t\tstp=5\\nexpression=3 3"},
