@@ -117,18 +117,19 @@ bool RenderDirect(SongModel& song, WindowHost& host, const QString& projectName,
     QList<ResamplerCall> calls;
     QList<qint32> unsampled;
     using ProjectPaths::Shown;
-    QList<std::pair<QString, QString>> values{{QStringLiteral("原音フォルダ"), Shown(song.VoiceDir)},
-                                              {QStringLiteral("出力wavファイル"), Shown(output)},
-                                              {QStringLiteral("キャッシュフォルダ"), Shown(cache)}};
+    namespace Named = RenderBatch::Named;
+    QList<std::pair<QString, QString>> values{{Named::VoiceFolder, Shown(song.VoiceDir)},
+                                              {Named::Output, Shown(output)},
+                                              {Named::CacheFolder, Shown(cache)}};
     for (const NoteRenderValues& v : notes) {
         if (v.isRest) continue;
         calls.append({v.index, cacheFolder + u'\\' + v.cacheName, resample(v)});
         if (!v.sampleFound) unsampled << v.index;
         const QString note = RenderBatch::NoteNamed(v.index, song.Words.value(v.index));
-        values.append({{note + QStringLiteral("原音ファイル"), Shown(v.sample + v.extension)},
-                       {note + QStringLiteral("フラグ"), v.flags},
-                       {note + QStringLiteral("エンベロープ"), v.envelope},
-                       {note + QStringLiteral("パラメータ"), v.params}});
+        values.append({{note + Named::Sample, Shown(v.sample + v.extension)},
+                       {note + Named::Flags, v.flags},
+                       {note + Named::Envelope, v.envelope},
+                       {note + Named::Params, v.params}});
     }
     // A value the programs cannot get whole, a note without a sample to sing, or one the system would not
     // start the resampler for, refuses the render before anything is touched, the song included.

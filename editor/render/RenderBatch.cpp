@@ -77,18 +77,17 @@ public:
                       Safe(projectName, QStringLiteral("プロジェクト名"), name == Name::Kept)
                << QStringLiteral("@set tempo=") + FloatText(song.Tempo)
                << QStringLiteral("@set samples=44100")
-               << QStringLiteral("@set oto=") + SafePath(song.VoiceDir, QStringLiteral("原音フォルダ"))
+               << QStringLiteral("@set oto=") + SafePath(song.VoiceDir, Named::VoiceFolder)
                << QStringLiteral("@set tool=") +
                       SafePath(song.Tool1, QStringLiteral("ツール１（連結ツール）のパス"))
                << QStringLiteral("@set resamp=") +
                       SafePath(song.Tool2, QStringLiteral("ツール２（リサンプラー）のパス"))
-               << QStringLiteral("@set output=") + SafePath(output, QStringLiteral("出力wavファイル"))
+               << QStringLiteral("@set output=") + SafePath(output, Named::Output)
                << QStringLiteral("@set helper=") + SafePath(helper, QStringLiteral("バッチファイル名"))
-               << QStringLiteral("@set cachedir=") +
-                      SafePath(cacheFolder, QStringLiteral("キャッシュフォルダ"))
+               << QStringLiteral("@set cachedir=") + SafePath(cacheFolder, Named::CacheFolder)
                << QStringLiteral("@set flag=") + Quoted(song.Flags, QStringLiteral("生成時オプション"))
-               << QStringLiteral("@set env=") + Safe(env_, QStringLiteral("エンベロープ"))
-               << QStringLiteral("@set stp=0") << QString() << QStringLiteral("@del \"%output%\"");
+               << QStringLiteral("@set env=") + Safe(env_, Named::Envelope) << QStringLiteral("@set stp=0")
+               << QString() << QStringLiteral("@del \"%output%\"");
         if (cache_) lines_ << QStringLiteral("@mkdir \"%cachedir%\"");
         lines_ << QString();
     }
@@ -102,22 +101,22 @@ public:
             return;
         }
         const QString note = NoteNamed(v.index, lyric);
-        lines_ << QStringLiteral("@set params=") + Safe(v.params, note + QStringLiteral("パラメータ"));
+        lines_ << QStringLiteral("@set params=") + Safe(v.params, note + Named::Params);
         if (v.flags != flags_) {
             flags_ = v.flags;
-            lines_ << QStringLiteral("@set flag=") + Quoted(v.flags, note + QStringLiteral("フラグ"));
+            lines_ << QStringLiteral("@set flag=") + Quoted(v.flags, note + Named::Flags);
         }
         Tempo(tempo);
         if (v.ovl > 0 || v.envelope != env_) {
             env_ = v.envelope;
-            lines_ << QStringLiteral("@set env=") + Safe(v.envelope, note + QStringLiteral("エンベロープ"));
+            lines_ << QStringLiteral("@set env=") + Safe(v.envelope, note + Named::Envelope);
         }
         if (v.stp != stp_) {
             stp_ = v.stp;
             lines_ << QStringLiteral("@set stp=") + FloatText(v.stp);
         }
         // The sample is named before its cached render, whose name is made from it.
-        const QString sample = note + QStringLiteral("原音ファイル");
+        const QString sample = note + Named::Sample;
         const QString samplePath = SafePath(v.sample + v.extension, sample);
         if (cache_) lines_ << QStringLiteral("@set temp=\"%cachedir%\\") + Safe(v.cacheName, sample) + u'"';
         lines_ << QStringLiteral("call %helper% \"%oto%\\") + samplePath + u'"' + u' ' + v.noteName + u' ' +

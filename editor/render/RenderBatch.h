@@ -41,6 +41,17 @@ QString NoteLabel(qint32 index, const QString& lyric);
 // The same, ready for what of the note they concern ("3番目のノート（歌詞「あ」）の").
 QString NoteNamed(qint32 index, const QString& lyric);
 
+// What a refusal calls the values a render hands its programs, with the batch or without it.
+namespace Named {
+inline const QString VoiceFolder = QStringLiteral("原音フォルダ");
+inline const QString Output = QStringLiteral("出力wavファイル");
+inline const QString CacheFolder = QStringLiteral("キャッシュフォルダ");
+inline const QString Sample = QStringLiteral("原音ファイル");
+inline const QString Flags = QStringLiteral("フラグ");
+inline const QString Envelope = QStringLiteral("エンベロープ");
+inline const QString Params = QStringLiteral("パラメータ");
+}  // namespace Named
+
 // A render batch made before any file is touched, so that a render can refuse it before it takes its
 // locks and write it after: its lines, or the message naming the value it cannot hold.
 struct MadeBatch {

@@ -143,7 +143,7 @@ void Form1::ChangeDraggedNote(qint32 i, int Shift, QString& U, QString& D) {
         const qint32 t = InsertIndexAtX(left);
         // A ghost left where the press put it is no move: an element shorter than its box shares its
         // left edge with the next one, which the index at that edge names.
-        const bool placeKept = Twips::Left(*Shape1) == double(NoteRect.at(size_t(i)).X);
+        const bool placeKept = left == NoteRect.at(size_t(i)).X;
         if (left > 0 && t != i && !placeKept) {
             qint32 at = t > i ? t + 1 : t;
             Song.InsertToneOrRaise(at, L, Song.Words.at(i), n, false);
