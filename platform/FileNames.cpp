@@ -47,7 +47,9 @@ QByteArray Bytes(const QString& name) {
 
 QByteArray ForSystem(const QString& path) { return path.contains(QChar(u'\0')) ? QByteArray() : Bytes(path); }
 
-QString Visible(const QString& value) { return QString(value).replace(QChar(u'\0'), QChar(u'␀')); }
+QString Visible(const QString& value) {
+    return QString(value).replace(QChar(u'\0'), QStringLiteral("<NUL>"));
+}
 
 QString ForProgram(const QString& path) {
     const QString native = Fs::Native(path);

@@ -17,7 +17,7 @@ QByteArray Bytes(const QString& name);
 // NUL and take what comes before for the whole. It gets the empty name, which every call answers as a
 // missing file.
 QByteArray ForSystem(const QString& path);
-// A value as a message names it: a NUL, which no message can show, as "␀".
+// A value as a message names it: a NUL, which no message can show, as "<NUL>" (letters every font has).
 QString Visible(const QString& value);
 // A path to hand to another program: as written, unless the file's name on disk is no UTF-8 text;
 // then the path the file system gives it, so the program gets the very bytes.

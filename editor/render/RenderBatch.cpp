@@ -31,7 +31,7 @@ struct Unwritable {
 };
 
 // A value that would end a batch line or close the quotes around it (or, with a NUL, name another file),
-// named as shown; every NUL of the message, the note's lyric's too, shown as "␀".
+// named as shown; every NUL of the message, the note's lyric's too, shown as "<NUL>".
 [[noreturn]] void RefuseBreaking(const QString& what, const QString& shown) {
     throw Unwritable{FileNames::Visible(what + u'「' + shown +
                                         QStringLiteral("」に改行、NUL、\" のいずれかが含まれているため、"

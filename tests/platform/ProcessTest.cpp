@@ -189,9 +189,9 @@ TEST_F(ProcessTest, AnArgumentHoldingANulIsRefusedNamingIt) {
         QStringList argv;
         QString named;
     } cases[] = {
-        {{script, "a" + nul + "b"}, "a␀b"},
-        {{script + nul + "x"}, script + "␀x"},
-        {{"/bin/sh", "-c", "touch '" + ran + "'" + nul + "; exit 1"}, "touch '" + ran + "'␀; exit 1"},
+        {{script, "a" + nul + "b"}, "a<NUL>b"},
+        {{script + nul + "x"}, script + "<NUL>x"},
+        {{"/bin/sh", "-c", "touch '" + ran + "'" + nul + "; exit 1"}, "touch '" + ran + "'<NUL>; exit 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named.toStdString());

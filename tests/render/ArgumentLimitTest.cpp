@@ -168,13 +168,15 @@ TEST_F(ArgumentLimitTest, AValueHoldingANulIsNamedAndNothingRuns) {
         std::function<void()> set;
         QString named;  // what holds the value, then the value
     } rows[] = {
-        {"voice folder", [&] { song.VoiceDir += nul + "\\x"; }, "原音フォルダ「" + song.VoiceDir + "␀/x」"},
+        {"voice folder", [&] { song.VoiceDir += nul + "\\x"; },
+         "原音フォルダ「" + song.VoiceDir + "<NUL>/x」"},
         {"output", [&] { song.OutFile = Output() + nul + ".wav"; },
-         "出力wavファイル「" + Output() + "␀.wav」"},
+         "出力wavファイル「" + Output() + "<NUL>.wav」"},
         // The batch renders into the cache folder of the project's own name; without it the song's is taken.
-        {"cache folder, direct", [&] { song.CacheDir = "c" + nul + "\\d"; }, "キャッシュフォルダ「c␀/d」"},
+        {"cache folder, direct", [&] { song.CacheDir = "c" + nul + "\\d"; },
+         "キャッシュフォルダ「c<NUL>/d」"},
         {"note flags", [&] { song.Datas[1] = "0:0\t\t\t\tB50" + nul + "g3\t"; },
-         "2番目のノート（歌詞「か」）のフラグ「B50␀g3」"},
+         "2番目のノート（歌詞「か」）のフラグ「B50<NUL>g3」"},
     };
     const QString bank = song.VoiceDir;
     for (const bool direct : {false, true}) {

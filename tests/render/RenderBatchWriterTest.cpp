@@ -221,8 +221,8 @@ TEST_F(RenderBatchWriterTest, ProjectPathsChooseTheBatchAndTheCache) {
 TEST_F(RenderBatchWriterTest, TheFallbackCacheFolderFollowsTheCacheFolderRule) {
     SetMode(Mode::CacheOn);
     SetNotes({});
-    for (const auto& [name, cache] : {std::pair<QString, QString>{"take^1.bat", "take1.cache"},
-                                      {"song.v2.bat", "song.v2.cache"}}) {
+    for (const auto& [name, cache] :
+         {std::pair<QString, QString>{"take^1.bat", "take1.cache"}, {"song.v2.bat", "song.v2.cache"}}) {
         song.CacheDir.clear();
         QString outFile;
         RenderBatch::WriteRenderBatch(song, host, "x", Work() + "/" + name, 0, -1, outFile);
@@ -284,7 +284,7 @@ TEST_F(RenderBatchWriterTest, OldHelperBatchesAreMatchedByTheirExactName) {
     EXPECT_EQ(ReadBytes(Project() + "/s*_helper.bat").left(3), "@se");
 }
 
-// A refusal names the value as the file system names it (a path with "/" only), a NUL shown as "␀": a NUL
+// A refusal names the value as the file system names it (a path with "/" only), a NUL shown as "<NUL>": a NUL
 // would also name another file, so the batch's own path holding one is refused too.
 TEST_F(RenderBatchWriterTest, ValuesThatWouldBreakTheBatchAreRefused) {
     SetMode(Mode::CacheOn);
@@ -300,19 +300,19 @@ TEST_F(RenderBatchWriterTest, ValuesThatWouldBreakTheBatchAreRefused) {
         {"voice folder with CR", [](SongModel& s) { s.VoiceDir += "\r"; },
          "原音フォルダ「" + Bank() + "\r」"},
         {"voice folder with NUL", [&](SongModel& s) { s.VoiceDir += nul + "\\x"; },
-         "原音フォルダ「" + Bank() + "␀/x」"},
+         "原音フォルダ「" + Bank() + "<NUL>/x」"},
         {"tool with NUL", [&](SongModel& s) { s.Tool1 += nul; },
-         "ツール１（連結ツール）のパス「/t/splicer␀」"},
+         "ツール１（連結ツール）のパス「/t/splicer<NUL>」"},
         {"resampler with NUL", [&](SongModel& s) { s.Tool2 += nul + "x"; },
-         "ツール２（リサンプラー）のパス「/t/resampler␀x」"},
+         "ツール２（リサンプラー）のパス「/t/resampler<NUL>x」"},
         {"resampler with a quote", [](SongModel& s) { s.Tool2 += "\""; },
          "ツール２（リサンプラー）のパス「/t/resampler\"」"},
         {"output with a quote", [](SongModel& s) { s.OutFile = "a\".wav"; }, "出力wavファイル「a\".wav」"},
         {"output with NUL", [&](SongModel& s) { s.OutFile = "a.wav" + nul + ".wav"; },
-         "出力wavファイル「a.wav␀.wav」"},
+         "出力wavファイル「a.wav<NUL>.wav」"},
         {"cache folder with LF", [](SongModel& s) { s.CacheDir = "c\nd"; }, "キャッシュフォルダ「c\nd」"},
         {"cache folder with NUL", [&](SongModel& s) { s.CacheDir = "c" + nul + "\\d"; },
-         "キャッシュフォルダ「c␀/d」"},
+         "キャッシュフォルダ「c<NUL>/d」"},
         {"project flags with a quote", [](SongModel& s) { s.Flags = "\"N\""; }, "生成時オプション「\"N\"」"},
         {"note flags with a quote", [](SongModel& s) { s.Datas[1] = "0:0\t\t\t\tB\"5"; },
          "2番目のノート（歌詞「a」）のフラグ「B\"5」"},
@@ -326,9 +326,9 @@ TEST_F(RenderBatchWriterTest, ValuesThatWouldBreakTheBatchAreRefused) {
         {"lyric naming a sample with a quote", [](SongModel& s) { s.Words[1] = "a\"b"; },
          "2番目のノート（歌詞「a\"b」）の原音ファイル「a\"b.wav」"},
         {"lyric naming a sample with NUL", [&](SongModel& s) { s.Words[1] = "a" + nul; },
-         "2番目のノート（歌詞「a␀」）の原音ファイル「a␀.wav」"},
+         "2番目のノート（歌詞「a<NUL>」）の原音ファイル「a<NUL>.wav」"},
         {"the batch's own path with NUL", [](SongModel&) {},
-         "バッチファイルのパス「" + Project() + "/p.bat␀/x」", "p.bat" + nul + "\\x"},
+         "バッチファイルのパス「" + Project() + "/p.bat<NUL>/x」", "p.bat" + nul + "\\x"},
     };
     for (const Case& c : cases) {
         SetNotes({{"a", 36, 1920, "0:0"}, {"a", 36, 1920, "0:0"}});
